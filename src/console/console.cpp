@@ -1,0 +1,104 @@
+#include "console/console.h"
+
+#include <cstdio>
+
+namespace strata {
+namespace {
+
+// Empty polls in a row, with nothing drawn between them, after which a
+// polling loop counts as idle and may rest.
+constexpr int kIdleAfterPolls = 64;
+
+std::string TwoDigits(int n) {
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "%02d", n % 100);
+  return buffer;
+}
+
+}  // namespace
+
+Console::Console(Ports ports)
+    : ports_(ports), printer_(ports.printer), files_(ports.files) {}
+
+void Console::PutText(std::string_view text) { screen_.PutText(text); }
+
+void Console::EndLine() {
+  screen_.EndLine();
+  // Continuous output reaches the display at short intervals.
+  ports_.display.Present(screen_, false);
+}
+
+void Console::PutLine(std::string_view text) {
+  screen_.PutText(text);
+  EndLine();
+}
+
+Key Console::PollKey() {
+  const int64_t now = ports_.keys.NowMs();
+  // Take in whatever the terminal has sent, then ask for a complete key.
+  while (std::optional<uint8_t> byte = ports_.keys.ReadByte()) {
+    decoder_.Feed(*byte, now);
+  }
+  if (std::optional<Key> key = decoder_.Next(ports_.keys.NowMs())) {
+    idle_polls_ = 0;
+    return *key;
+  }
+  ports_.display.Present(screen_, true);
+  if (screen_.version() != idle_version_) {
+    idle_version_ = screen_.version();
+    idle_polls_ = 0;
+  } else if (++idle_polls_ > kIdleAfterPolls) {
+    ports_.keys.Idle();
+  }
+  return Key();
+}
+
+std::string Console::ReadTypedLine(std::string_view prompt) {
+  screen_.PutText(prompt);
+  std::string typed;
+  for (;;) {
+    Key key = PollKey();
+    if (key.empty()) continue;
+    if (key.size() == 2) continue;  // arrows and function keys do nothing here
+    uint8_t byte = static_cast<uint8_t>(key[0]);
+    if (byte == 13) break;
+    if (byte == 3) {
+      screen_.PutText("*Break*");
+      Present();
+      throw BreakRequest{};
+    }
+    if (byte == 8) {
+      if (!typed.empty() && screen_.col() > 1) {
+        typed.pop_back();
+        // Step back over the last character and blank it.
+        int row = screen_.row();
+        int col = screen_.col() - 1;
+        screen_.SetCursor(row, col);
+        screen_.PutText(" ");
+        screen_.SetCursor(row, col);
+      }
+      continue;
+    }
+    if (byte < 32 || typed.size() >= 255) continue;
+    typed.push_back(static_cast<char>(byte));
+    screen_.PutText(key);
+  }
+  screen_.EndLine();
+  Present();
+  return typed;
+}
+
+std::string Console::TimeText() {
+  CivilTime now = ports_.clock.Now();
+  return TwoDigits(now.hour) + ":" + TwoDigits(now.minute) + ":" + TwoDigits(now.second);
+}
+
+std::string Console::DateText() {
+  CivilTime now = ports_.clock.Now();
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%02d-%02d-%04d", now.month % 100, now.day % 100,
+                now.year % 10000);
+  return buffer;
+}
+
+}  // namespace strata

@@ -1,0 +1,83 @@
+#pragma once
+// The device layer as the rest of the program sees it: the PC's screen,
+// keyboard, clock, printer and numbered files, with the exact behaviour of
+// a DOS text-mode program. It owns the pure models (screen, key decoder,
+// printer channel, file table) and works through the host ports.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/file_table.h"
+#include "console/key_decoder.h"
+#include "console/ports.h"
+#include "console/printer_channel.h"
+#include "console/screen_model.h"
+
+namespace strata {
+
+class Console {
+ public:
+  explicit Console(Ports ports);
+
+  // Screen.
+  void SetColor(int foreground, int background) { screen_.SetColor(foreground, background); }
+  void SetCursor(int row, int col) { screen_.SetCursor(row, col); }
+  void PutText(std::string_view text);
+  void EndLine();
+  void PutLine(std::string_view text);
+  void ClearWindow() { screen_.ClearWindow(); }
+  uint8_t ReadAttribute(int row, int col) const { return screen_.ReadAttribute(row, col); }
+  void WriteAttribute(int row, int col, uint8_t value) { screen_.WriteAttribute(row, col, value); }
+  ScreenModel& screen() { return screen_; }
+  const ScreenModel& screen() const { return screen_; }
+
+  // Keyboard.
+  /// The next waiting key (one byte, or 0 and a scan code), or the empty
+  /// text. Never waits. A poll that finds nothing brings the display up to
+  /// date (the program may be about to wait).
+  Key PollKey();
+  /// Writes the prompt, lets the user type up to 255 characters (echoed in
+  /// the current colour, Backspace edits) and ends with Enter, which leaves
+  /// the cursor at column 1 of the next row. Ctrl-C or Ctrl-Break writes
+  /// "*Break*" after the typed text and throws BreakRequest.
+  std::string ReadTypedLine(std::string_view prompt);
+
+  // Clock.
+  /// hh:mm:ss.
+  std::string TimeText();
+  /// MM-DD-YYYY.
+  std::string DateText();
+
+  // Printer.
+  void SetPrinterWidth(int width) { printer_.SetPrinterWidth(width); }
+  void PrinterPut(std::string_view text) { printer_.PrinterPut(text); }
+  void PrinterLine(std::string_view text) { printer_.PrinterLine(text); }
+
+  // Files.
+  FileTable& files() { return files_; }
+  void OpenRead(int number, const std::string& name) { files_.OpenRead(number, name); }
+  void OpenWrite(int number, const std::string& name) { files_.OpenWrite(number, name); }
+  std::string ReadLine(int number) { return files_.ReadLine(number); }
+  bool AtEnd(int number) { return files_.AtEnd(number); }
+  void WriteLine(int number, std::string_view text) { files_.WriteLine(number, text); }
+  void CloseFile(int number) { files_.CloseFile(number); }
+  void CloseAll() { files_.CloseAll(); }
+
+  /// Brings the display up to date at once (before a wait or the end).
+  void Present() { ports_.display.Present(screen_, true); }
+  /// Lets an idle polling loop rest (the pause, the menu, the waits).
+  void Idle() { ports_.keys.Idle(); }
+  FileSystem& file_system() { return ports_.files; }
+
+ private:
+  Ports ports_;
+  ScreenModel screen_;
+  KeyDecoder decoder_;
+  PrinterChannel printer_;
+  FileTable files_;
+  uint64_t idle_version_ = 0;
+  int idle_polls_ = 0;
+};
+
+}  // namespace strata

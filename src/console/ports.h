@@ -1,0 +1,102 @@
+#pragma once
+// The host side of the device layer: thin ports under the PC semantics of
+// the console. The terminal backend implements them over a Linux terminal,
+// the file system and a printer destination; the tests implement them in
+// memory (tests/support).
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace strata {
+
+class ScreenModel;
+
+/// Shows the screen model somewhere.
+class Display {
+ public:
+  virtual ~Display() = default;
+  /// Brings the display up to date with the model. With urgent false the
+  /// display may skip the update when the last one was only moments ago
+  /// (continuous output); with urgent true (the program is about to wait,
+  /// or ends) it must update.
+  virtual void Present(ScreenModel& screen, bool urgent) = 0;
+};
+
+/// The keyboard as a byte stream. Never blocks.
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  /// The next byte typed, or nothing when none is waiting.
+  virtual std::optional<uint8_t> ReadByte() = 0;
+  /// A monotonic clock in milliseconds, for the lone-ESC decision.
+  virtual int64_t NowMs() = 0;
+  /// Called by idle polling loops that have found nothing for a while: may
+  /// sleep a few milliseconds or until a byte arrives.
+  virtual void Idle() = 0;
+};
+
+/// Local time of day and date.
+struct CivilTime {
+  int year = 1993, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual CivilTime Now() = 0;
+};
+
+/// Where printer bytes go. Send raises one of the printer conditions when
+/// the destination cannot take them; bytes sent before stay sent.
+class PrinterPort {
+ public:
+  virtual ~PrinterPort() = default;
+  virtual void Send(std::string_view bytes) = 0;
+};
+
+/// One file open for writing on the host.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  /// Raises "Disk full", "Device I/O error" and the like.
+  virtual void Write(std::string_view bytes) = 0;
+  virtual void Close() = 0;
+};
+
+enum class EntryKind { kMissing, kFile, kDirectory, kOther };
+
+/// The host file system, addressed by host paths. Failures raise the file
+/// conditions ("File not found", "Path not found", "Permission denied",
+/// "Path/File access error", "Too many files", "Disk full", ...).
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual EntryKind Kind(const std::string& path) = 0;
+  /// The names in a directory (without "." and ".."); empty when it cannot
+  /// be listed.
+  virtual std::vector<std::string> List(const std::string& directory) = 0;
+  /// The whole content of a file.
+  virtual std::string ReadAll(const std::string& path) = 0;
+  /// Creates or empties the file and opens it for writing.
+  virtual std::unique_ptr<OutputFile> Create(const std::string& path) = 0;
+  /// Moves from over to, replacing to.
+  virtual void Rename(const std::string& from, const std::string& to) = 0;
+  /// Removes the file; a missing one is no failure.
+  virtual void Remove(const std::string& path) = 0;
+};
+
+/// The ports a console works through.
+struct Ports {
+  Display& display;
+  KeySource& keys;
+  Clock& clock;
+  PrinterPort& printer;
+  FileSystem& files;
+};
+
+}  // namespace strata

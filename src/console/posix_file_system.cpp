@@ -1,0 +1,138 @@
+#include "console/posix_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace strata {
+
+Condition FileConditionOf(int error_number) {
+  switch (error_number) {
+    case ENOENT: return Condition::kFileNotFound;
+    case ENOTDIR: return Condition::kPathNotFound;
+    case EISDIR: return Condition::kPathFileAccessError;
+    case EACCES:
+    case EPERM:
+    case EROFS: return Condition::kPermissionDenied;
+    case EMFILE:
+    case ENFILE: return Condition::kTooManyFiles;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return Condition::kDiskFull;
+    case ENAMETOOLONG:
+    case EINVAL: return Condition::kBadFileName;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM: return Condition::kDiskNotReady;
+    default: return Condition::kDeviceIoError;
+  }
+}
+
+namespace {
+
+class PosixOutputFile : public OutputFile {
+ public:
+  explicit PosixOutputFile(int fd) : fd_(fd) {}
+  ~PosixOutputFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  void Write(std::string_view bytes) override {
+    if (fd_ < 0) Raise(Condition::kBadFileNameOrNumber);
+    while (!bytes.empty()) {
+      ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        Raise(FileConditionOf(errno));
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+  void Close() override {
+    if (fd_ < 0) return;
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) Raise(FileConditionOf(errno));
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+EntryKind PosixFileSystem::Kind(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return EntryKind::kMissing;
+  if (S_ISREG(st.st_mode)) return EntryKind::kFile;
+  if (S_ISDIR(st.st_mode)) return EntryKind::kDirectory;
+  return EntryKind::kOther;
+}
+
+std::vector<std::string> PosixFileSystem::List(const std::string& directory) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return names;
+  while (struct dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(std::move(name));
+  }
+  ::closedir(dir);
+  return names;
+}
+
+std::string PosixFileSystem::ReadAll(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    // A missing directory on the way is "Path not found", not a missing file.
+    if (errno == ENOENT) {
+      std::string::size_type slash = path.find_last_of('/');
+      if (slash != std::string::npos && slash > 0 && Kind(path.substr(0, slash)) != EntryKind::kDirectory) {
+        Raise(Condition::kPathNotFound);
+      }
+    }
+    Raise(FileConditionOf(errno));
+  }
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    Raise(Condition::kPathFileAccessError);
+  }
+  std::string content;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int error_number = errno;
+      ::close(fd);
+      Raise(error_number == EISDIR ? Condition::kPathFileAccessError : FileConditionOf(error_number));
+    }
+    if (n == 0) break;
+    content.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return content;
+}
+
+std::unique_ptr<OutputFile> PosixFileSystem::Create(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == ENOENT) Raise(Condition::kPathNotFound);
+    Raise(FileConditionOf(errno));
+  }
+  return std::make_unique<PosixOutputFile>(fd);
+}
+
+void PosixFileSystem::Rename(const std::string& from, const std::string& to) {
+  if (std::rename(from.c_str(), to.c_str()) != 0) Raise(FileConditionOf(errno));
+}
+
+void PosixFileSystem::Remove(const std::string& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) Raise(FileConditionOf(errno));
+}
+
+}  // namespace strata

@@ -1,0 +1,23 @@
+#pragma once
+// The host file system through POSIX calls, with errno mapped onto the
+// program's file conditions.
+
+#include "console/ports.h"
+#include "traps/condition.h"
+
+namespace strata {
+
+class PosixFileSystem : public FileSystem {
+ public:
+  EntryKind Kind(const std::string& path) override;
+  std::vector<std::string> List(const std::string& directory) override;
+  std::string ReadAll(const std::string& path) override;
+  std::unique_ptr<OutputFile> Create(const std::string& path) override;
+  void Rename(const std::string& from, const std::string& to) override;
+  void Remove(const std::string& path) override;
+};
+
+/// The file condition for an errno value of a failed open, read or write.
+Condition FileConditionOf(int error_number);
+
+}  // namespace strata

@@ -1,0 +1,169 @@
+#include "console/screen_model.h"
+
+#include <algorithm>
+
+#include "traps/condition.h"
+
+namespace strata {
+
+void ScreenModel::SetColor(int foreground, int background) {
+  if (foreground < 0 || foreground > 31 || background < 0 || background > 15) {
+    Raise(Condition::kIllegalFunctionCall);
+  }
+  int attr = (foreground & 15) + (background & 7) * 16;
+  if (foreground >= 16) attr += 0x80;
+  color_ = static_cast<uint8_t>(attr);
+}
+
+void ScreenModel::SetCursor(int row, int col) {
+  if (row < 1 || row > kRows || col < 1 || col > kCols) Raise(Condition::kIllegalFunctionCall);
+  row_ = row;
+  col_ = col;
+  ++version_;
+}
+
+void ScreenModel::PutText(std::string_view text) {
+  for (char c : text) PutByte(static_cast<uint8_t>(c));
+}
+
+void ScreenModel::PutLine(std::string_view text) {
+  PutText(text);
+  EndLine();
+}
+
+void ScreenModel::PutByte(uint8_t byte) {
+  switch (byte) {
+    case 7:
+      ++beeps_;
+      ++version_;
+      return;
+    case 9:
+      do {
+        DrawGlyph(' ');
+      } while ((col_ - 1) % 8 != 0);
+      return;
+    case 10:
+    case 13:
+      EndLine();
+      return;
+    case 11:
+      row_ = 1;
+      col_ = 1;
+      ++version_;
+      return;
+    case 12:
+      ClearWindow();
+      return;
+    case 28:
+      if (col_ < kCols) ++col_;
+      ++version_;
+      return;
+    case 29:
+      if (col_ > 1) --col_;
+      ++version_;
+      return;
+    case 30:
+      if (row_ > 1 && row_ <= kWindowRows) --row_;
+      ++version_;
+      return;
+    case 31:
+      if (row_ < kWindowRows) ++row_;
+      ++version_;
+      return;
+    default:
+      DrawGlyph(byte);
+  }
+}
+
+void ScreenModel::DrawGlyph(uint8_t byte) {
+  if (col_ > kCols) EndLine();
+  CellAt(row_, col_) = Cell{byte, color_};
+  ++col_;
+  ++version_;
+}
+
+void ScreenModel::EndLine() {
+  col_ = 1;
+  if (row_ < kWindowRows) {
+    ++row_;
+  } else {
+    ScrollWindow();
+    row_ = kWindowRows;
+  }
+  ++version_;
+}
+
+void ScreenModel::ScrollWindow() {
+  std::copy(cells_.begin() + kCols, cells_.begin() + kWindowRows * kCols, cells_.begin());
+  std::fill(cells_.begin() + (kWindowRows - 1) * kCols, cells_.begin() + kWindowRows * kCols,
+            Cell{' ', color_});
+  scrolls_ = std::min(scrolls_ + 1, kWindowRows);
+  ++version_;
+}
+
+void ScreenModel::ClearWindow() {
+  std::fill(cells_.begin(), cells_.begin() + kWindowRows * kCols, Cell{' ', color_});
+  row_ = 1;
+  col_ = 1;
+  // Every window row is replaced; a display redraws them rather than scrolling.
+  scrolls_ = 0;
+  ++version_;
+}
+
+void ScreenModel::PutPlain(std::string_view text) {
+  for (char c : text) {
+    uint8_t byte = static_cast<uint8_t>(c);
+    if (byte == 10 || byte == 13 || col_ > kCols) {
+      col_ = 1;
+      if (row_ < kRows) {
+        ++row_;
+      } else {
+        ScrollWhole();
+      }
+      ++version_;
+      if (byte == 10 || byte == 13) continue;
+    }
+    CellAt(row_, col_) = Cell{byte, color_};
+    ++col_;
+    ++version_;
+  }
+}
+
+void ScreenModel::ScrollWhole() {
+  std::copy(cells_.begin() + kCols, cells_.end(), cells_.begin());
+  std::fill(cells_.end() - kCols, cells_.end(), Cell{' ', color_});
+  // Row 25 moved too: the display redraws rather than scrolling its region.
+  scrolls_ = 0;
+  ++version_;
+}
+
+uint8_t ScreenModel::ReadAttribute(int row, int col) const {
+  if (row < 1 || row > kRows || col < 1 || col > kCols) Raise(Condition::kIllegalFunctionCall);
+  return At(row, col).attr;
+}
+
+void ScreenModel::WriteAttribute(int row, int col, uint8_t value) {
+  if (row < 1 || row > kRows || col < 1 || col > kCols) Raise(Condition::kIllegalFunctionCall);
+  CellAt(row, col).attr = value;
+  ++version_;
+}
+
+std::string ScreenModel::RowBytes(int row) const {
+  std::string out(kCols, ' ');
+  for (int c = 1; c <= kCols; ++c) out[c - 1] = static_cast<char>(At(row, c).ch);
+  return out;
+}
+
+int ScreenModel::TakeScrolls() {
+  int n = scrolls_;
+  scrolls_ = 0;
+  return n;
+}
+
+int ScreenModel::TakeBeeps() {
+  int n = beeps_;
+  beeps_ = 0;
+  return n;
+}
+
+}  // namespace strata

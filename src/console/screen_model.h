@@ -1,0 +1,82 @@
+#pragma once
+// The PC colour text screen: 25 rows of 80 cells, each a code page 437 byte
+// and an attribute byte, the cursor with its pending-wrap column 81, the
+// text window of rows 1 to 24 that scrolls, and row 25 that never does.
+// This model is the truth; a display only shows it.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace strata {
+
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t attr = 0x07;
+  bool operator==(const Cell&) const = default;
+};
+
+class ScreenModel {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kCols = 80;
+  static constexpr int kWindowRows = 24;
+
+  /// Current colour from a foreground 0-31 (16 and up blink) and a
+  /// background 0-15; out of range raises "Illegal function call".
+  void SetColor(int foreground, int background);
+  uint8_t color() const { return color_; }
+
+  /// Row 1-25, column 1-80, else "Illegal function call" and no move.
+  void SetCursor(int row, int col);
+  int row() const { return row_; }
+  /// 1 to 81; 81 is the pending wrap after a glyph in column 80.
+  int col() const { return col_; }
+
+  /// Writes the bytes at the cursor: control bytes 7, 9, 10, 11, 12, 13 and
+  /// 28-31 act, every other byte is drawn as its glyph.
+  void PutText(std::string_view text);
+  void EndLine();
+  void PutLine(std::string_view text);
+  /// Rows 1-24 blank in the current colour, cursor to row 1, column 1.
+  void ClearWindow();
+
+  /// The system's plain console output, used only by the fatal report:
+  /// glyphs at the cursor in the current colour, CR and LF as line ends, and
+  /// at the bottom the whole screen scrolls, row 25 included.
+  void PutPlain(std::string_view text);
+
+  uint8_t ReadAttribute(int row, int col) const;
+  void WriteAttribute(int row, int col, uint8_t value);
+
+  const Cell& At(int row, int col) const { return cells_[(row - 1) * kCols + (col - 1)]; }
+
+  /// The characters of one row as bytes (80 of them), for tests and pictures.
+  std::string RowBytes(int row) const;
+
+  // Change tracking for displays.
+  /// Counts every change of a cell, the cursor or a scroll.
+  uint64_t version() const { return version_; }
+  /// Window scrolls since the last call, capped at 24 (all rows replaced).
+  int TakeScrolls();
+  /// Beeps (byte 7) since the last call.
+  int TakeBeeps();
+
+ private:
+  Cell& CellAt(int row, int col) { return cells_[(row - 1) * kCols + (col - 1)]; }
+  void PutByte(uint8_t byte);
+  void DrawGlyph(uint8_t byte);
+  void ScrollWindow();
+  void ScrollWhole();
+
+  std::array<Cell, kRows * kCols> cells_{};
+  uint8_t color_ = 0x07;
+  int row_ = 1;
+  int col_ = 1;
+  uint64_t version_ = 0;
+  int scrolls_ = 0;
+  int beeps_ = 0;
+};
+
+}  // namespace strata

@@ -1,0 +1,127 @@
+#include "console/text_rules.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "traps/condition.h"
+
+namespace strata {
+namespace {
+
+void Require(bool holds) {
+  if (!holds) Raise(Condition::kIllegalFunctionCall);
+}
+
+}  // namespace
+
+Text Mid(std::string_view s, int p) {
+  Require(p >= 1);
+  if (static_cast<std::size_t>(p) > s.size()) return Text();
+  return Text(s.substr(p - 1));
+}
+
+Text Mid(std::string_view s, int p, int n) {
+  Require(p >= 1 && n >= 0);
+  if (static_cast<std::size_t>(p) > s.size()) return Text();
+  return Text(s.substr(p - 1, n));
+}
+
+Text Left(std::string_view s, int n) {
+  Require(n >= 0);
+  return Text(s.substr(0, n));
+}
+
+Text Right(std::string_view s, int n) {
+  Require(n >= 0);
+  if (static_cast<std::size_t>(n) >= s.size()) return Text(s);
+  return Text(s.substr(s.size() - n));
+}
+
+void Overwrite(Text& target, int p, std::string_view source, int n) {
+  Require(p >= 1 && static_cast<std::size_t>(p) <= target.size());
+  std::size_t count = std::min(source.size(), target.size() - (p - 1));
+  if (n >= 0) count = std::min(count, static_cast<std::size_t>(n));
+  target.replace(p - 1, count, source.substr(0, count));
+}
+
+int Position(std::string_view s, std::string_view t, int p) {
+  Require(p >= 1);
+  if (s.empty()) return 0;
+  if (static_cast<std::size_t>(p) > s.size()) return 0;
+  if (t.empty()) return p;
+  std::size_t found = s.find(t, p - 1);
+  return found == std::string_view::npos ? 0 : static_cast<int>(found) + 1;
+}
+
+std::size_t LeadingBlanks(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  return i;
+}
+
+Text TrimLeft(std::string_view s) { return Text(s.substr(LeadingBlanks(s))); }
+
+Text TrimRight(std::string_view s) {
+  std::size_t end = s.size();
+  while (end > 0 && s[end - 1] == ' ') --end;
+  return Text(s.substr(0, end));
+}
+
+Text Trim(std::string_view s) {
+  std::size_t begin = LeadingBlanks(s);
+  std::size_t end = s.size();
+  while (end > begin && s[end - 1] == ' ') --end;
+  return Text(s.substr(begin, end - begin));
+}
+
+Text Upper(std::string_view s) {
+  Text out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+Text Chr(int n) {
+  Require(n >= 0 && n <= 255);
+  return Text(1, static_cast<char>(n));
+}
+
+int Asc(std::string_view s) {
+  Require(!s.empty());
+  return static_cast<unsigned char>(s[0]);
+}
+
+Text Repeat(int n, char c) {
+  Require(n >= 0 && static_cast<std::size_t>(n) <= kMaxTextLength);
+  return Text(n, c);
+}
+
+void CheckLength(std::string_view s) { Require(s.size() <= kMaxTextLength); }
+
+Text Join(std::string_view a, std::string_view b) {
+  Require(a.size() + b.size() <= kMaxTextLength);
+  Text out;
+  out.reserve(a.size() + b.size());
+  out.append(a);
+  out.append(b);
+  return out;
+}
+
+Text NumberText(int n) {
+  if (n < 0) return std::to_string(n);
+  return " " + std::to_string(n);
+}
+
+int RoundToInt(double value) {
+  double rounded = std::nearbyint(value);  // the default mode rounds halves to even
+  if (!(rounded >= -32768.0 && rounded <= 32767.0)) Raise(Condition::kOverflow);
+  return static_cast<int>(rounded);
+}
+
+int16_t CheckedInt(long value) {
+  if (value < -32768 || value > 32767) Raise(Condition::kOverflow);
+  return static_cast<int16_t>(value);
+}
+
+}  // namespace strata

@@ -1,0 +1,60 @@
+#pragma once
+// The program's text and number rules. Texts are byte strings in code page
+// 437 of at most 32767 bytes; positions count from 1; trimming removes
+// blanks (byte 32) only; upper-casing changes a to z only. std::string
+// compares bytes as unsigned values, so its ordering is the program's.
+// Every rule raises "Illegal function call" for an argument out of range.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace strata {
+
+using Text = std::string;
+
+/// The longest text the program can hold.
+inline constexpr std::size_t kMaxTextLength = 32767;
+
+/// The text from position p to its end (empty when p is past the end).
+Text Mid(std::string_view s, int p);
+/// n bytes of the text from position p (the rest when n reaches past the end).
+Text Mid(std::string_view s, int p, int n);
+/// The first n bytes (all of it when n >= length).
+Text Left(std::string_view s, int n);
+/// The last n bytes (all of it when n >= length).
+Text Right(std::string_view s, int n);
+/// Replaces bytes of target from position p on with the first bytes of
+/// source, never lengthening the target; n < 0 means no limit of its own.
+void Overwrite(Text& target, int p, std::string_view source, int n = -1);
+/// The first position >= p at which t occurs in s, 0 when there is none.
+int Position(std::string_view s, std::string_view t, int p = 1);
+
+Text TrimLeft(std::string_view s);
+Text TrimRight(std::string_view s);
+Text Trim(std::string_view s);
+Text Upper(std::string_view s);
+/// Number of leading blanks.
+std::size_t LeadingBlanks(std::string_view s);
+
+/// A text of one byte with code n (0 to 255).
+Text Chr(int n);
+/// The code of the first byte; the empty text raises.
+int Asc(std::string_view s);
+/// n copies of the byte c (n >= 0).
+Text Repeat(int n, char c);
+/// a followed by b; raises when the result would pass the text limit.
+Text Join(std::string_view a, std::string_view b);
+/// Raises when the text is longer than the text limit.
+void CheckLength(std::string_view s);
+
+/// The decimal form of n, with a leading blank when n >= 0 (7 gives " 7").
+Text NumberText(int n);
+/// A real stored in an integer: nearest integer, halves to the even
+/// neighbour (27.5 gives 28, 28.5 gives 28); outside the 16-bit range raises
+/// "Overflow".
+int RoundToInt(double value);
+/// A result stored in a 16-bit integer: raises "Overflow" outside its range.
+int16_t CheckedInt(long value);
+
+}  // namespace strata

@@ -1,0 +1,21 @@
+#pragma once
+// The state of one run over a source file.
+
+#include <cstdint>
+#include <string>
+
+namespace strata {
+
+struct IntakeState {
+  /// The source name, upper-cased; after opening, the bare file name that
+  /// the page headers show.
+  std::string SourceName;
+  /// The cleaned copy's name.
+  std::string CleanName;
+  std::string StatusBar;
+  int16_t PauseFlag = 0;
+  /// 1 while the current source line is a whole-line comment.
+  int16_t CommentLineFlag = 0;
+};
+
+}  // namespace strata

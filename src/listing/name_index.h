@@ -1,0 +1,33 @@
+#pragma once
+// The labels, SUBs and FUNCTIONs of the listed file with the page on which
+// each was listed, and the index that closes a listing.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace strata {
+
+struct Program;
+
+struct NameEntry {
+  std::string IndexType;  // "LABEL", "SUBROUTINE" or "FUNCTION"
+  std::string IndexName;
+  int16_t IndexPage = 0;
+};
+
+/// Entries in the order added; IndexCount is entries.size(). There is no
+/// capacity limit.
+struct NameIndex {
+  std::vector<NameEntry> entries;
+  int IndexCount() const { return static_cast<int>(entries.size()); }
+};
+
+/// Records a name with the page being filled (PageNumber - 1).
+void AddIndexEntry(Program& program, std::string type, std::string name);
+
+/// Sorts the entries by name (bubble sort, stable) and emits the index
+/// through EmitLine.
+void ListIndex(Program& program);
+
+}  // namespace strata

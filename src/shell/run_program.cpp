@@ -1,0 +1,36 @@
+#include "shell/run_program.h"
+
+#include <exception>
+
+#include "intake/list_source.h"
+#include "program.h"
+#include "shell/start_up.h"
+#include "traps/condition.h"
+#include "traps/fatal_report.h"
+
+namespace strata {
+
+int RunProgram(Program& program) {
+  try {
+    StartUp(program);
+    // The menu, a run and the menu again continue into each other until
+    // "Exit The Program" or an empty file name.
+    for (;;) {
+      program.where = Whereabouts{"in the main menu", 0};
+      MainMenu(program);
+      if (program.modes.RunMode == 5) break;
+      if (ListSource(program) == RunEnd::kExit) break;
+    }
+    ExitProgram(program);
+    program.console.Present();
+    return 0;
+  } catch (const Failure& failure) {
+    return FatalReport(program, failure.what());
+  } catch (const BreakRequest&) {
+    return BreakReport(program);
+  } catch (const std::bad_alloc&) {
+    return FatalReport(program, MessageOf(Condition::kOutOfStringSpace));
+  }
+}
+
+}  // namespace strata

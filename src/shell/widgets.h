@@ -1,0 +1,25 @@
+#pragma once
+// The screen widgets the menu, the prompt and the messages are built from.
+
+#include <string>
+#include <vector>
+
+namespace strata {
+
+class Console;
+
+/// A double-line box from (left, top) to (right, bottom) in foreground on
+/// background, with a drop shadow when shadow is 1. The colour stays set.
+void DrawBox(Console& console, int left, int top, int right, int bottom, int foreground,
+             int background, int shadow);
+/// Prints the text centred on the 80 columns of the row, in the current colour.
+void CenterText(Console& console, int row, const std::string& text);
+/// A boxed menu of items 1 to count centred on (row, col); returns the item
+/// chosen with Enter.
+int MenuPick(Console& console, int row, int col, const std::vector<std::string>& items, int count);
+/// Waits for any key and drops it.
+void WaitKey(Console& console);
+/// Returns at the count-th change of the clock's seconds.
+void WaitSeconds(Console& console, int count);
+
+}  // namespace strata

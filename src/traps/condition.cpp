@@ -1,0 +1,32 @@
+#include "traps/condition.h"
+
+namespace strata {
+
+const char* MessageOf(Condition condition) {
+  switch (condition) {
+    case Condition::kIllegalFunctionCall: return "Illegal function call";
+    case Condition::kOverflow: return "Overflow";
+    case Condition::kOutOfStringSpace: return "Out of string space";
+    case Condition::kFileNotFound: return "File not found";
+    case Condition::kPathNotFound: return "Path not found";
+    case Condition::kBadFileName: return "Bad file name";
+    case Condition::kPermissionDenied: return "Permission denied";
+    case Condition::kPathFileAccessError: return "Path/File access error";
+    case Condition::kTooManyFiles: return "Too many files";
+    case Condition::kDiskNotReady: return "Disk not ready";
+    case Condition::kDiskFull: return "Disk full";
+    case Condition::kInputPastEndOfFile: return "Input past end of file";
+    case Condition::kBadFileNameOrNumber: return "Bad file name or number";
+    case Condition::kBadFileMode: return "Bad file mode";
+    case Condition::kDeviceTimeout: return "Device timeout";
+    case Condition::kOutOfPaper: return "Out of paper";
+    case Condition::kDeviceFault: return "Device fault";
+    case Condition::kDeviceUnavailable: return "Device unavailable";
+    case Condition::kDeviceIoError: return "Device I/O error";
+  }
+  return "Device I/O error";
+}
+
+void Raise(Condition condition) { throw Failure(condition); }
+
+}  // namespace strata

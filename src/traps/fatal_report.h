@@ -1,0 +1,18 @@
+#pragma once
+// The report that ends the program on a failure no trap catches.
+
+#include <string>
+
+namespace strata {
+
+struct Program;
+
+/// The message and the place, all files closed, "Hit any key to return to
+/// system", one key. Returns the exit status (255).
+int FatalReport(Program& program, const std::string& message);
+
+/// After Ctrl-C at the file prompt: files closed, "Hit any key to return to
+/// system", one key. Returns the exit status (0).
+int BreakReport(Program& program);
+
+}  // namespace strata

@@ -1,0 +1,99 @@
+#pragma once
+// In-memory devices for tests: scripted keys, a clock the test sets (and
+// that moves on by itself while the program polls it), a printer buffer
+// that can be made to fail, and a display that only counts its updates.
+// Files use the real file system (tests work in temporary directories),
+// optionally through a wrapper that fails writes.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/ports.h"
+#include "console/posix_file_system.h"
+#include "program.h"
+#include "traps/condition.h"
+
+namespace strata::testing {
+
+class MemoryDisplay : public Display {
+ public:
+  void Present(ScreenModel& screen, bool urgent) override;
+  int presents = 0;
+  int urgent_presents = 0;
+};
+
+/// Keys typed by the test. Every ReadByte or Idle moves the millisecond
+/// clock on by step_ms, so a lone ESC becomes the ESC key after a few polls.
+class ScriptedKeys : public KeySource {
+ public:
+  /// Bytes as a terminal would send them ("\x1b[A" is the up arrow).
+  void Type(std::string_view bytes);
+  std::optional<uint8_t> ReadByte() override;
+  int64_t NowMs() override { return now_ms_; }
+  void Idle() override { now_ms_ += step_ms; ++idles; }
+  bool empty() const { return bytes_.empty(); }
+
+  int64_t step_ms = 5;
+  int idles = 0;
+  /// When the script has run dry this many times in a row the test is
+  /// stuck waiting for a key that never comes: ReadByte throws
+  /// OutOfKeys so that a test fails instead of hanging.
+  int dry_limit = 200000;
+
+ private:
+  std::deque<uint8_t> bytes_;
+  int64_t now_ms_ = 0;
+  int dry_reads_ = 0;
+};
+
+/// Thrown by ScriptedKeys when a test waits for keys it never typed.
+struct OutOfKeys {};
+
+/// A clock that moves on by step_ms milliseconds every time it is read.
+class MemoryClock : public Clock {
+ public:
+  CivilTime Now() override;
+  CivilTime time;  // the time at the next read
+  int step_ms = 100;
+
+ private:
+  int64_t fraction_ms_ = 0;
+};
+
+/// The printer as a byte buffer. With fail_after set, the byte at that
+/// offset and every later one is refused with fail_with.
+class MemoryPrinter : public PrinterPort {
+ public:
+  void Send(std::string_view bytes) override;
+  std::string bytes;
+  std::optional<std::size_t> fail_after;
+  Condition fail_with = Condition::kOutOfPaper;
+};
+
+/// The real file system, with writes that start failing once a number of
+/// bytes has been written in all (a disk that fills up).
+class FillingFileSystem : public PosixFileSystem {
+ public:
+  std::unique_ptr<OutputFile> Create(const std::string& path) override;
+  std::optional<std::size_t> room;  // bytes left; nothing = unlimited
+  Condition fail_with = Condition::kDiskFull;
+};
+
+/// A console over the memory devices and a program state over it.
+struct Rig {
+  Rig();
+  MemoryDisplay display;
+  ScriptedKeys keys;
+  MemoryClock clock;
+  MemoryPrinter printer;
+  FillingFileSystem files;
+  Console console;
+  Program program;
+};
+
+}  // namespace strata::testing

@@ -1,0 +1,205 @@
+#include "listing/emit_line.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "console/text_rules.h"
+#include "listing/keywords.h"
+#include "program.h"
+#include "structure/structure_state.h"
+
+namespace strata {
+namespace {
+
+// The layout of a listing line and a printed page.
+constexpr int kLineWidth = 78;       // lead line + indent + text
+constexpr int kRightmostCut = 73;    // less the lead line and the indent
+constexpr int kIndentWidth = 10;     // blanks in front of a continuation piece
+constexpr int kPageBreakAt = 60;     // LineNumber that starts a new page
+constexpr int kBoxBreakAbove = 57;   // ... for a line that opens a comment box
+constexpr int kPageLength = 66;      // physical lines per page
+
+constexpr char kTopLeft = '\xC9';
+constexpr char kTopRight = '\xBB';
+constexpr char kBottomLeft = '\xC8';
+constexpr char kBottomRight = '\xBC';
+constexpr char kVertical = '\xBA';
+constexpr char kHorizontal = '\xCD';
+
+constexpr std::string_view kCut = "//";
+
+int Length(std::string_view s) { return static_cast<int>(s.size()); }
+
+void AddLines(EmitterState& emitter, int count) {
+  emitter.LineNumber = CheckedInt(long{emitter.LineNumber} + count);
+}
+
+// A comment box starts with an apostrophe and the top-left corner.
+bool OpensCommentBox(std::string_view text) {
+  std::string_view rest = text.substr(LeadingBlanks(text));
+  return rest.size() >= 2 && rest[0] == '\'' && rest[1] == kTopLeft;
+}
+
+// OldLeadLine followed by line on the screen and, with the printer on, on
+// the printer.
+void PrintBehindOldLead(Program& program, std::string_view line, bool to_screen,
+                        bool to_printer) {
+  const std::string& old_lead = program.structure.OldLeadLine;
+  if (to_screen) {
+    program.console.PutText(old_lead);
+    program.console.PutText(line);
+    program.console.EndLine();
+  }
+  if (to_printer) {
+    program.console.PrinterPut(old_lead);
+    program.console.PrinterLine(line);
+  }
+}
+
+// The rest of the page as OldLeadLine alone, line by line to the screen
+// and the printer, so that the structure lines run on to the page's end.
+void FillPage(Program& program) {
+  const bool printer = program.modes.PrinterFlag == 1;
+  for (int line = 1; line <= kPageLength - program.emitter.LineNumber; ++line) {
+    PrintBehindOldLead(program, "", true, false);
+    if (printer) PrintBehindOldLead(program, "", false, true);
+  }
+  program.emitter.LineNumber = 1;
+}
+
+// The framed header with the file name, the date and the page number,
+// drawn behind OldLeadLine so that it never passes the line width.
+void PrintPageHeader(Program& program) {
+  EmitterState& emitter = program.emitter;
+  const int box_width = kLineWidth - Length(program.structure.OldLeadLine);
+  const std::string page_text = NumberText(emitter.PageNumber);
+  std::string header =
+      program.intake.SourceName + " " + program.console.DateText() + " PAGE#" + page_text;
+
+  std::string top;
+  std::string middle;
+  std::string bottom;
+  // A lead line too deep for a frame leaves the three header lines empty.
+  if (box_width - 2 >= 0) {
+    top = kTopLeft + Repeat(box_width - 2, kHorizontal) + kTopRight;
+    middle = kVertical + Repeat(box_width - 2, ' ') + kVertical;
+    bottom = kBottomLeft + Repeat(box_width - 2, kHorizontal) + kBottomRight;
+  }
+  if (Length(header) + 2 >= Length(middle)) header = "PAGE #" + page_text;
+  int position = RoundToInt(box_width / 2 - Length(header) / 2.0);
+  if (position < 1) position = 1;
+  if (!middle.empty()) Overwrite(middle, position, header);
+
+  emitter.PageNumber = CheckedInt(long{emitter.PageNumber} + 1);
+  for (const std::string* line : {&top, &middle, &bottom}) {
+    PrintBehindOldLead(program, *line, true, false);
+  }
+  if (program.modes.PrinterFlag == 1) {
+    for (const std::string* line : {&top, &middle, &bottom}) {
+      PrintBehindOldLead(program, *line, false, true);
+    }
+  }
+  AddLines(emitter, 2);
+}
+
+// The marker that the pieces after the first show in place of the last
+// unit of the lead line: the opening, branching or closing arrow is shown
+// on the first piece only. Returns false for a unit it does not know.
+bool RewriteLastUnit(std::string& lead) {
+  if (lead.size() < 5) return false;
+  std::string_view unit = std::string_view(lead).substr(lead.size() - 5);
+  if (unit == kOpenMarker || unit == kContinueMarker || unit == kBranchMarker) {
+    lead.replace(lead.size() - 5, 5, kContinueMarker);
+    return true;
+  }
+  if (unit == kCloseMarker) {
+    lead.replace(lead.size() - 5, 5, "     ");
+    return true;
+  }
+  return false;
+}
+
+// The cut position for a piece that does not fit: the rightmost blank at
+// or left of the rightmost cut, or a hard cut when there is none or the
+// blank lies too far left. 0 or less means no cut is possible.
+int CutPosition(std::string_view text, int lead_length, int indent) {
+  const int start = kRightmostCut - lead_length - indent;
+  int cut = 0;
+  for (int position = std::min(start, Length(text)); position >= 1; --position) {
+    if (text[position - 1] == ' ') {
+      cut = position;
+      break;
+    }
+  }
+  // Without a blank the cut ignores the indent: such a continuation piece
+  // comes out wider than the others.
+  if (cut == 0) cut = kRightmostCut - lead_length;
+  const double lowest_blank = (kRightmostCut - lead_length - indent) / 2.0;
+  if (lead_length + Length(text) > kLineWidth && cut < lowest_blank) {
+    cut = kRightmostCut - lead_length - indent;
+  }
+  return cut;
+}
+
+}  // namespace
+
+void EmitLine(Program& program, std::string& text) {
+  EmitterState& emitter = program.emitter;
+  std::string& lead = program.structure.LeadLine;
+  const bool clean = program.modes.CleanFlag == 1;
+  const bool printer = program.modes.PrinterFlag == 1;
+
+  if (clean) lead.assign(lead.size(), ' ');
+  emitter.ContinuationFlag = 0;
+
+  for (;;) {
+    if (!clean) {
+      if (emitter.LineNumber >= kPageBreakAt ||
+          (emitter.LineNumber > kBoxBreakAbove && OpensCommentBox(text))) {
+        FillPage(program);
+      }
+      if (emitter.LineNumber == 1) PrintPageHeader(program);
+    }
+    const int indent = emitter.ContinuationFlag == 1 ? kIndentWidth : 0;
+    if (clean) break;
+    const int lead_length = Length(lead);
+    if (lead_length + Length(text) + indent <= kLineWidth) break;
+
+    // A cut is made only where it makes progress: at a position of at
+    // least 1 and, on a continuation piece, leaving a shorter text than it
+    // takes. Otherwise the rest goes out whole as the last piece, so that
+    // a very deep lead line cannot keep the loop going for ever.
+    const int cut = CutPosition(text, lead_length, indent);
+    if (cut < 1) break;
+    const int rest_length = Length(kCut) + std::max(0, Length(text) - cut);
+    if (emitter.ContinuationFlag == 1 && rest_length >= Length(text)) break;
+
+    std::string piece = Join(Left(text, cut), kCut);
+    text = Join(kCut, Mid(text, cut + 1));
+    emitter.EmitText = std::move(piece);
+    KEYWORDS(program);
+    if (printer) {
+      program.console.PrinterPut(lead);
+      program.console.PrinterLine(emitter.EmitText);
+      AddLines(emitter, 1);
+    }
+
+    emitter.ContinuationFlag = 1;
+    if (!lead.empty() && RewriteLastUnit(lead)) program.structure.OldLeadLine = lead;
+
+    if (Length(lead) + Length(text) + indent + kIndentWidth <= kLineWidth) break;
+  }
+
+  emitter.EmitText = text;
+  KEYWORDS(program);
+  if (printer) {
+    program.console.PrinterPut(lead);
+    program.console.PrinterLine(emitter.EmitText);
+  }
+  if (clean) program.console.WriteLine(2, Join(lead, emitter.EmitText));
+  program.structure.OldLeadLine = lead;
+  AddLines(emitter, 1);
+}
+
+}  // namespace strata

@@ -1,0 +1,52 @@
+#include "intake/file_prompt.h"
+
+#include <utility>
+
+#include "console/text_rules.h"
+#include "intake/source_names.h"
+#include "program.h"
+#include "shell/widgets.h"
+#include "traps/condition.h"
+#include "traps/missing_file_trap.h"
+
+namespace strata {
+namespace {
+
+/// The prompt box and the typed name; the empty text when none was typed.
+std::string PromptForName(Program& program) {
+  Console& console = program.console;
+  DrawBox(console, 10, 19, 70, 23, 0, 7, 1);
+  console.SetCursor(21, 15);
+  std::string name = Upper(console.ReadTypedLine("Enter Source Filename > "));
+  if (name.empty()) return name;
+  return WithDefaultExtension(std::move(name));
+}
+
+/// Opens the source and closes it again at once; raises when it cannot be
+/// opened.
+void CheckSourceOpens(Program& program, const std::string& name) {
+  program.console.OpenRead(1, name);
+  program.console.CloseFile(1);
+}
+
+}  // namespace
+
+std::string AskSourceName(Program& program) {
+  program.where = Whereabouts{"at the file prompt", 0};
+  // The missing-file trap guards the existence check; once it has caught a
+  // name, it stays armed over the prompts that follow until a check passes.
+  for (bool trap_armed = false;; trap_armed = true) {
+    std::string name;
+    if (!trap_armed) name = PromptForName(program);
+    try {
+      if (trap_armed) name = PromptForName(program);
+      if (!name.empty()) CheckSourceOpens(program, name);
+    } catch (const Failure&) {
+      NoFileMessage(program);
+      continue;
+    }
+    return name;
+  }
+}
+
+}  // namespace strata

@@ -1,0 +1,147 @@
+#include "intake/list_source.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/text_rules.h"
+#include "intake/file_prompt.h"
+#include "intake/source_names.h"
+#include "intake/statement_splitter.h"
+#include "listing/name_index.h"
+#include "program.h"
+#include "shell/widgets.h"
+#include "traps/condition.h"
+
+namespace strata {
+namespace {
+
+constexpr char kEscKey[] = "\x1b";
+constexpr char kSpaceKey[] = " ";
+constexpr std::string_view kStatusText =
+    "PRESS <ESC> KEY TO QUIT!  |  PRESS <SPACEBAR> TO PAUSE AND RESTART!";
+constexpr int kStatusColumn = 8;
+constexpr char kShade = '\xB1';
+constexpr char kFormFeed[] = "\f";
+
+/// The counters, the printer width, the cleared window with the status bar
+/// on row 25, the source open as file 1 and, in the clean modes, the
+/// cleaned copy open as file 2. The cleaned copy is staged: it replaces an
+/// earlier copy only when the run reaches the end of the file.
+void StartRun(Program& program) {
+  Console& console = program.console;
+  IntakeState& intake = program.intake;
+  program.where = Whereabouts{"setting up the run", 0};
+
+  program.structure.OldLeadLine.clear();
+  program.emitter.PageNumber = 1;
+  program.emitter.LineNumber = 1;
+  program.names.entries.clear();
+  console.SetPrinterWidth(132);
+  program.structure.LeadLine.clear();
+
+  console.SetColor(11, 1);
+  console.ClearWindow();
+  console.SetColor(15, 4);
+  intake.StatusBar = Repeat(80, ' ');
+  Overwrite(intake.StatusBar, kStatusColumn, kStatusText);
+  CenterText(console, 25, intake.StatusBar);
+  console.SetColor(11, 1);
+
+  console.OpenRead(1, intake.SourceName);
+  intake.CleanName = CleanCopyPath(console.files().HostPath(1));
+  intake.SourceName = BareFileName(intake.SourceName);
+  if (program.modes.CleanFlag == 1) {
+    intake.CleanName = console.files().OpenStaged(2, intake.CleanName);
+  }
+  intake.PauseFlag = 0;
+}
+
+/// Takes the keys for one source line: one poll while the run goes on; while
+/// it is paused, polls until the space bar resumes it. False on ESC.
+bool TakeKeys(Program& program) {
+  IntakeState& intake = program.intake;
+  for (;;) {
+    Key key = program.console.PollKey();
+    if (key == kEscKey) return false;
+    if (key == kSpaceKey) intake.PauseFlag = intake.PauseFlag == 0 ? 1 : 0;
+    if (intake.PauseFlag == 0) return true;
+  }
+}
+
+/// The reading loop: each line is offered to the keyboard and then split
+/// into statements. False when ESC ended the run (files closed).
+bool ReadSource(Program& program) {
+  Console& console = program.console;
+  long line_number = 0;
+  while (!console.AtEnd(1)) {
+    program.where = Whereabouts{"reading the source file", ++line_number};
+    std::string line = console.ReadLine(1);
+    program.intake.CommentLineFlag = 0;
+    if (!TakeKeys(program)) {
+      console.CloseAll();
+      return false;
+    }
+    SplitStatements(program, line);
+  }
+  return true;
+}
+
+/// What row 23 says about the cleaned copy.
+std::string CleanCopyMessage(const IntakeState& intake, std::optional<Condition> write_failure) {
+  if (write_failure) {
+    return std::string("YOUR CLEANED FILE COULD NOT BE SAVED: ") + MessageOf(*write_failure);
+  }
+  return "YOUR CLEANED FILE HAS BEEN SAVED AS " + intake.CleanName;
+}
+
+/// The end of the file: the cleaned copy saved unless a write to it failed,
+/// files closed, form feeds, the name index in the listing modes, the
+/// closing message and the wait for a key.
+void FinishRun(Program& program) {
+  Console& console = program.console;
+  const Modes& modes = program.modes;
+  program.where = Whereabouts{"ending the run", 0};
+
+  std::optional<Condition> write_failure;
+  if (modes.CleanFlag == 1) {
+    write_failure = console.files().WriteFailure(2);
+    if (!write_failure) console.files().CommitStaged(2);
+  }
+  console.CloseAll();
+  if (modes.PrinterFlag == 1) console.PrinterLine(kFormFeed);
+  program.emitter.LineNumber = 1;
+  if (modes.CleanFlag != 1) {
+    program.where = Whereabouts{"listing the name index", 0};
+    ListIndex(program);
+    program.where = Whereabouts{"ending the run", 0};
+  }
+  if (modes.PrinterFlag == 1 && modes.CleanFlag == 0) console.PrinterLine(kFormFeed);
+
+  for (int i = 0; i < 3; ++i) console.PutLine("");
+  console.SetColor(14, 4);
+  if (modes.CleanFlag == 1) CenterText(console, 23, CleanCopyMessage(program.intake, write_failure));
+  console.SetColor(11, 1);
+  CenterText(console, 25, Repeat(80, kShade));
+  console.SetColor(14, 4);
+  CenterText(console, 25, "PRESS ANY KEY TO CONTINUE!");
+  console.SetColor(11, 1);
+  WaitKey(console);
+}
+
+}  // namespace
+
+RunEnd ListSource(Program& program) {
+  std::string name = AskSourceName(program);
+  if (name.empty()) {
+    program.console.SetColor(7, 0);
+    return RunEnd::kExit;
+  }
+  program.intake.SourceName = name;
+  StartRun(program);
+  if (ReadSource(program)) FinishRun(program);
+  program.where = Whereabouts{};
+  return RunEnd::kMenu;
+}
+
+}  // namespace strata

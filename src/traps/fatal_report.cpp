@@ -1,0 +1,66 @@
+#include "traps/fatal_report.h"
+
+#include <string>
+
+#include "console/console.h"
+#include "program.h"
+#include "shell/widgets.h"
+
+namespace strata {
+namespace {
+
+constexpr int kExitAfterFailure = 255;
+constexpr int kExitAfterBreak = 0;
+
+/// Where the failure happened, as the report names it after the message:
+/// " in the main menu", " in the name index, while source line 120 was
+/// being read".
+std::string PlaceText(const Whereabouts& where) {
+  std::string place;
+  if (where.stage != nullptr && where.stage[0] != '\0') {
+    place += ' ';
+    place += where.stage;
+  }
+  if (where.source_line > 0) {
+    place += ", while source line " + std::to_string(where.source_line) + " was being read";
+  }
+  return place;
+}
+
+/// The end shared by both reports: files closed, the prompt, one key.
+void CloseAndWaitForKey(Program& program) {
+  Console& console = program.console;
+  ScreenModel& screen = console.screen();
+  // What was written to the cleaned copy stays; a copy that was still
+  // being staged is dropped.
+  console.CloseAll();
+  screen.PutPlain("\n");
+  screen.PutPlain("Hit any key to return to system");
+  console.Present();
+  // A short pause lets keys still on their way arrive; whatever was typed
+  // ahead is then thrown away so that only a fresh key ends the program.
+  WaitSeconds(console, 1);
+  while (!console.PollKey().empty()) {
+  }
+  WaitKey(console);
+  screen.PutPlain("\n");
+  console.Present();
+}
+
+}  // namespace
+
+int FatalReport(Program& program, const std::string& message) {
+  ScreenModel& screen = program.console.screen();
+  screen.PutPlain("\n");
+  screen.PutPlain(message + PlaceText(program.where));
+  screen.PutPlain("\n");
+  CloseAndWaitForKey(program);
+  return kExitAfterFailure;
+}
+
+int BreakReport(Program& program) {
+  CloseAndWaitForKey(program);
+  return kExitAfterBreak;
+}
+
+}  // namespace strata

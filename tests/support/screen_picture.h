@@ -1,0 +1,39 @@
+#pragma once
+// Readable pictures of the screen model for tests: the characters of a row
+// or a region as UTF-8 (code page 437 glyphs mapped to Unicode), and the
+// attribute bytes as hex pairs or as runs, so that a test compares whole
+// rows or regions and a failure shows what the screen really holds.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/screen_model.h"
+
+namespace strata::testing {
+
+/// The UTF-8 form of code page 437 bytes (byte 0 shows as a blank, bytes
+/// 1-31 and 127 as their PC glyphs).
+std::string Cp437ToUtf8(std::string_view bytes);
+
+/// The code page 437 bytes of a UTF-8 text, for writing expected screen
+/// text readably ("╔═══>" gives C9 CD CD CD 3E). A character without a
+/// code page 437 byte becomes '?'.
+std::string Utf8ToCp437(std::string_view utf8);
+
+/// The characters of columns first to last (1-80) of a row (1-25) as UTF-8,
+/// trailing blanks kept.
+std::string RowText(const ScreenModel& screen, int row, int first = 1, int last = 80);
+
+/// All 25 rows, each followed by '\n'.
+std::string ScreenText(const ScreenModel& screen);
+
+/// The attribute bytes of columns first to last of a row as upper-case hex
+/// pairs, one per cell, without separators ("1B1B1F").
+std::string RowAttributes(const ScreenModel& screen, int row, int first = 1, int last = 80);
+
+/// The attribute bytes of columns first to last of a row as runs of equal
+/// bytes, "attr*count" separated by blanks ("1B*5 1F*6 1B*69").
+std::string AttributeRuns(const ScreenModel& screen, int row, int first = 1, int last = 80);
+
+}  // namespace strata::testing

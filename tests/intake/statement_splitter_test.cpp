@@ -1,0 +1,144 @@
+#include "intake/statement_splitter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace strata {
+namespace {
+
+/// One statement as the engine received it, with CommentLineFlag at that
+/// moment.
+struct Piece {
+  std::string text;
+  int flag;
+  bool operator==(const Piece&) const = default;
+};
+
+void PrintTo(const Piece& piece, std::ostream* os) {
+  *os << "{\"" << piece.text << "\", " << piece.flag << "}";
+}
+
+class RecordingSink : public StatementSink {
+ public:
+  explicit RecordingSink(const int16_t& flag) : flag_(flag) {}
+  void Take(std::string& StatementText) override {
+    pieces.push_back({StatementText, flag_});
+    // The engine trims and rewrites its statement; the splitter must not
+    // depend on what it leaves behind.
+    StatementText = "#scribbled#";
+  }
+  std::vector<Piece> pieces;
+
+ private:
+  const int16_t& flag_;
+};
+
+struct SplitCase {
+  std::string line;
+  std::vector<Piece> pieces;
+  int final_flag;
+};
+
+std::vector<Piece> Split(const std::string& line, int16_t& flag) {
+  RecordingSink sink(flag);
+  SplitLine(line, flag, sink);
+  return sink.pieces;
+}
+
+class WorkedExamples : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(WorkedExamples, HandsThePiecesInOrderWithTheCommentFlag) {
+  const SplitCase& c = GetParam();
+  int16_t flag = 0;
+  EXPECT_EQ(Split(c.line, flag), c.pieces) << "line: [" << c.line << "]";
+  EXPECT_EQ(flag, c.final_flag) << "line: [" << c.line << "]";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SplitStatements, WorkedExamples,
+    ::testing::Values(
+        SplitCase{"    X = 1: Y = 2   ", {{"X = 1", 0}, {" Y = 2", 0}}, 0},
+        SplitCase{"PRINT \"A\": PRINT \"B\"", {{"PRINT \"A\"", 0}, {" PRINT \"B\"", 0}}, 0},
+        SplitCase{"PRINT \":\": X = 1", {{"PRINT \":\"", 0}, {" X = 1", 0}}, 0},
+        SplitCase{"PRINT \"A\"; X: PRINT \":\"", {{"PRINT \"A\"; X", 0}, {" PRINT \":\"", 0}}, 0},
+        SplitCase{"FOR I = 1 TO 10: PRINT I, J: NEXT I",
+                  {{"FOR I = 1 TO 10", 0}, {" PRINT I, J", 0}, {" NEXT I", 0}},
+                  0},
+        SplitCase{"    ' a comment", {{"    ' a comment", 1}}, 1},
+        SplitCase{"IF X = 1 THEN ' test it", {{"IF X = 1 THEN ", 0}, {"' test it", 1}}, 1},
+        SplitCase{"IF X = 1 THEN'test", {{"IF X = 1 THEN'", 0}, {"'test", 1}}, 1},
+        SplitCase{"if x = 1 then ' lower", {{"if x = 1 then ' lower", 0}}, 0},
+        SplitCase{"IF X = 1 THEN PRINT A: PRINT B", {{"IF X = 1 THEN PRINT A: PRINT B", 0}}, 0},
+        SplitCase{"NEXT I, J", {{"NEXT I", 0}, {"NEXT  J", 0}}, 0},
+        SplitCase{"next i, j, k", {{"next i", 0}, {"NEXT  j", 0}, {"NEXT  k", 0}}, 0},
+        SplitCase{"NEXT I: PRINT", {{"NEXT I", 0}, {" PRINT", 0}}, 0},
+        SplitCase{"Start:", {{"Start:", 0}}, 0},
+        SplitCase{"Start: PRINT X", {{"Start", 0}, {" PRINT X", 0}}, 0},
+        SplitCase{"A = 1: B = 2:", {{"A = 1: B = 2:", 0}}, 0},
+        SplitCase{"A=1::B=2", {{"A=1", 0}, {"", 0}, {"B=2", 0}}, 0},
+        SplitCase{"X = 1 ' note: here", {{"X = 1 ' note", 0}, {" here", 0}}, 0},
+        SplitCase{"X = 1: ' note", {{"X = 1", 0}, {" ' note", 0}}, 0},
+        SplitCase{"REM x: y", {{"REM x", 0}, {" y", 0}}, 0},
+        SplitCase{"IFLAG = 1: J = 2", {{"IFLAG = 1: J = 2", 0}}, 0},
+        SplitCase{"", {}, 0}, SplitCase{"      ", {}, 0}, SplitCase{"X", {}, 0},
+        SplitCase{"'", {}, 1}));
+
+// Lines the table does not show: what is trimmed and what is handed as read.
+INSTANTIATE_TEST_SUITE_P(
+    HandedAsRead, WorkedExamples,
+    ::testing::Values(
+        // A line without a cut keeps its blanks; a NEXT line is handed trimmed.
+        SplitCase{"   PRINT X   ", {{"   PRINT X   ", 0}}, 0},
+        SplitCase{"   NEXT I   ", {{"NEXT I", 0}}, 0},
+        // A one-character line with blanks around it still vanishes.
+        SplitCase{"   X   ", {}, 0},
+        // Only the last piece is tested for its length.
+        SplitCase{"A:B", {{"A", 0}}, 0}, SplitCase{"A: B", {{"A", 0}, {" B", 0}}, 0},
+        // A tab is not a blank: the line is not trimmed by it.
+        SplitCase{"\tX", {{"\tX", 0}}, 0},
+        // A comma inside a string still cuts a NEXT.
+        SplitCase{"NEXT \"a,b\"", {{"NEXT \"a", 0}, {"NEXT b\"", 0}}, 0},
+        // The IF of the comment rule is case-sensitive, the IF of the colon
+        // rule is not.
+        SplitCase{"If X THEN ' c: d", {{"If X THEN ' c: d", 0}}, 0},
+        // A block IF comment is handed trimmed, and nothing else is cut.
+        SplitCase{"  IF A THEN    ' x: y  ", {{"IF A THEN ", 0}, {"' x: y", 1}}, 1},
+        // A string after a closed one protects its colons as well.
+        SplitCase{"A \"1\" B \":\" C: D", {{"A \"1\" B \":\" C", 0}, {" D", 0}}, 0}));
+
+// A double quote without its partner: the colons before it are cut, those
+// after it are not, and the search ends.
+INSTANTIATE_TEST_SUITE_P(
+    UnclosedQuote, WorkedExamples,
+    ::testing::Values(
+        SplitCase{"PRINT \"A: B", {{"PRINT \"A: B", 0}}, 0},
+        SplitCase{"X = 1: PRINT \"A: B: C", {{"X = 1", 0}, {" PRINT \"A: B: C", 0}}, 0},
+        SplitCase{"A: B: PRINT \"x:y", {{"A", 0}, {" B", 0}, {" PRINT \"x:y", 0}}, 0},
+        SplitCase{"PRINT \"ok\": PRINT \"x: y", {{"PRINT \"ok\"", 0}, {" PRINT \"x: y", 0}}, 0},
+        SplitCase{"PRINT \"ok\"; \"x: y", {{"PRINT \"ok\"; \"x: y", 0}}, 0}));
+
+TEST(SplitStatements, LeavesTheCommentFlagSetByEarlierLinesAlone) {
+  // The reading loop clears the flag for every line; the splitter only sets it.
+  int16_t flag = 1;
+  EXPECT_EQ(Split("X = 1", flag), (std::vector<Piece>{{"X = 1", 1}}));
+  EXPECT_EQ(flag, 1);
+}
+
+TEST(SplitStatements, ALongLineWithManyColonsIsCutAtEveryOne) {
+  std::string line;
+  std::vector<Piece> expected;
+  for (int i = 0; i < 2000; ++i) {
+    line += "A" + std::to_string(i) + "=\"::\":";
+    expected.push_back({"A" + std::to_string(i) + "=\"::\"", 0});
+  }
+  line += "END";
+  expected.push_back({"END", 0});
+  int16_t flag = 0;
+  EXPECT_EQ(Split(line, flag), expected);
+}
+
+}  // namespace
+}  // namespace strata

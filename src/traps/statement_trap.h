@@ -2,6 +2,18 @@
 // The statement trap: while one statement is laid out, a failing
 // elementary action is abandoned (its target keeps its old value) and the
 // layout goes on with the next action, without a word.
+//
+// The trap is armed by making one and disarmed when it goes out of scope:
+// LayoutStatement holds one for the length of a statement, and every step
+// of the layout that can fail takes it by reference. An elementary action
+// (one assignment, one change of the lead line, one emitted line, one call)
+// is written as a lambda handed to Step; a condition is tested through
+// Holds. A failure inside a called procedure (EmitLine and what it calls)
+// abandons the rest of that call, since the whole call is the action.
+//
+// An action that computes a value must compute it completely before it
+// stores it (`x = Compute();`, never a member-by-member update), so that a
+// failure leaves its target as it was.
 
 #include <utility>
 
@@ -11,7 +23,11 @@ namespace strata {
 
 class StatementTrap {
  public:
-  /// Runs one elementary action; a failure abandons it.
+  StatementTrap() = default;
+  StatementTrap(const StatementTrap&) = delete;
+  StatementTrap& operator=(const StatementTrap&) = delete;
+
+  /// Runs one elementary action; a failure abandons it and is swallowed.
   template <class Action>
   void Step(Action&& action) {
     try {

@@ -1,0 +1,39 @@
+#pragma once
+// What kind of statement a trimmed statement is, judged by its first
+// characters only. The kinds are tested in a fixed order and the first that
+// matches decides.
+
+#include <cstdint>
+#include <string_view>
+
+namespace strata {
+
+enum class StatementKind {
+  kSingleLineIf,  // IF ... THEN with more after THEN
+  kBlockIf,       // IF ... THEN at the end
+  kEndIf,
+  kElse,          // ELSE and ELSEIF
+  kSelectCase,
+  kCase,
+  kEndSelect,
+  kWhile,
+  kWend,
+  kDo,
+  kSub,
+  kFunction,
+  kLoop,
+  kFor,
+  kNext,
+  kPlain,  // everything else
+};
+
+/// Classifies the statement s (trimmed, not empty, not a comment). A
+/// FUNCTION statement right after a comment line is a plain statement in
+/// the cleaned copy, so the classifier needs CleanFlag and PreviousLine too.
+StatementKind ClassifyStatement(std::string_view s, int16_t clean_flag,
+                                std::string_view previous_line);
+
+/// The name of a kind, for test messages.
+const char* KindName(StatementKind kind);
+
+}  // namespace strata

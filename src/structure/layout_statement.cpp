@@ -1,0 +1,197 @@
+#include "structure/layout_statement.h"
+
+#include <string>
+#include <string_view>
+
+#include "console/text_rules.h"
+#include "listing/emit_line.h"
+#include "listing/name_index.h"
+#include "program.h"
+#include "structure/block_classifier.h"
+#include "structure/comment_boxes.h"
+#include "structure/lead_line.h"
+#include "structure/single_if_expansion.h"
+#include "traps/statement_trap.h"
+
+namespace strata {
+namespace {
+
+// A plain statement inside a block stands this far right of the last marker.
+constexpr std::string_view kBlockIndent = "     ";
+
+// Characters below this code are dropped from the front of a statement.
+constexpr int kFirstKeptCode = 20;
+
+// The steps of laying out one statement. Every elementary action runs
+// through the trap, so a failing one is abandoned and the next follows.
+class StatementLayout {
+ public:
+  StatementLayout(Program& program, StatementTrap& trap, std::string& s)
+      : program_(program), trap_(trap), lead_(program.structure.LeadLine), s_(s) {}
+
+  // The number of blanks ahead of a comment statement's apostrophe, taken
+  // from the statement as it came.
+  void MeasureCommentColumn() {
+    trap_.Step([&] {
+      if (TrimLeft(s_).starts_with('\'')) comment_column_ = Position(s_, "'") - 1;
+    });
+  }
+
+  // Trims blanks and drops control characters from the front. Returns
+  // false when what is left is empty or a comment: it is listed as a plain
+  // statement without being classified.
+  bool Trim() {
+    for (;;) {
+      trap_.Step([&] { s_ = strata::Trim(s_); });
+      if (trap_.Holds([&] { return s_.empty() || s_.front() == '\''; })) return false;
+      if (!trap_.Holds([&] { return Asc(s_) < kFirstKeptCode; })) return true;
+      trap_.Step([&] { s_ = Mid(s_, 2); });
+    }
+  }
+
+  // A statement without a blank that ends with a colon is a label: it is
+  // recorded, gets its box, and is then classified like any statement.
+  void Label() {
+    if (!trap_.Holds([&] { return s_.find(' ') == std::string::npos && s_.back() == ':'; })) {
+      return;
+    }
+    trap_.Step([&] { AddIndexEntry(program_, "LABEL", s_); });
+    if (trap_.Holds([&] { return BoxAllowed(program_); })) {
+      trap_.Step([&] { LabelBox(program_, trap_); });
+    }
+  }
+
+  void Classified() {
+    StatementKind kind = StatementKind::kPlain;
+    trap_.Step([&] {
+      kind = ClassifyStatement(s_, program_.modes.CleanFlag, program_.emitter.PreviousLine);
+    });
+    switch (kind) {
+      case StatementKind::kSingleLineIf: {
+        bool expanded = false;
+        trap_.Step([&] { expanded = ExpandSingleIf(program_, trap_, s_); });
+        if (!expanded) Plain();
+        return;
+      }
+      case StatementKind::kBlockIf: return Opener(kIfBoxTitle);
+      case StatementKind::kSelectCase: return Opener(kCaseBoxTitle);
+      case StatementKind::kWhile: return Opener(kWhileBoxTitle);
+      case StatementKind::kDo: return Opener(kDoBoxTitle);
+      case StatementKind::kFor: return Opener(kForBoxTitle);
+      case StatementKind::kElse: return Branch();
+      case StatementKind::kCase: return CaseBranch();
+      case StatementKind::kEndIf:
+      case StatementKind::kEndSelect:
+      case StatementKind::kWend:
+      case StatementKind::kLoop:
+      case StatementKind::kNext: return Closer();
+      case StatementKind::kSub: return ProcedureHeader("SUBROUTINE", 4);
+      case StatementKind::kFunction: return ProcedureHeader("FUNCTION", 9);
+      case StatementKind::kPlain: return Plain();
+    }
+  }
+
+  // Everything that is not a block statement, comments and empty
+  // statements too: at the outermost level a comment keeps the blanks it
+  // came with, inside a block every statement stands five columns in.
+  void Plain() {
+    if (trap_.Holds([&] { return comment_column_ > 1 && lead_.empty(); })) {
+      trap_.Step([&] { s_ = Join(Repeat(comment_column_, ' '), s_); });
+    } else if (trap_.Holds([&] { return !lead_.empty(); })) {
+      trap_.Step([&] { s_ = Join(kBlockIndent, s_); });
+    }
+    EmitStatement();
+  }
+
+  // The lead line between this statement and the next.
+  void Finish() {
+    trap_.Step([&] { program_.structure.OldLeadLine = lead_; });
+  }
+
+ private:
+  void Opener(std::string_view box_title) {
+    trap_.Step([&] { OpenLeadLine(lead_); });
+    if (trap_.Holds([&] { return BoxAllowed(program_); })) {
+      trap_.Step([&] { BlockBox(program_, trap_, box_title); });
+    }
+    EmitStatement();
+    SetLastUnit(kContinueMarker);
+  }
+
+  void Branch() {
+    SetLastUnit(kBranchMarker);
+    EmitStatement();
+    SetLastUnit(kContinueMarker);
+  }
+
+  void CaseBranch() {
+    SetLastUnit(kBranchMarker);
+    if (trap_.Holds([&] { return BoxAllowed(program_); })) {
+      trap_.Step([&] { CaseBox(program_, trap_); });
+    }
+    EmitStatement();
+    SetLastUnit(kContinueMarker);
+  }
+
+  void Closer() {
+    SetLastUnit(kCloseMarker);
+    EmitStatement();
+    trap_.Step([&] { CloseLeadLine(lead_); });
+  }
+
+  // SUB and FUNCTION: two empty lines, the statement, its index entry, and
+  // in the listing modes a box titled with the heading. A procedure is not
+  // a block; the lead line stays as it is.
+  void ProcedureHeader(const char* index_type, int name_from) {
+    std::string heading;
+    trap_.Step([&] {
+      const int paren = Position(s_, "(");
+      heading = paren > 0 ? Left(s_, paren - 1) : s_;
+    });
+    BoxLines box = BuildProcBox(program_, trap_, heading);
+    EmitEmpty();
+    EmitEmpty();
+    EmitStatement();
+    trap_.Step(
+        [&] { AddIndexEntry(program_, index_type, TrimLeft(Mid(heading, name_from))); });
+    if (trap_.Holds([&] { return program_.modes.CleanFlag != 1; })) {
+      trap_.Step([&] { EmitProcBox(program_, trap_, box); });
+    }
+  }
+
+  void EmitStatement() {
+    trap_.Step([&] { EmitLine(program_, s_); });
+  }
+  void EmitEmpty() {
+    trap_.Step([&] {
+      std::string empty;
+      EmitLine(program_, empty);
+    });
+  }
+  void SetLastUnit(std::string_view unit) {
+    trap_.Step([&] { strata::SetLastUnit(lead_, unit); });
+  }
+
+  Program& program_;
+  StatementTrap& trap_;
+  std::string& lead_;
+  std::string& s_;
+  int comment_column_ = 0;
+};
+
+}  // namespace
+
+void LayoutStatement(Program& program, std::string& StatementText) {
+  StatementTrap trap;  // armed for this statement, disarmed at its end
+  StatementLayout layout(program, trap, StatementText);
+  layout.MeasureCommentColumn();
+  if (layout.Trim()) {
+    layout.Label();
+    layout.Classified();
+  } else {
+    layout.Plain();
+  }
+  layout.Finish();
+}
+
+}  // namespace strata

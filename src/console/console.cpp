@@ -68,11 +68,16 @@ std::string Console::ReadTypedLine(std::string_view prompt) {
       throw BreakRequest{};
     }
     if (byte == 8) {
-      if (!typed.empty() && screen_.col() > 1) {
+      if (!typed.empty() && (screen_.col() > 1 || screen_.row() > 1)) {
         typed.pop_back();
-        // Step back over the last character and blank it.
+        // Step back over the last character and blank it; a line that
+        // folded onto the next row steps back to the end of the row above.
         int row = screen_.row();
         int col = screen_.col() - 1;
+        if (col < 1) {
+          --row;
+          col = ScreenModel::kCols;
+        }
         screen_.SetCursor(row, col);
         screen_.PutText(" ");
         screen_.SetCursor(row, col);

@@ -23,7 +23,11 @@ Condition FileConditionOf(int error_number) {
     case ENOSPC:
     case EDQUOT:
     case EFBIG: return Condition::kDiskFull;
+    case EBUSY:
+    case ETXTBSY: return Condition::kPathFileAccessError;
     case ENAMETOOLONG:
+    case ELOOP:
+    case EILSEQ:
     case EINVAL: return Condition::kBadFileName;
     case ENXIO:
     case ENODEV:
@@ -48,6 +52,8 @@ class PosixOutputFile : public OutputFile {
         if (errno == EINTR) continue;
         Raise(FileConditionOf(errno));
       }
+      // A write that takes nothing would never finish the line.
+      if (n == 0) Raise(Condition::kDeviceIoError);
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }
   }

@@ -37,10 +37,16 @@ Text Right(std::string_view s, int n) {
   return Text(s.substr(s.size() - n));
 }
 
-void Overwrite(Text& target, int p, std::string_view source, int n) {
+void Overwrite(Text& target, int p, std::string_view source) {
   Require(p >= 1 && static_cast<std::size_t>(p) <= target.size());
   std::size_t count = std::min(source.size(), target.size() - (p - 1));
-  if (n >= 0) count = std::min(count, static_cast<std::size_t>(n));
+  target.replace(p - 1, count, source.substr(0, count));
+}
+
+void Overwrite(Text& target, int p, std::string_view source, int n) {
+  Require(p >= 1 && static_cast<std::size_t>(p) <= target.size() && n >= 0);
+  std::size_t count = std::min(source.size(), target.size() - (p - 1));
+  count = std::min(count, static_cast<std::size_t>(n));
   target.replace(p - 1, count, source.substr(0, count));
 }
 

@@ -25,8 +25,10 @@ Text Left(std::string_view s, int n);
 /// The last n bytes (all of it when n >= length).
 Text Right(std::string_view s, int n);
 /// Replaces bytes of target from position p on with the first bytes of
-/// source, never lengthening the target; n < 0 means no limit of its own.
-void Overwrite(Text& target, int p, std::string_view source, int n = -1);
+/// source, never lengthening the target.
+void Overwrite(Text& target, int p, std::string_view source);
+/// The same, replacing at most n bytes (n < 0 raises).
+void Overwrite(Text& target, int p, std::string_view source, int n);
 /// The first position >= p at which t occurs in s, 0 when there is none.
 int Position(std::string_view s, std::string_view t, int p = 1);
 

@@ -1,0 +1,211 @@
+#include "console/file_table.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "console/posix_file_system.h"
+#include "traps/condition.h"
+
+namespace strata {
+namespace {
+
+/// The condition an action raises, or nothing.
+std::optional<Condition> Raised(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Failure& failure) {
+    return failure.condition();
+  }
+  return std::nullopt;
+}
+
+/// A fresh temporary directory with a file table over the real file system.
+class FileTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "strata-files-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    table.CloseAll();
+    std::filesystem::remove_all(dir);
+  }
+
+  std::string PathOf(const std::string& name) const { return dir + "/" + name; }
+  void Store(const std::string& name, const std::string& bytes) const {
+    std::ofstream(PathOf(name), std::ios::binary) << bytes;
+  }
+  std::string Load(const std::string& name) const {
+    std::ifstream in(PathOf(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  /// Every line of a file holding the bytes.
+  std::vector<std::string> LinesOf(const std::string& bytes) {
+    Store("LINES.BAS", bytes);
+    table.OpenRead(1, PathOf("LINES.BAS"));
+    std::vector<std::string> lines;
+    while (!table.AtEnd(1)) lines.push_back(table.ReadLine(1));
+    EXPECT_EQ(Raised([&] { table.ReadLine(1); }), Condition::kInputPastEndOfFile);
+    table.CloseFile(1);
+    return lines;
+  }
+
+  std::string dir;
+  PosixFileSystem files;
+  FileTable table{files};
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(FileTableTest, ReadLineSplitsTheBytesAsThePcDid) {
+  struct ReadCase {
+    const char* name;
+    std::string bytes;
+    Lines lines;
+  };
+  const std::vector<ReadCase> cases = {
+      {"CR LF", "AB\r\nCD\r\n", {"AB", "CD"}},
+      {"lone CR", "AB\rCD\r", {"AB", "CD"}},
+      {"lone LF", "AB\nCD\n", {"AB", "CD"}},
+      {"LF then CR LF", "AB\nCD\r\n", {"AB", "CD"}},
+      {"CR CR LF gives an empty line", "AB\r\r\nCD\r\r\n", {"AB", "", "CD", ""}},
+      {"empty lines", "\r\n\r\nX", {"", "", "X"}},
+      {"byte 0 dropped", std::string("A\0B\0\r\n\0", 7), {"AB", ""}},
+      {"Ctrl-Z first", "\x1a" "AB\r\n", {}},
+      {"Ctrl-Z after the last line", "AB\r\nCD\r\n\x1a", {"AB", "CD"}},
+      {"Ctrl-Z inside a line", "AB\r\nC\x1a" "D\r\nEF\r\n", {"AB", "C"}},
+      {"last line without a line end", "AB\r\nCD", {"AB", "CD"}},
+      {"empty file", "", {}},
+      {"tabs and high bytes stay", "\t\xc9\xcd>\x7f\r\n", {"\t\xc9\xcd>\x7f"}},
+  };
+  for (const ReadCase& c : cases) {
+    EXPECT_EQ(LinesOf(c.bytes), c.lines) << c.name;
+  }
+}
+
+TEST_F(FileTableTest, AtEndFollowsTheReading) {
+  Store("T.BAS", "AB\r\nCD\r\n");
+  table.OpenRead(1, PathOf("T.BAS"));
+  EXPECT_FALSE(table.AtEnd(1));
+  EXPECT_EQ(table.ReadLine(1), "AB");
+  EXPECT_FALSE(table.AtEnd(1));
+  EXPECT_EQ(table.ReadLine(1), "CD");
+  EXPECT_TRUE(table.AtEnd(1));
+}
+
+TEST_F(FileTableTest, LinesUpToTheTextLimitAreRead) {
+  const std::string longest(32767, 'L');
+  EXPECT_EQ(LinesOf(longest + "\r\n" + std::string("\0", 1) + longest + "\r\nX"), (Lines{longest, longest, "X"}));
+
+  Store("LONG.BAS", longest + "LL\r\nNEXT\r\n");
+  table.OpenRead(1, PathOf("LONG.BAS"));
+  EXPECT_EQ(Raised([&] { table.ReadLine(1); }), Condition::kIllegalFunctionCall);
+  EXPECT_EQ(table.ReadLine(1), "NEXT");  // the long line was passed over
+}
+
+TEST_F(FileTableTest, ReadsTheCorpusLineEnds) {
+  // Its lines end in CR CR CR CR LF: every CR ends a line, the last one
+  // takes the LF, so each line is followed by three empty ones. The file
+  // ends with a Ctrl-Z after the last line end.
+  table.OpenRead(1, std::string(STRATA_CORPUS_DIR) + "/skymandr__qbasic/EV11.BAS");
+  Lines lines;
+  while (!table.AtEnd(1)) lines.push_back(table.ReadLine(1));
+  ASSERT_EQ(lines.size(), 4u * 1028u);
+  EXPECT_EQ(lines[4 * 1027], "10280 END");
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i % 4 != 0) {
+      EXPECT_EQ(lines[i], "") << i;
+    }
+    EXPECT_EQ(lines[i].find_first_of(std::string("\r\n\x1a", 3)), std::string::npos) << i;
+  }
+}
+
+TEST_F(FileTableTest, NumbersAndDirectionsAreChecked) {
+  Store("IN.BAS", "X\r\n");
+  table.OpenRead(1, PathOf("IN.BAS"));
+  table.OpenWrite(2, PathOf("OUT.NEW"));
+  struct NumberCase {
+    const char* name;
+    std::function<void()> action;
+    Condition expected;
+  };
+  const std::vector<NumberCase> cases = {
+      {"read a closed number", [&] { table.ReadLine(3); }, Condition::kBadFileNameOrNumber},
+      {"at end of a closed number", [&] { table.AtEnd(3); }, Condition::kBadFileNameOrNumber},
+      {"write a closed number", [&] { table.WriteLine(3, "x"); }, Condition::kBadFileNameOrNumber},
+      {"read number 0", [&] { table.ReadLine(0); }, Condition::kBadFileNameOrNumber},
+      {"open number 256", [&] { table.OpenRead(256, PathOf("IN.BAS")); }, Condition::kBadFileNameOrNumber},
+      {"open an open number", [&] { table.OpenRead(1, PathOf("IN.BAS")); }, Condition::kBadFileNameOrNumber},
+      {"read a file open for writing", [&] { table.ReadLine(2); }, Condition::kBadFileMode},
+      {"at end of a file open for writing", [&] { table.AtEnd(2); }, Condition::kBadFileMode},
+      {"write a file open for reading", [&] { table.WriteLine(1, "x"); }, Condition::kBadFileMode},
+      {"open a missing file", [&] { table.OpenRead(3, PathOf("NONE.BAS")); }, Condition::kFileNotFound},
+      {"open in a missing directory", [&] { table.OpenRead(3, PathOf("NODIR/X.BAS")); }, Condition::kPathNotFound},
+      {"open a directory", [&] { table.OpenRead(3, dir); }, Condition::kPathFileAccessError},
+      {"create in a missing directory", [&] { table.OpenWrite(3, PathOf("NODIR/X.NEW")); }, Condition::kPathNotFound},
+      {"create over a directory", [&] { table.OpenWrite(3, dir); }, Condition::kPathFileAccessError},
+  };
+  for (const NumberCase& c : cases) {
+    EXPECT_EQ(Raised(c.action), c.expected) << c.name;
+  }
+  // Failed opens leave the number closed; closing a closed number does nothing.
+  EXPECT_EQ(table.HostPath(3), "");
+  table.CloseFile(3);
+  table.CloseFile(0);
+  EXPECT_EQ(table.ReadLine(1), "X");
+}
+
+TEST_F(FileTableTest, UnreadableFileIsPermissionDenied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  Store("LOCKED.BAS", "X\r\n");
+  ::chmod(PathOf("LOCKED.BAS").c_str(), 0);
+  EXPECT_EQ(Raised([&] { table.OpenRead(1, PathOf("LOCKED.BAS")); }), Condition::kPermissionDenied);
+}
+
+TEST(FileConditionOf, MapsHostErrorsOntoTheFileConditions) {
+  struct ErrnoCase {
+    int error_number;
+    Condition condition;
+  };
+  for (ErrnoCase c : {ErrnoCase{ENOENT, Condition::kFileNotFound}, ErrnoCase{ENOTDIR, Condition::kPathNotFound},
+                      ErrnoCase{EISDIR, Condition::kPathFileAccessError},
+                      ErrnoCase{EACCES, Condition::kPermissionDenied}, ErrnoCase{EROFS, Condition::kPermissionDenied},
+                      ErrnoCase{EMFILE, Condition::kTooManyFiles}, ErrnoCase{ENFILE, Condition::kTooManyFiles},
+                      ErrnoCase{ENOSPC, Condition::kDiskFull}, ErrnoCase{EDQUOT, Condition::kDiskFull},
+                      ErrnoCase{ENAMETOOLONG, Condition::kBadFileName},
+                      ErrnoCase{ENOMEDIUM, Condition::kDiskNotReady}, ErrnoCase{EIO, Condition::kDeviceIoError}}) {
+    EXPECT_EQ(FileConditionOf(c.error_number), c.condition) << c.error_number;
+  }
+}
+
+TEST_F(FileTableTest, WriteLineAddsCrLfAndNeverBreaksALine) {
+  table.OpenWrite(2, PathOf("OUT.NEW"));
+  EXPECT_EQ(table.HostPath(2), PathOf("OUT.NEW"));
+  const std::string wide(1000, 'w');
+  table.WriteLine(2, "IF X THEN");
+  table.WriteLine(2, "");
+  table.WriteLine(2, wide);
+  table.WriteLine(2, std::string("\0\x1a\xc9", 3));
+  table.CloseFile(2);
+  EXPECT_EQ(table.HostPath(2), "");
+  EXPECT_EQ(Load("OUT.NEW"), "IF X THEN\r\n\r\n" + wide + "\r\n" + std::string("\0\x1a\xc9\r\n", 5));
+
+  // Opening again empties it.
+  table.OpenWrite(2, PathOf("OUT.NEW"));
+  table.CloseAll();
+  EXPECT_EQ(Load("OUT.NEW"), "");
+}
+
+}  // namespace
+}  // namespace strata

@@ -1,0 +1,215 @@
+#include "console/screen_model.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "traps/condition.h"
+
+namespace strata {
+namespace {
+
+std::string Padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+
+/// A screen whose rows 1-25 each start with their own row number, so a
+/// scroll shows where every row went.
+class ScreenModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    screen.SetColor(7, 0);
+    for (int row = 1; row <= 25; ++row) {
+      screen.SetCursor(row, 1);
+      screen.PutText("row " + std::to_string(row));
+    }
+  }
+  ScreenModel screen;
+};
+
+TEST_F(ScreenModelTest, EightyCharactersAndALineEndLeaveNoEmptyRow) {
+  screen.SetCursor(5, 1);
+  screen.PutText(std::string(80, 'A'));
+  EXPECT_EQ(screen.row(), 5);
+  EXPECT_EQ(screen.col(), 81);  // pending wrap
+  screen.EndLine();
+  EXPECT_EQ(screen.row(), 6);
+  EXPECT_EQ(screen.col(), 1);
+  EXPECT_EQ(screen.RowBytes(5), std::string(80, 'A'));
+  EXPECT_EQ(screen.RowBytes(6), Padded("row 6"));
+}
+
+TEST_F(ScreenModelTest, TheEightyFirstCharacterFoldsOntoTheNextRow) {
+  screen.SetCursor(5, 1);
+  screen.PutText(std::string(80, 'A') + "B");
+  EXPECT_EQ(screen.RowBytes(5), std::string(80, 'A'));
+  EXPECT_EQ(screen.At(6, 1).ch, 'B');
+  EXPECT_EQ(screen.RowBytes(6), Padded("Bow 6"));
+  EXPECT_EQ(screen.row(), 6);
+  EXPECT_EQ(screen.col(), 2);
+}
+
+TEST_F(ScreenModelTest, LineEndOnRowsTwentyFourAndTwentyFiveScrollsTheWindowOnly) {
+  for (int start_row : {24, 25}) {
+    SetUp();
+    screen.SetColor(11, 1);
+    screen.SetCursor(start_row, 3);
+    screen.EndLine();
+    EXPECT_EQ(screen.row(), 24) << start_row;
+    EXPECT_EQ(screen.col(), 1) << start_row;
+    EXPECT_EQ(screen.RowBytes(1), Padded("row 2")) << start_row;
+    EXPECT_EQ(screen.RowBytes(23), Padded("row 24")) << start_row;
+    EXPECT_EQ(screen.RowBytes(24), Padded("")) << start_row;
+    EXPECT_EQ(screen.At(24, 80).attr, 0x1B) << "blank row in the current colour";
+    EXPECT_EQ(screen.RowBytes(25), Padded("row 25")) << start_row;
+    EXPECT_EQ(screen.At(25, 1).attr, 0x07);
+  }
+}
+
+TEST_F(ScreenModelTest, AFullRowTwentyFiveContinuesAtRowTwentyFour) {
+  screen.SetCursor(25, 1);
+  screen.PutText(std::string(80, 'S'));
+  EXPECT_EQ(screen.row(), 25);
+  screen.PutText("L");
+  EXPECT_EQ(screen.RowBytes(25), std::string(80, 'S'));
+  EXPECT_EQ(screen.RowBytes(24), Padded("L"));
+  EXPECT_EQ(screen.RowBytes(23), Padded("row 24"));
+  EXPECT_EQ(screen.row(), 24);
+  EXPECT_EQ(screen.col(), 2);
+}
+
+TEST_F(ScreenModelTest, ClearWindowKeepsRowTwentyFive) {
+  screen.SetColor(15, 4);
+  screen.SetCursor(10, 10);
+  screen.ClearWindow();
+  for (int row = 1; row <= 24; ++row) EXPECT_EQ(screen.RowBytes(row), Padded("")) << row;
+  EXPECT_EQ(screen.At(1, 1).attr, 0x4F);
+  EXPECT_EQ(screen.At(24, 80).attr, 0x4F);
+  EXPECT_EQ(screen.RowBytes(25), Padded("row 25"));
+  EXPECT_EQ(screen.At(25, 80).attr, 0x07);
+  EXPECT_EQ(screen.row(), 1);
+  EXPECT_EQ(screen.col(), 1);
+}
+
+TEST_F(ScreenModelTest, TabsStopAtEveryEighthColumnAndAtTheWrap) {
+  struct TabCase {
+    int from, to;
+  };
+  for (TabCase c : {TabCase{1, 9}, TabCase{8, 9}, TabCase{9, 17}, TabCase{73, 81}, TabCase{80, 81}}) {
+    SetUp();
+    screen.SetColor(0, 7);
+    screen.SetCursor(3, c.from);
+    screen.PutText("\t");
+    EXPECT_EQ(screen.row(), 3) << c.from;
+    EXPECT_EQ(screen.col(), c.to) << c.from;
+    for (int col = c.from; col < c.to; ++col) {
+      EXPECT_EQ(screen.At(3, col), (Cell{' ', 0x70})) << c.from << " col " << col;
+    }
+  }
+  // At the pending wrap a tab first moves to the next row.
+  screen.SetCursor(3, 80);
+  screen.PutText("X\t");
+  EXPECT_EQ(screen.row(), 4);
+  EXPECT_EQ(screen.col(), 9);
+}
+
+TEST_F(ScreenModelTest, ControlBytesActInsteadOfDrawing) {
+  screen.SetCursor(5, 5);
+  screen.PutText("\a");
+  EXPECT_EQ(screen.TakeBeeps(), 1);
+  EXPECT_EQ(screen.RowBytes(5), Padded("row 5"));
+  EXPECT_EQ(screen.col(), 5);
+
+  screen.PutText("A\rB\nC");
+  EXPECT_EQ(screen.At(5, 5).ch, 'A');
+  EXPECT_EQ(screen.RowBytes(6), Padded("Bow 6"));
+  EXPECT_EQ(screen.RowBytes(7), Padded("Cow 7"));
+
+  screen.SetCursor(10, 10);
+  screen.PutText("\x1c\x1c\x1d\x1e\x1f\x1f");  // right, right, left, up, down, down
+  EXPECT_EQ(screen.row(), 11);
+  EXPECT_EQ(screen.col(), 11);
+  EXPECT_EQ(screen.RowBytes(10), Padded("row 10"));
+
+  screen.PutText("\x0b");  // home
+  EXPECT_EQ(screen.row(), 1);
+  EXPECT_EQ(screen.col(), 1);
+
+  // The moves stay inside the window.
+  screen.PutText("\x1d\x1e");
+  EXPECT_EQ(screen.row(), 1);
+  EXPECT_EQ(screen.col(), 1);
+  screen.SetCursor(24, 80);
+  screen.PutText("\x1f\x1c");
+  EXPECT_EQ(screen.row(), 24);
+  EXPECT_EQ(screen.col(), 80);
+
+  // 0, 8, ESC and 127 are glyphs.
+  screen.SetCursor(2, 1);
+  screen.PutText(std::string("\0\b\x1b\x7f", 4));
+  EXPECT_EQ(screen.RowBytes(2), Padded(std::string("\0\b\x1b\x7f", 4) + "2"));
+
+  screen.PutText("\x0c");  // clear window
+  EXPECT_EQ(screen.RowBytes(2), Padded(""));
+  EXPECT_EQ(screen.RowBytes(25), Padded("row 25"));
+  EXPECT_EQ(screen.row(), 1);
+}
+
+TEST_F(ScreenModelTest, SetCursorRejectsCellsOffTheScreen) {
+  screen.SetCursor(25, 1);
+  screen.SetCursor(1, 80);
+  for (auto [row, col] : {std::pair{10, 0}, std::pair{10, 81}, std::pair{26, 1}, std::pair{0, 1}}) {
+    try {
+      screen.SetCursor(row, col);
+      ADD_FAILURE() << row << "," << col << " accepted";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.condition(), Condition::kIllegalFunctionCall);
+    }
+    EXPECT_EQ(screen.row(), 1);
+    EXPECT_EQ(screen.col(), 80);
+  }
+}
+
+TEST(ScreenModel, SetColorMakesTheAttributeByte) {
+  struct ColorCase {
+    int foreground, background;
+    uint8_t attribute;
+  };
+  ScreenModel screen;
+  EXPECT_EQ(screen.color(), 0x07);
+  for (ColorCase c : {ColorCase{11, 1, 0x1B}, ColorCase{15, 1, 0x1F}, ColorCase{7, 0, 0x07},
+                      ColorCase{0, 7, 0x70}, ColorCase{14, 4, 0x4E}, ColorCase{15, 4, 0x4F},
+                      ColorCase{30, 4, 0xCE}, ColorCase{16, 0, 0x80}, ColorCase{7, 15, 0x77}}) {
+    screen.SetColor(c.foreground, c.background);
+    EXPECT_EQ(screen.color(), c.attribute) << c.foreground << " on " << c.background;
+  }
+  screen.SetColor(11, 1);
+  for (auto [foreground, background] : {std::pair{32, 0}, std::pair{-1, 0}, std::pair{0, 16}, std::pair{0, -1}}) {
+    EXPECT_THROW(screen.SetColor(foreground, background), Failure);
+    EXPECT_EQ(screen.color(), 0x1B);
+  }
+  screen.PutText("X");
+  EXPECT_EQ(screen.At(1, 1), (Cell{'X', 0x1B}));
+}
+
+TEST(ScreenModel, AttributesChangeWithoutTouchingTheCharacterOrCursor) {
+  ScreenModel screen;
+  screen.SetCursor(3, 4);
+  screen.PutText("Q");
+  screen.WriteAttribute(3, 4, 0x08);
+  EXPECT_EQ(screen.At(3, 4), (Cell{'Q', 0x08}));
+  EXPECT_EQ(screen.ReadAttribute(3, 4), 0x08);
+  EXPECT_EQ(screen.row(), 3);
+  EXPECT_EQ(screen.col(), 5);
+  EXPECT_THROW(screen.ReadAttribute(26, 1), Failure);
+  EXPECT_THROW(screen.WriteAttribute(1, 81, 0), Failure);
+}
+
+TEST_F(ScreenModelTest, PlainOutputScrollsTheWholeScreenAtTheBottom) {
+  screen.SetCursor(25, 1);
+  screen.PutPlain("\nDisk full");
+  EXPECT_EQ(screen.RowBytes(25), Padded("Disk full"));
+  EXPECT_EQ(screen.RowBytes(24), Padded("row 25"));
+  EXPECT_EQ(screen.RowBytes(1), Padded("row 2"));
+}
+
+}  // namespace
+}  // namespace strata

@@ -1,0 +1,74 @@
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/memory_devices.h"
+#include "traps/condition.h"
+
+namespace strata {
+namespace {
+
+std::string Padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+
+TEST(ConsolePollKey, ReturnsWaitingKeysInOrderAndNothingWhenNoneWait) {
+  testing::Rig rig;
+  EXPECT_EQ(rig.console.PollKey(), "");
+  rig.keys.Type("\x1b[A" "a\r");
+  EXPECT_EQ(rig.console.PollKey(), std::string("\0H", 2));
+  EXPECT_EQ(rig.console.PollKey(), "a");
+  EXPECT_EQ(rig.console.PollKey(), "\r");
+  EXPECT_EQ(rig.console.PollKey(), "");
+  // A poll that finds nothing brings the display up to date.
+  EXPECT_GT(rig.display.urgent_presents, 0);
+}
+
+class ReadTypedLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rig.console.SetColor(0, 7);
+    rig.console.SetCursor(21, 12);
+  }
+  testing::Rig rig;
+};
+
+TEST_F(ReadTypedLineTest, EchoesAfterThePromptAndEndsOnTheNextRow) {
+  rig.keys.Type("test\b\bxt.bas\x1b[B\r");
+  EXPECT_EQ(rig.console.ReadTypedLine("Name > "), "text.bas");
+  EXPECT_EQ(rig.console.screen().RowBytes(21), Padded(std::string(11, ' ') + "Name > text.bas"));
+  EXPECT_EQ(rig.console.screen().At(21, 25).attr, 0x70);
+  EXPECT_EQ(rig.console.screen().row(), 22);
+  EXPECT_EQ(rig.console.screen().col(), 1);
+}
+
+TEST_F(ReadTypedLineTest, EnterAloneGivesTheEmptyText) {
+  rig.keys.Type("\b\r");  // Backspace with nothing typed leaves the prompt alone
+  EXPECT_EQ(rig.console.ReadTypedLine("> "), "");
+  EXPECT_EQ(rig.console.screen().RowBytes(21), Padded(std::string(11, ' ') + ">"));
+}
+
+TEST_F(ReadTypedLineTest, TakesAtMost255Characters) {
+  rig.console.SetCursor(1, 1);
+  rig.keys.Type(std::string(300, 'x') + "\r");
+  EXPECT_EQ(rig.console.ReadTypedLine(""), std::string(255, 'x'));
+}
+
+TEST_F(ReadTypedLineTest, BackspaceStepsBackOverAFoldedRow) {
+  rig.console.SetCursor(5, 75);
+  // "> ABCD" fills the row, "EFG" folds onto the next; four Backspaces
+  // take back G, F, E and, on the row above, D.
+  rig.keys.Type("ABCDEFG\b\b\b\bZ\r");
+  EXPECT_EQ(rig.console.ReadTypedLine("> "), "ABCZ");
+  EXPECT_EQ(rig.console.screen().RowBytes(5).substr(74), "> ABCZ");
+  EXPECT_EQ(rig.console.screen().RowBytes(6), Padded(""));
+}
+
+TEST_F(ReadTypedLineTest, CtrlCWritesBreakAfterTheTypedText) {
+  rig.keys.Type("AB\x03");
+  EXPECT_THROW(rig.console.ReadTypedLine("> "), BreakRequest);
+  EXPECT_EQ(rig.console.screen().RowBytes(21), Padded(std::string(11, ' ') + "> AB*Break*"));
+}
+
+}  // namespace
+}  // namespace strata

@@ -1,0 +1,414 @@
+#include "listing/emit_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "listing_fixture.h"
+#include "structure/structure_state.h"
+#include "traps/statement_trap.h"
+
+namespace strata::testing {
+namespace {
+
+const std::string kHeaderText = "TEST.BAS 12-20-1993 PAGE# 1";
+
+std::string Top(int width) { return Cp("╔") + Times(width - 2, Cp("═")) + Cp("╗"); }
+std::string Bottom(int width) { return Cp("╚") + Times(width - 2, Cp("═")) + Cp("╝"); }
+std::string Continue(int units) { return Times(units, Cp("║    ")); }
+
+class EmitLineTest : public ListingTest {
+ protected:
+  /// A state just after the first page header, so that a test sees its own
+  /// lines only.
+  void PastHeader() {
+    program.emitter.LineNumber = 3;
+    program.emitter.PageNumber = 2;
+  }
+};
+
+TEST_F(EmitLineTest, FirstLineOfAFileGetsTheFramedHeader) {
+  Print();
+  EXPECT_EQ(Emit("x = 1"), "x = 1");
+  const std::vector<std::string> lines = PrinterLines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], Top(78));
+  EXPECT_EQ(lines[1], Cp("║") + std::string(24, ' ') + kHeaderText + std::string(25, ' ') + Cp("║"));
+  EXPECT_EQ(lines[2], Bottom(78));
+  EXPECT_EQ(lines[3], "x = 1");
+  EXPECT_EQ(program.emitter.PageNumber, 2);
+  EXPECT_EQ(program.emitter.LineNumber, 4);
+  // The screen shows the same lines.
+  EXPECT_EQ(RowText(screen(), 1, 1, 78), Cp437ToUtf8(lines[0]));
+  EXPECT_EQ(RowText(screen(), 2, 1, 78), Cp437ToUtf8(lines[1]));
+  EXPECT_EQ(RowText(screen(), 3, 1, 78), Cp437ToUtf8(lines[2]));
+  EXPECT_EQ(RowText(screen(), 4, 1, 5), "x = 1");
+}
+
+TEST_F(EmitLineTest, HeaderNarrowsBehindADeepLeadLine) {
+  struct Case {
+    int units;
+    std::string middle;
+  };
+  const Case cases[] = {
+      // BoxWidth 33: the header still fits and starts at 2 (2.5 to even).
+      {9, Cp("║") + kHeaderText + std::string(4, ' ') + Cp("║")},
+      // BoxWidth 28: it no longer fits and the short form is centred at 10.
+      {10, Cp("║") + std::string(8, ' ') + "PAGE # 1" + std::string(10, ' ') + Cp("║")},
+  };
+  for (const Case& c : cases) {
+    rig.printer.bytes.clear();
+    program.emitter = EmitterState();
+    program.modes.PrinterFlag = 1;
+    program.structure.OldLeadLine = Continue(c.units);
+    program.structure.LeadLine = Continue(c.units);
+    Emit("x");
+    const std::vector<std::string> lines = PrinterLines();
+    ASSERT_EQ(lines.size(), 4u);
+    const int width = 78 - 5 * c.units;
+    EXPECT_EQ(lines[0], Continue(c.units) + Top(width)) << c.units;
+    EXPECT_EQ(lines[1], Continue(c.units) + c.middle) << c.units;
+    EXPECT_EQ(lines[2], Continue(c.units) + Bottom(width)) << c.units;
+    EXPECT_EQ(lines[3], Continue(c.units) + "x") << c.units;
+  }
+}
+
+TEST_F(EmitLineTest, HeaderBehindALeadLineWiderThanTheBoxIsEmpty) {
+  Print();
+  const std::string lead = Times(15, Cp("║    ")) + "  ";  // 77 characters
+  program.structure.OldLeadLine = lead;
+  program.structure.LeadLine = lead;
+  Emit("x");
+  const std::vector<std::string> lines = PrinterLines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], lead);
+  EXPECT_EQ(lines[1], lead);
+  EXPECT_EQ(lines[2], lead);
+  EXPECT_EQ(lines[3], lead + "x");
+  EXPECT_EQ(program.emitter.PageNumber, 2);
+  EXPECT_EQ(program.emitter.LineNumber, 4);
+}
+
+TEST_F(EmitLineTest, HeaderCentringNeverFallsBelowTheFirstColumn) {
+  Print();
+  program.emitter.PageNumber = 120;
+  const std::string lead = Times(14, Cp("║    "));  // BoxWidth 8
+  program.structure.OldLeadLine = lead;
+  program.structure.LeadLine = lead;
+  Emit("x");
+  const std::vector<std::string> lines = PrinterLines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], lead + Top(8));
+  EXPECT_EQ(lines[1], lead + "PAGE # 1");  // written from 1, cut at the box's end
+  EXPECT_EQ(program.emitter.PageNumber, 121);
+}
+
+TEST_F(EmitLineTest, NegativePageNumberHasNoLeadingBlank) {
+  Print();
+  program.emitter.PageNumber = -3;
+  Emit("x");
+  const std::vector<std::string> lines = PrinterLines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_NE(lines[1].find("TEST.BAS 12-20-1993 PAGE#-3"), std::string::npos);
+}
+
+TEST_F(EmitLineTest, LinesOf78ColumnsAreWholeAndOf79Cut) {
+  struct Case {
+    int lead_units;
+    int text_length;
+    std::size_t printer_lines;
+  };
+  const Case cases[] = {{0, 78, 1}, {0, 79, 2}, {2, 68, 1}, {2, 69, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.lead_units << " units, " << c.text_length);
+    rig.printer.bytes.clear();
+    program.emitter = EmitterState();
+    PastHeader();
+    Print();
+    program.structure.LeadLine = Continue(c.lead_units);
+    const std::string text(c.text_length, 'x');
+    Emit(text);
+    const std::vector<std::string> lines = PrinterLines();
+    ASSERT_EQ(lines.size(), c.printer_lines);
+    if (c.printer_lines == 1) {
+      EXPECT_EQ(lines[0], Continue(c.lead_units) + text);
+    }
+  }
+}
+
+TEST_F(EmitLineTest, CutAtTheRightmostBlankLeavesItBeforeTheMark) {
+  PastHeader();
+  Print();
+  const std::string text = std::string(40, 'a') + " " + std::string(19, 'b') + " " +
+                           std::string(30, 'c');
+  EXPECT_EQ(Emit(text), "//" + std::string(30, 'c'));
+  const std::vector<std::string> lines = PrinterLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], std::string(40, 'a') + " " + std::string(19, 'b') + " //");
+  EXPECT_EQ(lines[1], kIndent + "//" + std::string(30, 'c'));
+  EXPECT_EQ(RowText(screen(), 2, 1, 42), std::string(10, ' ') + "//" + std::string(30, 'c'));
+}
+
+TEST_F(EmitLineTest, BlankLeftOfTheLowerBoundGivesAHardCut) {
+  // With a lead line of 20 characters the bound is (73 - 20) / 2 = 26.5:
+  // a blank at 27 is taken, one at 26 is not and the cut falls at 53.
+  struct Case {
+    int blank_at;
+    int cut_at;
+  };
+  for (Case c : {Case{27, 27}, Case{26, 53}}) {
+    SCOPED_TRACE(c.blank_at);
+    rig.printer.bytes.clear();
+    program.emitter = EmitterState();
+    PastHeader();
+    Print();
+    program.structure.LeadLine = Continue(4);
+    std::string text(70, 'x');
+    text[c.blank_at - 1] = ' ';
+    Emit(text);
+    const std::vector<std::string> lines = PrinterLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], Continue(4) + text.substr(0, c.cut_at) + "//");
+    EXPECT_EQ(lines[1], Continue(4) + kIndent + "//" + text.substr(c.cut_at));
+  }
+}
+
+TEST_F(EmitLineTest, ContinuationPieceWithoutABlankIsCutWiderThanTheOthers) {
+  PastHeader();
+  Print();
+  const std::string text(200, 'x');
+  EXPECT_EQ(Emit(text), "//" + std::string(56, 'x'));
+  const std::vector<std::string> lines = PrinterLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], std::string(73, 'x') + "//");
+  // 73 characters of "//" and the rest: the indent is not subtracted.
+  EXPECT_EQ(lines[1], kIndent + "//" + std::string(71, 'x') + "//");
+  EXPECT_EQ(lines[2], kIndent + "//" + std::string(56, 'x'));
+}
+
+TEST_F(EmitLineTest, CutLineShowsItsMarkerOnTheFirstPieceOnly) {
+  struct Case {
+    const char* marker;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"╔═══>", "║    "}, {"║    ", "║    "}, {"╠═══>", "║    "}, {"╚═══>", "     "},
+      {"     ", "     "},  // blanks are no marker and stay
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.marker);
+    rig.printer.bytes.clear();
+    program.emitter = EmitterState();
+    PastHeader();
+    Print();
+    program.structure.LeadLine = Cp("║    ") + Cp(c.marker);
+    program.structure.OldLeadLine = "";
+    Emit(std::string(100, 'x'));
+    const std::vector<std::string> lines = PrinterLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(0, 10), Cp("║    ") + Cp(c.marker));
+    EXPECT_EQ(lines[1].substr(0, 10), Cp("║    ") + Cp(c.after));
+    EXPECT_EQ(program.structure.LeadLine, Cp("║    ") + Cp(c.after));
+    EXPECT_EQ(program.structure.OldLeadLine, program.structure.LeadLine);
+  }
+}
+
+TEST_F(EmitLineTest, ShortLineKeepsItsMarker) {
+  PastHeader();
+  program.structure.LeadLine = Cp("╔═══>");
+  Emit("DO");
+  EXPECT_EQ(program.structure.LeadLine, Cp("╔═══>"));
+  EXPECT_EQ(program.structure.OldLeadLine, Cp("╔═══>"));
+  EXPECT_EQ(RowText(screen(), 1, 1, 7), "╔═══>DO");
+}
+
+TEST_F(EmitLineTest, CommentBoxAboveLine57StartsANewPage) {
+  struct Case {
+    int line_number;
+    const char* text;
+    std::size_t fill_lines;
+  };
+  const Case cases[] = {
+      {57, "'╔════╗", 0}, {58, "'╔════╗", 8}, {58, "   '╔════╗", 8},
+      {59, "'╔════╗", 7}, {58, "'x", 0},     {58, "╔════╗", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.line_number << " " << c.text);
+    rig.printer.bytes.clear();
+    program.emitter = EmitterState();
+    program.emitter.LineNumber = c.line_number;
+    program.emitter.PageNumber = 2;
+    program.structure.OldLeadLine = Cp("║    ");
+    program.structure.LeadLine = "";
+    Print();
+    Emit(Cp(c.text));
+    const std::vector<std::string> lines = PrinterLines();
+    if (c.fill_lines == 0) {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(program.emitter.LineNumber, c.line_number + 1);
+      continue;
+    }
+    ASSERT_EQ(lines.size(), c.fill_lines + 4);
+    for (std::size_t i = 0; i < c.fill_lines; ++i) EXPECT_EQ(lines[i], Cp("║    "));
+    EXPECT_EQ(lines[c.fill_lines], Cp("║    ") + Top(73));
+    EXPECT_NE(lines[c.fill_lines + 1].find("PAGE# 2"), std::string::npos);
+    EXPECT_EQ(lines[c.fill_lines + 3], Cp(c.text));
+    EXPECT_EQ(program.emitter.LineNumber, 4);
+    EXPECT_EQ(program.emitter.PageNumber, 3);
+  }
+}
+
+TEST_F(EmitLineTest, PrintedPageIs66Lines) {
+  Print();
+  program.structure.LeadLine = Cp("║    ");
+  for (int i = 1; i <= 58; ++i) Emit("line" + std::to_string(i));
+  const std::vector<std::string> lines = PrinterLines();
+  ASSERT_EQ(lines.size(), 70u);
+  EXPECT_EQ(lines[0], Top(78));
+  EXPECT_EQ(lines[2], Bottom(78));
+  // The first line printed before any lead line had been emitted.
+  EXPECT_EQ(lines[3], Cp("║    ") + "line1");
+  EXPECT_EQ(lines[59], Cp("║    ") + "line57");
+  for (int i = 60; i < 66; ++i) EXPECT_EQ(lines[i], Cp("║    ")) << "fill line " << i + 1;
+  EXPECT_EQ(lines[66], Cp("║    ") + Top(73));
+  EXPECT_EQ(lines[67], Cp("║    ") + Cp("║") + std::string(20, ' ') +
+                           "TEST.BAS 12-20-1993 PAGE# 2" + std::string(24, ' ') + Cp("║"));
+  EXPECT_EQ(lines[69], Cp("║    ") + "line58");
+  EXPECT_EQ(program.emitter.LineNumber, 4);
+  EXPECT_EQ(program.emitter.PageNumber, 3);
+}
+
+TEST_F(EmitLineTest, FillLinesGoToTheScreenWithoutThePrinter) {
+  program.emitter.LineNumber = 60;
+  program.emitter.PageNumber = 2;
+  program.structure.OldLeadLine = Cp("║    ");
+  Emit("x");
+  EXPECT_TRUE(rig.printer.bytes.empty());
+  for (int row = 1; row <= 6; ++row) EXPECT_EQ(RowText(screen(), row, 1, 6), "║     ") << row;
+  EXPECT_EQ(RowText(screen(), 7, 1, 6), "║    ╔");
+  EXPECT_EQ(RowText(screen(), 10, 1, 6), "x     ");
+  EXPECT_EQ(AttributeRuns(screen(), 7, 1, 78), "1B*78");
+}
+
+TEST_F(EmitLineTest, LineNumberCountsEveryPieceOnlyWithThePrinter) {
+  const std::string text = std::string(70, 'x') + " " + std::string(70, 'y') + " " + "z";
+  for (int16_t printer : {0, 1}) {
+    SCOPED_TRACE(printer);
+    program.emitter = EmitterState();
+    PastHeader();
+    program.modes.PrinterFlag = printer;
+    Emit(text);
+    EXPECT_EQ(program.emitter.LineNumber, printer == 1 ? 6 : 4);
+  }
+}
+
+TEST_F(EmitLineTest, EmptyTextIsTheLeadLineAlone) {
+  PastHeader();
+  Print();
+  program.structure.LeadLine = Cp("╚═══>");
+  Emit("");
+  EXPECT_EQ(PrinterLines(), std::vector<std::string>{Cp("╚═══>")});
+  EXPECT_EQ(program.emitter.LineNumber, 4);
+}
+
+TEST_F(EmitLineTest, LiteralCutByAPieceStaysUnemphasised) {
+  PastHeader();
+  Print();
+  const std::string text = "print \"" + std::string(60, 'a') + " print if then" +
+                           std::string(20, 'b') + "\": print x";
+  Emit(text);
+  const std::vector<std::string> lines = PrinterLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], kOn + "PRINT" + kOff + " \"" + std::string(60, 'a') + " //");
+  EXPECT_EQ(lines[1], kIndent + "//print if then" + std::string(20, 'b') + "\": " + kOn + "PRINT" + kOff +
+                          " x");
+}
+
+TEST_F(EmitLineTest, CleanModeWritesTheWholeLineBehindBlanks) {
+  const std::string path = ::testing::TempDir() + "emit_line_clean.new";
+  rig.console.OpenWrite(2, path);
+  program.modes.CleanFlag = 1;
+  program.modes.PrinterFlag = 0;
+  program.structure.LeadLine = Cp("║    ╔═══>");
+  const std::string text = "print " + std::string(200, 'x');
+  EXPECT_EQ(Emit(text), text);
+  Emit("Start:");
+  rig.console.CloseFile(2);
+
+  EXPECT_EQ(program.structure.LeadLine, std::string(10, ' '));
+  EXPECT_EQ(program.structure.OldLeadLine, std::string(10, ' '));
+  EXPECT_EQ(program.emitter.LineNumber, 3);
+  EXPECT_EQ(program.emitter.PageNumber, 1);  // no header
+  EXPECT_EQ(RowText(screen(), 1, 1, 16), "          print ");
+  EXPECT_EQ(AttributeRuns(screen(), 1, 1, 16), "1B*16");
+
+  rig.console.OpenRead(1, path);
+  EXPECT_EQ(rig.console.ReadLine(1), std::string(10, ' ') + text);
+  EXPECT_EQ(rig.console.ReadLine(1), std::string(10, ' ') + "Start:");
+  EXPECT_TRUE(rig.console.AtEnd(1));
+  rig.console.CloseFile(1);
+}
+
+TEST_F(EmitLineTest, PrinterFailureAbandonsTheRestOfTheLine) {
+  PastHeader();
+  Print();
+  program.structure.LeadLine = Cp("╔═══>");
+  rig.printer.fail_after = 0;
+  std::string text = "x";
+  EXPECT_THROW(EmitLine(program, text), Failure);
+  EXPECT_EQ(program.emitter.LineNumber, 3);
+  EXPECT_EQ(program.structure.OldLeadLine, "");
+  // The screen got the line before the printer refused it.
+  EXPECT_EQ(RowText(screen(), 1, 1, 6), "╔═══>x");
+}
+
+// From 67 characters of lead line on, a continuation piece never fits;
+// every cut must still take text off, and where none can the rest goes out
+// whole, so that the line ends and nothing fails.
+TEST_F(EmitLineTest, VeryDeepLeadLineStillEndsTheLine) {
+  for (int lead_length : {70, 75}) {
+    SCOPED_TRACE(lead_length);
+    rig.printer.bytes.clear();
+    program.emitter = EmitterState();
+    Print();
+    const std::string lead = Times(lead_length / 5, Cp("║    "));
+    program.structure.LeadLine = lead;
+    program.structure.OldLeadLine = lead;
+    const std::string text = "a = b + c";
+    bool finished = false;
+    StatementTrap trap;
+    trap.Step([&] {
+      std::string line = text;
+      EmitLine(program, line);
+      finished = true;
+    });
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(program.structure.OldLeadLine, lead);
+    const std::vector<std::string> lines = PrinterLines();
+    ASSERT_GE(lines.size(), 4u);
+    // Every character of the text arrives, in order, behind the lead line.
+    std::string arrived;
+    for (std::size_t i = 3; i < lines.size(); ++i) {
+      ASSERT_EQ(lines[i].substr(0, lead.size()), lead);
+      std::string piece = lines[i].substr(lead.size());
+      if (i > 3) {
+        ASSERT_EQ(piece.substr(0, 12), kIndent + "//");
+        piece = piece.substr(12);
+      }
+      if (i + 1 < lines.size()) {
+        ASSERT_EQ(piece.substr(piece.size() - 2), "//");
+        piece.resize(piece.size() - 2);
+      }
+      arrived += piece;
+    }
+    EXPECT_EQ(arrived, text);
+    if (lead_length == 75) {
+      EXPECT_EQ(lines.size(), 4u);
+    }
+    EXPECT_EQ(program.emitter.LineNumber, static_cast<int>(lines.size()));
+  }
+}
+
+}  // namespace
+}  // namespace strata::testing

@@ -1,0 +1,71 @@
+#pragma once
+// A program over the in-memory devices, set up as a listing run leaves it
+// before its first line: keyword table filled, listing colours, file
+// TEST.BAS, date 12-20-1993. Printer output is read back as lines.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "listing/emit_line.h"
+#include "listing/keyword_table.h"
+#include "program.h"
+#include "support/memory_devices.h"
+#include "support/screen_picture.h"
+
+namespace strata::testing {
+
+/// Code page 437 bytes of a readable UTF-8 text ("║    " and the like).
+inline std::string Cp(std::string_view utf8) { return Utf8ToCp437(utf8); }
+
+/// n copies of a text.
+inline std::string Times(int n, std::string_view unit) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out.append(unit);
+  return out;
+}
+
+inline const std::string kOn = "\x1b" "E";
+inline const std::string kOff = "\x1b" "F";
+inline const std::string kIndent(10, ' ');
+
+class ListingTest : public ::testing::Test {
+ protected:
+  ListingTest() {
+    FillKeywordTable(program.keywords);
+    // No automatic printer line break: tests read back the lines as sent.
+    rig.console.SetPrinterWidth(255);
+    rig.console.SetColor(11, 1);
+    program.intake.SourceName = "TEST.BAS";
+  }
+
+  void Print() { program.modes.PrinterFlag = 1; }
+
+  /// Emits one line and returns what EmitLine left in the caller's text.
+  std::string Emit(std::string text) {
+    EmitLine(program, text);
+    return text;
+  }
+
+  /// The printer bytes cut at every CR LF (the last line end closes the
+  /// last line).
+  std::vector<std::string> PrinterLines() const {
+    std::vector<std::string> lines;
+    const std::string& bytes = rig.printer.bytes;
+    std::size_t start = 0;
+    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
+      lines.push_back(bytes.substr(start, end - start));
+    }
+    EXPECT_EQ(start, bytes.size()) << "printer output ends inside a line";
+    return lines;
+  }
+
+  const ScreenModel& screen() const { return rig.console.screen(); }
+
+  Rig rig;
+  Program& program = rig.program;
+};
+
+}  // namespace strata::testing

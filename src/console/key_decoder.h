@@ -37,6 +37,10 @@ class KeyDecoder {
  private:
   std::deque<uint8_t> pending_;
   int64_t last_byte_ms_ = 0;
+  // A CR was the last byte fed, at cr_ms_: an LF right behind it is the
+  // same Enter (terminals that send CR LF for one key).
+  bool after_cr_ = false;
+  int64_t cr_ms_ = 0;
 };
 
 }  // namespace strata

@@ -1,0 +1,185 @@
+#include "console/key_decoder.h"
+
+#include <cstddef>
+
+#include "console/cp437.h"
+
+namespace strata {
+namespace {
+
+constexpr uint8_t kEsc = 27;
+// An LF fed this soon after a CR belongs to the same Enter.
+constexpr int64_t kCrLfPairMs = 10;
+// Escape sequences longer than this are garbage and dropped.
+constexpr std::size_t kLongestSequence = 256;
+
+/// What the bytes at the front of the buffer make.
+struct Scan {
+  enum Kind { kKey, kDrop, kIncomplete } kind = kIncomplete;
+  std::size_t length = 0;  // bytes consumed (kKey, kDrop)
+  Key key;                 // kKey only
+
+  static Scan MakeKey(std::size_t length, Key key) { return {kKey, length, std::move(key)}; }
+  static Scan Drop(std::size_t length) { return {kDrop, length, Key()}; }
+  static Scan Incomplete() { return {kIncomplete, 0, Key()}; }
+};
+
+Key ScanKey(uint8_t scan) { return Key{'\0', static_cast<char>(scan)}; }
+
+/// The key of an arrow's final byte (A up, B down, C right, D left).
+Scan ArrowOrDrop(uint8_t final_byte, std::size_t length) {
+  switch (final_byte) {
+    case 'A': return Scan::MakeKey(length, ScanKey(kScanUp));
+    case 'B': return Scan::MakeKey(length, ScanKey(kScanDown));
+    case 'C': return Scan::MakeKey(length, ScanKey(kScanRight));
+    case 'D': return Scan::MakeKey(length, ScanKey(kScanLeft));
+    default: return Scan::Drop(length);
+  }
+}
+
+/// A control sequence from position start on (after "ESC [" or "ESC O"):
+/// parameter bytes, intermediate bytes, one final byte.
+/// Pre: bytes[0] is ESC.
+Scan ScanControlSequence(const std::deque<uint8_t>& bytes, std::size_t start) {
+  std::size_t i = start;
+  while (i < bytes.size() && bytes[i] >= 0x30 && bytes[i] <= 0x3F) ++i;
+  while (i < bytes.size() && bytes[i] >= 0x20 && bytes[i] <= 0x2F) ++i;
+  if (i >= kLongestSequence) return Scan::Drop(i);
+  if (i == bytes.size()) return Scan::Incomplete();
+  uint8_t final_byte = bytes[i];
+  if (final_byte < 0x40 || final_byte > 0x7E) {
+    // Broken off by a byte that cannot be part of it: drop what came
+    // before, the byte itself is read afresh.
+    return Scan::Drop(i);
+  }
+  return ArrowOrDrop(final_byte, i + 1);
+}
+
+/// A string sequence (OSC, DCS, APC, PM, SOS), ended by BEL or ESC \.
+Scan ScanStringSequence(const std::deque<uint8_t>& bytes) {
+  for (std::size_t i = 2; i < bytes.size(); ++i) {
+    if (bytes[i] == 7) return Scan::Drop(i + 1);
+    if (bytes[i] == kEsc) {
+      if (i + 1 == bytes.size()) return Scan::Incomplete();
+      return Scan::Drop(bytes[i + 1] == '\\' ? i + 2 : i + 1);
+    }
+    if (i >= kLongestSequence) return Scan::Drop(i);
+  }
+  return Scan::Incomplete();
+}
+
+/// Pre: bytes[0] is ESC.
+Scan ScanEscape(const std::deque<uint8_t>& bytes) {
+  if (bytes.size() < 2) return Scan::Incomplete();
+  uint8_t second = bytes[1];
+  switch (second) {
+    case '[':
+      // The Linux console's function keys are ESC [ [ and a letter.
+      if (bytes.size() >= 3 && bytes[2] == '[') {
+        if (bytes.size() == 3) return Scan::Incomplete();
+        return Scan::Drop(4);
+      }
+      return ScanControlSequence(bytes, 2);
+    case 'O':
+      return ScanControlSequence(bytes, 2);
+    case ']':
+    case 'P':
+    case '_':
+    case '^':
+    case 'X':
+      return ScanStringSequence(bytes);
+    default:
+      break;
+  }
+  if (second == kEsc || second < 0x20 || second >= 0x80) {
+    // ESC pressed twice, or ESC and then another key: the first ESC is the
+    // ESC key.
+    return Scan::MakeKey(1, Key(1, static_cast<char>(kEsc)));
+  }
+  // ESC and one character: an Alt combination, which the PC has no key for.
+  return Scan::Drop(2);
+}
+
+/// Pre: bytes[0] >= 0x80.
+Scan ScanUtf8(const std::deque<uint8_t>& bytes) {
+  uint8_t lead = bytes[0];
+  std::size_t length;
+  char32_t code_point;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code_point = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code_point = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code_point = lead & 0x07;
+  } else {
+    return Scan::Drop(1);  // not a lead byte
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i == bytes.size()) return Scan::Incomplete();
+    if ((bytes[i] & 0xC0) != 0x80) return Scan::Drop(i);
+    code_point = (code_point << 6) | (bytes[i] & 0x3F);
+  }
+  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code_point < kSmallest[length] || code_point > 0x10FFFF ||
+      (code_point >= 0xD800 && code_point <= 0xDFFF)) {
+    return Scan::Drop(length);
+  }
+  std::optional<uint8_t> byte = Cp437FromUnicode(code_point);
+  if (!byte) return Scan::Drop(length);
+  return Scan::MakeKey(length, Key(1, static_cast<char>(*byte)));
+}
+
+Scan ScanFront(const std::deque<uint8_t>& bytes) {
+  uint8_t first = bytes.front();
+  if (first == kEsc) return ScanEscape(bytes);
+  if (first >= 0x80) return ScanUtf8(bytes);
+  switch (first) {
+    case 10:
+    case 13:
+      return Scan::MakeKey(1, Key(1, '\r'));
+    case 8:
+    case 127:
+      return Scan::MakeKey(1, Key(1, '\b'));
+    default:
+      return Scan::MakeKey(1, Key(1, static_cast<char>(first)));
+  }
+}
+
+}  // namespace
+
+void KeyDecoder::Feed(uint8_t byte, int64_t now_ms) {
+  if (byte == 10 && after_cr_ && now_ms - cr_ms_ <= kCrLfPairMs) {
+    after_cr_ = false;
+    return;
+  }
+  after_cr_ = byte == 13;
+  if (after_cr_) cr_ms_ = now_ms;
+  pending_.push_back(byte);
+  last_byte_ms_ = now_ms;
+}
+
+std::optional<Key> KeyDecoder::Next(int64_t now_ms) {
+  while (!pending_.empty()) {
+    Scan scan = ScanFront(pending_);
+    if (scan.kind == Scan::kIncomplete) {
+      // The rest of a sequence may still be on its way; once the terminal
+      // has been quiet long enough, a lone ESC is the ESC key and any other
+      // unfinished sequence is dropped.
+      if (now_ms - last_byte_ms_ < kEscapeWaitMs) return std::nullopt;
+      if (pending_.size() == 1 && pending_.front() == kEsc) {
+        pending_.clear();
+        return Key(1, static_cast<char>(kEsc));
+      }
+      pending_.clear();
+      return std::nullopt;
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(scan.length));
+    if (scan.kind == Scan::kKey) return scan.key;
+  }
+  return std::nullopt;
+}
+
+}  // namespace strata

@@ -125,7 +125,7 @@ constexpr char kShade = '\xB1';  // ▒
 }  // namespace
 
 void StartUp(Program& program) {
-  program.where = Whereabouts{"at start-up", 0};
+  program.where = Whereabouts{"starting up", 0};
   program.modes.CleanFlag = 0;
   program.names.entries.clear();
   program.intake.CommentLineFlag = 0;
@@ -178,7 +178,7 @@ void MainMenu(Program& program) {
 }
 
 void ExitProgram(Program& program) {
-  program.where = Whereabouts{"at the end of the program", 0};
+  program.where = Whereabouts{"ending the program", 0};
   program.console.SetColor(7, 0);
   program.console.SetCursor(25, 1);
   program.console.CloseAll();

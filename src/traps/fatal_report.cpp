@@ -13,18 +13,29 @@ constexpr int kExitAfterFailure = 255;
 constexpr int kExitAfterBreak = 0;
 
 /// Where the failure happened, as the report names it after the message:
-/// " in the main menu", " in the name index, while source line 120 was
-/// being read".
+/// " while in the main menu", " while reading the source file, at source
+/// line 120".
 std::string PlaceText(const Whereabouts& where) {
   std::string place;
   if (where.stage != nullptr && where.stage[0] != '\0') {
-    place += ' ';
+    place += " while ";
     place += where.stage;
   }
   if (where.source_line > 0) {
-    place += ", while source line " + std::to_string(where.source_line) + " was being read";
+    place += ", at source line " + std::to_string(where.source_line);
   }
   return place;
+}
+
+/// Blanks the row from the cursor to its end and leaves the cursor where it
+/// was. The report writes over whatever the screen shows (the listing, the
+/// status bar), so each of its rows is cleared after its text to stay readable.
+void ClearRestOfRow(ScreenModel& screen) {
+  const int row = screen.row();
+  const int col = screen.col();
+  if (col > ScreenModel::kCols) return;
+  screen.PutPlain(std::string(ScreenModel::kCols + 1 - col, ' '));
+  screen.SetCursor(row, col);
 }
 
 /// The end shared by both reports: files closed, the prompt, one key.
@@ -36,6 +47,7 @@ void CloseAndWaitForKey(Program& program) {
   console.CloseAll();
   screen.PutPlain("\n");
   screen.PutPlain("Hit any key to return to system");
+  ClearRestOfRow(screen);
   console.Present();
   // A short pause lets keys still on their way arrive; whatever was typed
   // ahead is then thrown away so that only a fresh key ends the program.
@@ -44,6 +56,7 @@ void CloseAndWaitForKey(Program& program) {
   }
   WaitKey(console);
   screen.PutPlain("\n");
+  ClearRestOfRow(screen);
   console.Present();
 }
 
@@ -53,7 +66,9 @@ int FatalReport(Program& program, const std::string& message) {
   ScreenModel& screen = program.console.screen();
   screen.PutPlain("\n");
   screen.PutPlain(message + PlaceText(program.where));
+  ClearRestOfRow(screen);
   screen.PutPlain("\n");
+  ClearRestOfRow(screen);
   CloseAndWaitForKey(program);
   return kExitAfterFailure;
 }

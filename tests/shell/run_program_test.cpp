@@ -1,0 +1,121 @@
+#include "shell/run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/memory_devices.h"
+#include "support/paced_keys.h"
+#include "support/screen_picture.h"
+
+namespace strata {
+namespace {
+
+using testing::AttributeRuns;
+using testing::RowText;
+
+const std::string kDown = "\x1b[B";
+const std::string kEnter = "\r";
+const std::string kDownFourTimes = kDown + kDown + kDown + kDown;
+
+std::string Times(int n, const std::string& glyph) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += glyph;
+  return out;
+}
+
+/// The menu screen is still shown, with "Exit The Program" chosen, the
+/// cursor on row 25, column 1, and light grey on black set.
+void ExpectEndedAtTheMenu(const ScreenModel& screen) {
+  EXPECT_EQ(RowText(screen, 3, 30, 48), "Strata Version 1.37");
+  EXPECT_EQ(RowText(screen, 25), Times(80, "▒"));
+  EXPECT_EQ(AttributeRuns(screen, 17, 13, 65), "07*53");
+  EXPECT_EQ(RowText(screen, 17, 31, 46), "Exit The Program");
+  EXPECT_EQ(screen.row(), 25);
+  EXPECT_EQ(screen.col(), 1);
+  EXPECT_EQ(screen.color(), 0x07);
+}
+
+TEST(RunProgramTest, ExitFromTheMenu) {
+  testing::Rig rig;
+  rig.keys.Type(kDownFourTimes + kEnter);
+  EXPECT_EQ(RunProgram(rig.program), 0);
+  ExpectEndedAtTheMenu(rig.console.screen());
+  EXPECT_EQ(rig.program.keywords.KeywordCount, 260);
+  EXPECT_TRUE(rig.keys.empty());
+  EXPECT_GT(rig.display.urgent_presents, 0);
+}
+
+TEST(RunProgramTest, AnEmptyFileNameEndsTheProgram) {
+  testing::Rig rig;
+  rig.keys.Type(kEnter + kEnter);
+  EXPECT_EQ(RunProgram(rig.program), 0);
+  const ScreenModel& screen = rig.console.screen();
+  EXPECT_EQ(rig.program.modes.RunMode, 1);
+  EXPECT_EQ(screen.row(), 25);
+  EXPECT_EQ(screen.col(), 1);
+  EXPECT_EQ(screen.color(), 0x07);
+}
+
+/// A small source file in the test's temporary directory; returns its path.
+std::string WriteSource(testing::FillingFileSystem& files, const std::string& name) {
+  const std::string path = ::testing::TempDir() + name;
+  files.Create(path)->Write("CLS\r\nFOR I = 1 TO 3\r\nPRINT I\r\nNEXT I\r\n");
+  return path;
+}
+
+TEST(RunProgramTest, ARunComesBackToTheMenuAtItemOne) {
+  testing::PacedRig rig;
+  const std::string path = WriteSource(rig.files, "strata_run_back.bas");
+  rig.keys.TypeLater(kEnter);                  // show on the screen
+  rig.keys.TypeLater(path + kEnter);           // the file prompt
+  rig.keys.TypeLater(" ");                     // PRESS ANY KEY TO CONTINUE!
+  std::string item_one_after_run;
+  rig.keys.TypeLater(kDownFourTimes + kEnter);  // the menu again: exit
+  int arrivals = 0;
+  rig.keys.on_arrival = [&] {
+    if (++arrivals == 4) item_one_after_run = AttributeRuns(rig.console.screen(), 13, 13, 65);
+  };
+  EXPECT_EQ(RunProgram(rig.program), 0);
+  EXPECT_TRUE(rig.keys.drained());
+  // The menu was drawn again with item 1 highlighted.
+  EXPECT_EQ(item_one_after_run, "07*53");
+  ExpectEndedAtTheMenu(rig.console.screen());
+}
+
+TEST(RunProgramTest, AFailureOutsideTheTrapsEndsWithTheFatalReport) {
+  testing::PacedRig rig;
+  const std::string path = WriteSource(rig.files, "strata_run_fatal.bas");
+  // The printer takes nothing: lines lost inside the layout are swallowed,
+  // the form feed at the end of the run is not.
+  rig.printer.fail_after = 0;
+  rig.keys.TypeLater(kDown + kEnter);   // print
+  rig.keys.TypeLater(path + kEnter);
+  rig.keys.TypeLater("q");              // Hit any key to return to system
+  EXPECT_EQ(RunProgram(rig.program), 255);
+  EXPECT_TRUE(rig.keys.drained());
+
+  const ScreenModel& screen = rig.console.screen();
+  const std::string text = testing::ScreenText(screen);
+  // The message row is cleared after the text, also over the status bar.
+  const std::string message = "Out of paper while ending the run";
+  EXPECT_NE(text.find(message + std::string(80 - message.size(), ' ') + "\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Hit any key to return to system"), std::string::npos) << text;
+  EXPECT_EQ(rig.console.files().HostPath(1), "");
+}
+
+TEST(RunProgramTest, CtrlCAtTheFilePromptEndsWithStatusZero) {
+  testing::PacedRig rig;
+  rig.keys.TypeLater(kEnter);
+  rig.keys.TypeLater("AB\x03");
+  rig.keys.TypeLater("k");
+  EXPECT_EQ(RunProgram(rig.program), 0);
+  const std::string text = testing::ScreenText(rig.console.screen());
+  EXPECT_NE(text.find("AB*Break*"), std::string::npos) << text;
+  EXPECT_NE(text.find("Hit any key to return to system"), std::string::npos) << text;
+  EXPECT_TRUE(rig.keys.drained());
+}
+
+}  // namespace
+}  // namespace strata

@@ -1,0 +1,452 @@
+// Whole runs of one source file in each of the four jobs, and the ways a
+// run can go: missing files, ESC, the pause, names with drive and
+// directory, letter case, a full disk.
+
+#include "intake/list_source.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_fixture.h"
+#include "traps/condition.h"
+
+namespace strata::testing {
+namespace {
+
+const std::string kOn = "\x1b" "E";
+const std::string kOff = "\x1b" "F";
+/// A keyword as the printer gets it.
+std::string K(std::string_view word) { return kOn + std::string(word) + kOff; }
+
+const std::string kOpen = Cp("╔═══>");
+const std::string kCont = Cp("║    ");
+const std::string kBranch = Cp("╠═══>");
+const std::string kClose = Cp("╚═══>");
+const std::string kFive(5, ' ');
+const std::string kTen(10, ' ');
+
+// A small program with nested blocks, a SELECT CASE, a single-line IF, a
+// label, a SUB and a FUNCTION, a line too long for one listing line, a
+// comment line, a line of two statements and a blank line.
+const std::vector<std::string> kDemoSource = {
+    "' Demo",
+    "Start:",
+    "CLS: PRINT \"x:y\"",
+    "FOR I = 1 TO 2",
+    "  IF I = 2 THEN",
+    "    PRINT \"two\"",
+    "  END IF",
+    "NEXT I",
+    "SELECT CASE K",
+    "CASE 1",
+    "  BEEP",
+    "END SELECT",
+    "IF X THEN Y = 1 ELSE Y = 2",
+    "PRINT \"a long line with many words that keeps going on and on past the right margin\"; X",
+    "",
+    "SUB Show (N%)",
+    "END SUB",
+    "FUNCTION Twice (A)",
+    "Twice = 2 * A",
+    "END FUNCTION",
+};
+
+/// The three lines of a framed box `width` wide (apostrophe included) with
+/// the title written into the middle line from position p.
+std::vector<std::string> Box(int width, const std::string& title, int p) {
+  std::string middle = "'" + Cp("║") + std::string(width - 3, ' ') + Cp("║");
+  middle.replace(p - 1, title.size(), title);
+  return {"'" + Cp("╔") + Times(width - 3, Cp("═")) + Cp("╗"), middle,
+          "'" + Cp("╚") + Times(width - 3, Cp("═")) + Cp("╝")};
+}
+
+std::vector<std::string> Prefixed(const std::string& prefix, std::vector<std::string> lines) {
+  for (std::string& line : lines) line = prefix + line;
+  return lines;
+}
+
+void Append(std::vector<std::string>& to, const std::vector<std::string>& lines) {
+  to.insert(to.end(), lines.begin(), lines.end());
+}
+
+/// The page header for DEMO.BAS on 12-20-1993 with an empty lead line.
+std::vector<std::string> PageHeader(int page) {
+  const std::string text = "DEMO.BAS 12-20-1993 PAGE# " + std::to_string(page);
+  return {Cp("╔") + Times(76, Cp("═")) + Cp("╗"),
+          Cp("║") + std::string(24, ' ') + text + std::string(25, ' ') + Cp("║"),
+          Cp("╚") + Times(76, Cp("═")) + Cp("╝")};
+}
+
+std::string IndexEntry(const std::string& name, const std::string& type, int page) {
+  std::string line(76, ' ');
+  line.replace(0, name.size(), name);
+  line.replace(44, type.size(), type);
+  const std::string page_text = " " + std::to_string(page);
+  line.replace(59, page_text.size(), page_text);
+  return line.substr(0, line.find_last_not_of(' ') + 1);
+}
+
+/// The index heading, column titles and rule as they are printed.
+std::vector<std::string> IndexHeading() {
+  return {std::string(27, ' ') + "----< I N D E X >----",
+          "NAME" + std::string(40, ' ') + "TYPE" + std::string(11, ' ') + "PAGE NUMBER",
+          Times(76, Cp("═"))};
+}
+
+/// The listing of kDemoSource, lead lines included, as the printer gets it.
+std::vector<std::string> DemoListing() {
+  std::vector<std::string> lines = {
+      "' Demo",
+      K("Start:"),
+      K("CLS"),
+      K("PRINT") + " \"x:y\"",
+      kOpen + K("FOR") + " I = 1 " + K("TO") + " 2",
+      kCont + kOpen + K("IF") + " I = 2 " + K("THEN"),
+      kCont + kCont + kFive + K("PRINT") + " \"two\"",
+      kCont + kClose + K("END") + " " + K("IF"),
+      kClose + K("NEXT") + " I",
+      kOpen + K("SELECT") + " " + K("CASE") + " K",
+      kBranch + K("CASE") + " 1",
+      kCont + kFive + K("BEEP"),
+      kClose + K("END") + " " + K("SELECT"),
+      kOpen + K("IF") + " X " + K("THEN"),
+      kCont + "     Y = 1 ",
+      kBranch + K("ELSE") + " ",
+      kCont + "     Y = 2",
+      kClose + K("END") + " " + K("IF"),
+      // Cut at the last blank before column 73; the string stays plain in
+      // the second piece.
+      K("PRINT") + " \"a long line with many words that keeps going on and on past the //",
+      kTen + "//right margin\"; X",
+      "",
+      "",
+      K("SUB") + " Show (N%)",
+  };
+  Append(lines, Box(78, "SUB Show ", 34));
+  Append(lines, {K("END") + " " + K("SUB"), "", "", K("FUNCTION") + " Twice (A)"});
+  Append(lines, Box(78, "FUNCTION Twice ", 32));
+  Append(lines, {"Twice = 2 * A", K("END") + " " + K("FUNCTION")});
+  return lines;
+}
+
+std::vector<std::string> DemoIndex() {
+  std::vector<std::string> lines = IndexHeading();
+  Append(lines, {IndexEntry("Show ", "SUBROUTINE", 1), IndexEntry("Start:", "LABEL", 1),
+                 IndexEntry("Twice ", "FUNCTION", 1)});
+  return lines;
+}
+
+/// The whole printer stream of the print job over kDemoSource.
+std::vector<std::string> DemoPrintout() {
+  std::vector<std::string> lines = PageHeader(1);
+  Append(lines, DemoListing());
+  lines.push_back("\f");
+  Append(lines, PageHeader(2));
+  Append(lines, DemoIndex());
+  lines.push_back("\f");
+  return lines;
+}
+
+/// The cleaned copy of kDemoSource; with comment boxes in the
+/// clean-with-comments job.
+std::vector<std::string> DemoCleaned(bool boxes) {
+  auto box = [&](std::vector<std::string>& to, const std::string& prefix, int width,
+                 const std::string& title, int p) {
+    if (boxes) Append(to, Prefixed(prefix, Box(width, title, p)));
+  };
+  std::vector<std::string> lines = {"' Demo", "Start:", "CLS", "PRINT \"x:y\""};
+  box(lines, kFive, 73, "COMMENT FOR FOR STATEMENT", 24);
+  lines.push_back(kFive + "FOR I = 1 TO 2");
+  box(lines, kTen, 68, "COMMENT FOR IF STATEMENT", 22);
+  Append(lines, {kTen + "IF I = 2 THEN", kTen + kFive + "PRINT \"two\"", kTen + "END IF",
+                 kFive + "NEXT I"});
+  box(lines, kFive, 73, "COMMENT FOR CASE STATEMENT", 23);
+  lines.push_back(kFive + "SELECT CASE K");
+  box(lines, kTen, 68, "COMMENT FOR CASE STATEMENT", 21);
+  Append(lines, {kFive + "CASE 1", kTen + "BEEP", kFive + "END SELECT"});
+  box(lines, kFive, 73, "COMMENT FOR IF STATEMENT", 24);
+  Append(lines, {
+                    kFive + "IF X THEN",
+                    kTen + "Y = 1 ",
+                    kFive + "ELSE ",
+                    kTen + "Y = 2",
+                    kFive + "END IF",
+                    kDemoSource[13],
+                    "",
+                    "",
+                    "SUB Show (N%)",
+                    "END SUB",
+                    "",
+                    "",
+                    "FUNCTION Twice (A)",
+                    "Twice = 2 * A",
+                    "END FUNCTION",
+                });
+  return lines;
+}
+
+/// A printer line as the screen shows it: without the emphasis codes.
+std::string WithoutCodes(std::string line) {
+  for (std::size_t at; (at = line.find('\x1b')) != std::string::npos;) line.erase(at, 2);
+  return line;
+}
+
+std::string Row(const std::string& cp437) {
+  std::string padded = cp437;
+  padded.resize(80, ' ');
+  return Cp437ToUtf8(padded) + "\n";
+}
+
+/// Row 25 after a run: the shaded bar with the closing prompt.
+std::string ClosingBar() {
+  return Row(Times(26, "\xB1") + "PRESS ANY KEY TO CONTINUE!" + Times(28, "\xB1"));
+}
+
+class ListSourceRun : public SourceRunTest {
+ protected:
+  ListSourceRun() { WriteFile("DEMO.BAS", CrLfLines(kDemoSource)); }
+};
+
+TEST_F(ListSourceRun, PrintJobSendsHeadersListingFormFeedsAndIndex) {
+  EXPECT_EQ(Run(2, "demo"), RunEnd::kMenu);
+  EXPECT_EQ(PrinterLines(), DemoPrintout());
+  EXPECT_EQ(Names(), (std::vector<std::string>{"DEMO.BAS"}));
+}
+
+TEST_F(ListSourceRun, ScreenJobLeavesTheListingTheIndexAndTheClosingBar) {
+  EXPECT_EQ(Run(1, "DEMO"), RunEnd::kMenu);
+  EXPECT_EQ(rig.printer.bytes, "");
+
+  // Everything the run showed, in order; the window keeps the last 20 of
+  // them above the three empty lines of the end.
+  std::vector<std::string> shown;
+  for (const std::string& line : DemoPrintout()) {
+    if (line != "\f") shown.push_back(WithoutCodes(line));
+  }
+  std::string expected;
+  for (std::size_t i = shown.size() - 20; i < shown.size(); ++i) expected += Row(shown[i]);
+  for (int i = 0; i < 4; ++i) expected += Row("");
+  expected += ClosingBar();
+  EXPECT_EQ(ScreenText(screen()), expected);
+
+  // Keywords bright white, the rest light cyan; the closing prompt yellow on red.
+  EXPECT_EQ(RowText(screen(), 11, 1, 12), "END FUNCTION");
+  EXPECT_EQ(AttributeRuns(screen(), 11), "1F*3 1B*1 1F*8 1B*68");
+  EXPECT_EQ(AttributeRuns(screen(), 25), "1B*26 4E*26 1B*28");
+  EXPECT_EQ(screen().color(), 0x1B);
+}
+
+TEST_F(ListSourceRun, CleanWithCommentsJobWritesBoxesAndSaysWhereTheCopyIs) {
+  EXPECT_EQ(Run(3, "DEMO"), RunEnd::kMenu);
+  EXPECT_EQ(ReadFile("DEMO.NEW"), CrLfLines(DemoCleaned(true)));
+  EXPECT_EQ(rig.printer.bytes, "");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"DEMO.BAS", "DEMO.NEW"}));
+
+  const std::string message = "YOUR CLEANED FILE HAS BEEN SAVED AS DEMO.NEW";
+  EXPECT_EQ(RowText(screen(), 23), Cp437ToUtf8(std::string(17, ' ') + message + std::string(19, ' ')));
+  EXPECT_EQ(AttributeRuns(screen(), 23), "1B*17 4E*44 1B*19");
+  EXPECT_EQ(ScreenText(screen()).substr(ScreenText(screen()).size() - ClosingBar().size()), ClosingBar());
+}
+
+TEST_F(ListSourceRun, CleanJobWritesTheCopyWithoutBoxes) {
+  EXPECT_EQ(Run(4, "DEMO"), RunEnd::kMenu);
+  EXPECT_EQ(ReadFile("DEMO.NEW"), CrLfLines(DemoCleaned(false)));
+  EXPECT_EQ(rig.printer.bytes, "");
+  // The screen shows the cleaned lines: the last one above the empty lines.
+  EXPECT_EQ(RowText(screen(), 20, 1, 12), "END FUNCTION");
+  EXPECT_EQ(RowText(screen(), 23, 18, 61), "YOUR CLEANED FILE HAS BEEN SAVED AS DEMO.NEW");
+}
+
+TEST_F(ListSourceRun, AnEarlierCopyInAnyLetterCaseIsReplaced) {
+  WriteFile("demo.new", "OLD\r\n");
+  EXPECT_EQ(Run(4, "DEMO"), RunEnd::kMenu);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"DEMO.BAS", "DEMO.NEW"}));
+  EXPECT_EQ(ReadFile("DEMO.NEW"), CrLfLines(DemoCleaned(false)));
+}
+
+TEST_F(ListSourceRun, BlanksTypedTogetherPauseAndResumeAtOnce) {
+  UseMode(4);
+  rig.keys.Type("DEMO\r  ");
+  rig.keys.Type(std::string(64, 'x'));
+  EXPECT_EQ(ListSource(program), RunEnd::kMenu);
+  EXPECT_EQ(ReadFile("DEMO.NEW"), CrLfLines(DemoCleaned(false)));
+}
+
+// ESC: the run ends at once, the earlier cleaned copy stays as it was and no
+// temporary file is left; the next run starts afresh.
+TEST_F(ListSourceRun, EscInTheMiddleKeepsTheEarlierCopyAndTheNextRunStartsAfresh) {
+  WriteFile("DEMO.NEW", "OLD\r\n");
+  rig.keys.step_ms = 100;  // a lone ESC is the ESC key at the next poll
+  UseMode(3);
+  // Five lines are read (the run is inside FOR and IF then, with a label in
+  // the index and a page begun); the sixth poll finds ESC.
+  rig.keys.Type("DEMO\rxxxxx\x1b");
+  EXPECT_EQ(ListSource(program), RunEnd::kMenu);
+  EXPECT_EQ(ReadFile("DEMO.NEW"), "OLD\r\n");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"DEMO.BAS", "DEMO.NEW"}));
+  // No closing screen: the status bar is still on row 25.
+  EXPECT_EQ(RowText(screen(), 25, 8, 31), "PRESS <ESC> KEY TO QUIT!");
+  EXPECT_FALSE(program.structure.LeadLine.empty());
+
+  EXPECT_EQ(Run(3, "DEMO"), RunEnd::kMenu);
+  EXPECT_EQ(ReadFile("DEMO.NEW"), CrLfLines(DemoCleaned(true)));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"DEMO.BAS", "DEMO.NEW"}));
+}
+
+TEST_F(ListSourceRun, EscWhilePausedEndsTheRunAndTheNextStartsAtPageOne) {
+  rig.keys.step_ms = 100;
+  UseMode(2);
+  // Lines 1 to 5 take an x each (a label is in the index then); line 6
+  // finds the blank and pauses; the paused loop takes the other keys
+  // without reading on, then ESC.
+  rig.keys.Type("DEMO\rxxxxx xxxx\x1b");
+  EXPECT_EQ(ListSource(program), RunEnd::kMenu);
+  std::vector<std::string> first = PageHeader(1);
+  const std::vector<std::string> listing = DemoListing();
+  first.insert(first.end(), listing.begin(), listing.begin() + 6);
+  EXPECT_EQ(PrinterLines(), first);
+  EXPECT_EQ(program.names.IndexCount(), 1);
+  EXPECT_EQ(RowText(screen(), 25, 8, 31), "PRESS <ESC> KEY TO QUIT!");
+
+  rig.printer.bytes.clear();
+  EXPECT_EQ(Run(2, "DEMO"), RunEnd::kMenu);
+  EXPECT_EQ(PrinterLines(), DemoPrintout());
+}
+
+TEST_F(ListSourceRun, NamesThatCannotBeOpenedAreAskedForAgain) {
+  std::filesystem::create_directory("FOLDER.BAS");
+  UseMode(4);
+  const int seconds_before = rig.clock.time.second;
+  // A missing file, a missing directory, a directory, then the real name.
+  rig.keys.Type("NOPE\rNODIR\\DEMO\rFOLDER\rDEMO\r");
+  rig.keys.Type(std::string(64, 'x'));
+  EXPECT_EQ(ListSource(program), RunEnd::kMenu);
+  EXPECT_EQ(ReadFile("DEMO.NEW"), CrLfLines(DemoCleaned(false)));
+  // Three messages, each shown for at least one second.
+  EXPECT_GE((rig.clock.time.second - seconds_before + 60) % 60, 3);
+}
+
+TEST_F(ListSourceRun, AnEmptyNameAfterAMissingFileEndsTheProgram) {
+  UseMode(1);
+  rig.keys.Type("NOPE\r\r");
+  EXPECT_EQ(ListSource(program), RunEnd::kExit);
+  // The prompt box drawn again over the message, with the empty input.
+  EXPECT_EQ(RowText(screen(), 21, 15, 38), "Enter Source Filename > ");
+  EXPECT_EQ(screen().color(), 0x07);
+}
+
+TEST_F(ListSourceRun, AnEmptyNameEndsTheProgramAndTouchesNothing) {
+  UseMode(3);
+  rig.keys.Type("\r");
+  EXPECT_EQ(ListSource(program), RunEnd::kExit);
+  EXPECT_EQ(screen().color(), 0x07);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"DEMO.BAS"}));
+  EXPECT_EQ(rig.printer.bytes, "");
+}
+
+TEST_F(ListSourceRun, DriveAndDirectoryAreKeptForTheFilesButNotForTheHeaders) {
+  WriteFile("qb/demo.bas", CrLfLines(kDemoSource));
+  EXPECT_EQ(Run(2, "a:qb\\demo"), RunEnd::kMenu);
+  EXPECT_EQ(PrinterLines(), DemoPrintout());
+  EXPECT_EQ(program.intake.SourceName, "DEMO.BAS");
+
+  EXPECT_EQ(Run(4, "A:QB\\DEMO"), RunEnd::kMenu);
+  EXPECT_EQ(Names("qb"), (std::vector<std::string>{"demo.bas", "demo.new"}));
+  EXPECT_EQ(ReadFile("qb/demo.new"), CrLfLines(DemoCleaned(false)));
+  EXPECT_EQ(RowText(screen(), 23, 16, 62), "YOUR CLEANED FILE HAS BEEN SAVED AS qb/demo.new");
+}
+
+TEST_F(ListSourceRun, AnAbsoluteNameWritesTheCopyBesideTheSource) {
+  WriteFile("qb/demo.bas", CrLfLines(kDemoSource));
+  std::string dos_name = "C:" + dir_.string() + "/QB/DEMO";
+  for (char& c : dos_name) {
+    if (c == '/') c = '\\';
+  }
+  EXPECT_EQ(Run(4, dos_name), RunEnd::kMenu);
+  EXPECT_EQ(ReadFile("qb/demo.new"), CrLfLines(DemoCleaned(false)));
+  EXPECT_EQ(program.intake.CleanName, (dir_ / "qb/demo.new").string());
+}
+
+TEST_F(ListSourceRun, ALowerCaseFileGetsALowerCaseCopy) {
+  WriteFile("test.bas", CrLfLines(kDemoSource));
+  EXPECT_EQ(Run(4, "test"), RunEnd::kMenu);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"DEMO.BAS", "test.bas", "test.new"}));
+  EXPECT_EQ(ReadFile("test.new"), CrLfLines(DemoCleaned(false)));
+  EXPECT_EQ(program.intake.SourceName, "TEST.BAS");
+  EXPECT_EQ(RowText(screen(), 23, 18, 61), "YOUR CLEANED FILE HAS BEEN SAVED AS test.new");
+}
+
+TEST_F(ListSourceRun, AShortNameGetsTheExtensionToo) {
+  WriteFile("A.BAS", "PRINT 1\r\n");
+  EXPECT_EQ(Run(4, "a"), RunEnd::kMenu);
+  EXPECT_EQ(ReadFile("A.NEW"), "PRINT 1\r\n");
+}
+
+TEST_F(ListSourceRun, AFullDiskLeavesTheEarlierCopyAndSaysSo) {
+  WriteFile("DEMO.NEW", "OLD\r\n");
+  rig.files.room = 40;
+  EXPECT_EQ(Run(3, "DEMO"), RunEnd::kMenu);
+  EXPECT_EQ(ReadFile("DEMO.NEW"), "OLD\r\n");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"DEMO.BAS", "DEMO.NEW"}));
+  const std::string message = "YOUR CLEANED FILE COULD NOT BE SAVED: Disk full";
+  EXPECT_EQ(RowText(screen(), 23, 16, 62), message);
+  EXPECT_EQ(ScreenText(screen()).substr(ScreenText(screen()).size() - ClosingBar().size()), ClosingBar());
+}
+
+TEST_F(ListSourceRun, AFatalFailureLeavesTheEarlierCopyAndNoTemporaryFile) {
+  WriteFile("DEMO.NEW", "OLD\r\n");
+  // The third line is longer than a text can be: reading it is fatal.
+  WriteFile("DEMO.BAS", "PRINT 1\r\nPRINT 2\r\n" + std::string(40000, 'A') + "\r\nPRINT 3\r\n");
+  UseMode(4);
+  TypeName("DEMO");
+  EXPECT_THROW(ListSource(program), Failure);
+  EXPECT_EQ(program.where.source_line, 3);
+  // The fatal report closes every file.
+  program.console.CloseAll();
+  EXPECT_EQ(ReadFile("DEMO.NEW"), "OLD\r\n");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"DEMO.BAS", "DEMO.NEW"}));
+}
+
+// An empty file goes straight to the end of the run.
+class EmptySourceRun : public SourceRunTest {
+ protected:
+  EmptySourceRun() { WriteFile("DEMO.BAS", ""); }
+};
+
+TEST_F(EmptySourceRun, PrintJobStillPrintsTheIndexPageAndBothFormFeeds) {
+  EXPECT_EQ(Run(2, "DEMO", 1), RunEnd::kMenu);
+  std::vector<std::string> expected = {"\f"};
+  Append(expected, PageHeader(1));
+  Append(expected, IndexHeading());
+  expected.push_back("\f");
+  EXPECT_EQ(PrinterLines(), expected);
+}
+
+TEST_F(EmptySourceRun, ScreenJobShowsTheEmptyIndex) {
+  EXPECT_EQ(Run(1, "DEMO", 1), RunEnd::kMenu);
+  std::vector<std::string> shown = PageHeader(1);
+  Append(shown, IndexHeading());
+  std::string expected;
+  for (int i = 0; i < 14; ++i) expected += Row("");
+  for (const std::string& line : shown) expected += Row(line);
+  for (int i = 0; i < 4; ++i) expected += Row("");
+  expected += ClosingBar();
+  EXPECT_EQ(ScreenText(screen()), expected);
+  EXPECT_EQ(rig.printer.bytes, "");
+}
+
+TEST_F(EmptySourceRun, CleanJobsWriteAnEmptyCopy) {
+  for (int mode : {3, 4}) {
+    SCOPED_TRACE(mode);
+    WriteFile("DEMO.NEW", "OLD\r\n");
+    EXPECT_EQ(Run(mode, "DEMO", 1), RunEnd::kMenu);
+    EXPECT_EQ(ReadFile("DEMO.NEW"), "");
+    EXPECT_EQ(rig.printer.bytes, "");
+    EXPECT_EQ(RowText(screen(), 23, 18, 61), "YOUR CLEANED FILE HAS BEEN SAVED AS DEMO.NEW");
+  }
+}
+
+}  // namespace
+}  // namespace strata::testing

@@ -11,10 +11,15 @@
 // Holds. A failure inside a called procedure (EmitLine and what it calls)
 // abandons the rest of that call, since the whole call is the action.
 //
+// Running out of memory is the "Out of string space" condition and is
+// swallowed like the others. Anything that is not a failure condition (a
+// break request, a test's own signals) passes through.
+//
 // An action that computes a value must compute it completely before it
 // stores it (`x = Compute();`, never a member-by-member update), so that a
 // failure leaves its target as it was.
 
+#include <new>
 #include <utility>
 
 #include "traps/condition.h"
@@ -33,6 +38,7 @@ class StatementTrap {
     try {
       std::forward<Action>(action)();
     } catch (const Failure&) {
+    } catch (const std::bad_alloc&) {
     }
   }
 
@@ -43,6 +49,8 @@ class StatementTrap {
     try {
       return static_cast<bool>(std::forward<Test>(test)());
     } catch (const Failure&) {
+      return true;
+    } catch (const std::bad_alloc&) {
       return true;
     }
   }

@@ -1,0 +1,69 @@
+#include "structure/block_classifier.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace strata {
+namespace {
+
+using K = StatementKind;
+
+struct Row {
+  const char* statement;
+  K kind;
+  int16_t clean_flag = 0;
+  const char* previous_line = "";
+};
+
+class ClassifyTest : public ::testing::TestWithParam<Row> {};
+
+TEST_P(ClassifyTest, GivesTheKindOfTheFirstRowThatMatches) {
+  const Row& row = GetParam();
+  EXPECT_STREQ(KindName(ClassifyStatement(row.statement, row.clean_flag, row.previous_line)),
+               KindName(row.kind))
+      << "statement: " << row.statement;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ClassifyTest,
+    ::testing::Values(
+        // IF: single-line unless it ends with THEN; the third character must be a blank.
+        Row{"IF X THEN Y = 1", K::kSingleLineIf}, Row{"IF X GOTO 10", K::kSingleLineIf},
+        Row{"if x then y", K::kSingleLineIf}, Row{"IF X THEN", K::kBlockIf},
+        Row{"If a < b Then", K::kBlockIf}, Row{"IF(X)THEN", K::kPlain},
+        Row{"IFFY = 1", K::kPlain}, Row{"END IF", K::kEndIf}, Row{"end if", K::kEndIf},
+        Row{"ENDIF", K::kPlain}, Row{"END  IF", K::kPlain},
+        // ELSE and ELSEIF, followed by a blank or alone.
+        Row{"ELSE", K::kElse}, Row{"ELSE IF X THEN", K::kElse}, Row{"ELSEIF X THEN", K::kElse},
+        Row{"ELSEIF", K::kElse}, Row{"ELSEWHERE = 1", K::kPlain},
+        // SELECT CASE needs its single blank; CASE is told from a label by its colon.
+        Row{"SELECT CASE K", K::kSelectCase}, Row{"SELECT  CASE X", K::kPlain},
+        Row{"CASE 1", K::kCase}, Row{"CASE ELSE", K::kCase}, Row{"CASES = 2", K::kCase},
+        Row{"CASE1:", K::kPlain}, Row{"END SELECT", K::kEndSelect},
+        // Loops.
+        Row{"WHILE X < 3", K::kWhile}, Row{"WHILE", K::kWhile}, Row{"WHILES = 1", K::kPlain},
+        Row{"WEND", K::kWend}, Row{"DO", K::kDo}, Row{"DO WHILE N% > 0", K::kDo},
+        Row{"DOUBLE = 1", K::kPlain}, Row{"LOOP", K::kLoop}, Row{"LOOP UNTIL X", K::kLoop},
+        Row{"LOOPS = 2", K::kPlain},
+        // FOR is compared in its own letters, without a test on what follows.
+        Row{"FOR I = 1 TO 3", K::kFor}, Row{"FORMAT:", K::kFor},
+        Row{"for i = 1 to 3", K::kPlain}, Row{"FOR I = 1 TO 3: NEXT I", K::kPlain},
+        Row{"FOR I = 1 TO 3: next i", K::kFor}, Row{"NEXT I", K::kNext},
+        Row{"next i", K::kNext}, Row{"NEXT", K::kNext}, Row{"NEXTONE = 1", K::kPlain},
+        // Procedures.
+        Row{"SUB Show (N%)", K::kSub}, Row{"SUB Show STATIC", K::kSub}, Row{"SUB", K::kPlain},
+        Row{"SUBTOTAL = 1", K::kPlain}, Row{"END SUB", K::kPlain},
+        Row{"DECLARE SUB Show (N%)", K::kPlain}, Row{"FUNCTION Area (R)", K::kFunction},
+        Row{"FUNCTION", K::kPlain}, Row{"EXIT FUNCTION", K::kPlain},
+        // A FUNCTION right after a comment line is plain in the clean modes only.
+        Row{"FUNCTION Area (R)", K::kFunction, 0, "' area of a circle"},
+        Row{"FUNCTION Area (R)", K::kPlain, 1, "   ' area of a circle"},
+        Row{"FUNCTION Area (R)", K::kFunction, 1, "REM area"},
+        Row{"FUNCTION Area (R)", K::kFunction, 1, "X = 1 ' note"},
+        // Anything else.
+        Row{"PRINT \"IF X THEN\"", K::kPlain}, Row{"Loop1:", K::kPlain}));
+
+}  // namespace
+}  // namespace strata

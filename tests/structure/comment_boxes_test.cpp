@@ -1,0 +1,141 @@
+#include "structure/comment_boxes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "program.h"
+#include "structure/structure_state.h"
+#include "support/layout_harness.h"
+#include "support/screen_picture.h"
+
+namespace strata::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+void Append(Lines& lines, const Lines& more) { lines.insert(lines.end(), more.begin(), more.end()); }
+
+TEST(CommentBoxesTest, WorkedExampleInTheCleanCopyWithComments) {
+  LayoutHarness run(LayoutMode::kCleanWithComments);
+  run.Lay({"Start:", "FOR I = 1 TO 3", "SELECT CASE I", "CASE 1", "BEEP", "END SELECT", "NEXT I",
+           "' last loop", "DO", "LOOP"});
+  Lines expected;
+  Append(expected, BoxPicture(0, 5, 73, "COMMENT FOR LABEL", 28));
+  expected.push_back("Start:");
+  Append(expected, BoxPicture(5, 0, 73, "COMMENT FOR FOR STATEMENT", 24));
+  expected.push_back("     FOR I = 1 TO 3");
+  Append(expected, BoxPicture(10, 0, 68, "COMMENT FOR CASE STATEMENT", 21));
+  expected.push_back("          SELECT CASE I");
+  Append(expected, BoxPicture(15, 0, 63, "COMMENT FOR CASE STATEMENT", 18));
+  Append(expected, {"          CASE 1", "               BEEP", "          END SELECT", "     NEXT I",
+                    "' last loop", "     DO", "     LOOP"});
+  const Lines lines = run.Lines();
+  EXPECT_EQ(Joined(lines), Joined(expected));
+
+  // Spelled out once: every box line ends at column 78.
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "     '║" + Blanks(20) + "COMMENT FOR LABEL" + Blanks(33) + "║");
+  for (std::size_t i : {0u, 1u, 2u, 4u, 8u, 12u}) {
+    EXPECT_EQ(Utf8ToCp437(lines[i]).size(), 78u) << "line " << i;
+  }
+}
+
+struct TitleRow {
+  int frame_width;
+  int title_length;
+  int p;
+};
+
+TEST(CommentBoxesTest, TitlePositionsRoundHalvesToEven) {
+  for (const TitleRow& row : {TitleRow{73, 24, 24}, TitleRow{73, 26, 23}, TitleRow{73, 22, 25},
+                              TitleRow{73, 19, 26}, TitleRow{73, 25, 24}, TitleRow{68, 26, 21},
+                              TitleRow{73, 17, 28}, TitleRow{28, 24, 2}, TitleRow{23, 24, -1}}) {
+    EXPECT_EQ(CommentTitlePosition(row.frame_width, row.title_length), row.p)
+        << row.frame_width << " " << row.title_length;
+  }
+  EXPECT_EQ(ProcTitlePosition(78, 9), 34);   // 34.5 goes to 34
+  EXPECT_EQ(ProcTitlePosition(78, 11), 34);  // 33.5 goes to 34
+  EXPECT_EQ(ProcTitlePosition(78, 77), 0);   // 0.5 goes to 0
+}
+
+struct BoxRow {
+  const char* name;
+  Lines before;
+  std::string statement;
+  int outside;  // blanks ahead of the box line
+  int frame_width;
+  std::string title;
+  int p;
+};
+
+class OutermostBoxTest : public ::testing::TestWithParam<BoxRow> {};
+
+TEST_P(OutermostBoxTest, PlacesItsTitleAtTheTablePosition) {
+  const BoxRow& row = GetParam();
+  LayoutHarness run(LayoutMode::kCleanWithComments);
+  run.Lay(row.before);
+  run.LayOne(row.statement);
+  Lines lines = run.Lines();
+  ASSERT_GE(lines.size(), 4u);
+  lines.resize(lines.size() - 1);  // the statement's own line
+  const Lines box(lines.end() - 3, lines.end());
+  EXPECT_EQ(Joined(box), Joined(BoxPicture(row.outside, 0, row.frame_width, row.title, row.p)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OutermostBoxTest,
+    ::testing::Values(
+        BoxRow{"If", {}, "IF X THEN", 5, 73, "COMMENT FOR IF STATEMENT", 24},
+        BoxRow{"Select", {}, "SELECT CASE X", 5, 73, "COMMENT FOR CASE STATEMENT", 23},
+        BoxRow{"While", {}, "WHILE X", 5, 73, "COMMENT FOR WHILE LOOP", 25},
+        BoxRow{"Do", {}, "DO", 5, 73, "COMMENT FOR DO LOOP", 26},
+        BoxRow{"For", {}, "FOR I = 1 TO 2", 5, 73, "COMMENT FOR FOR STATEMENT", 24},
+        // The CaseBox stands five columns right of the blanked lead line.
+        BoxRow{"Case", {"SELECT CASE X", "X = 1"}, "CASE 1", 10, 68,
+               "COMMENT FOR CASE STATEMENT", 21}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommentBoxesTest, NoBoxAfterACommentLineButAfterARemLine) {
+  LayoutHarness run(LayoutMode::kCleanWithComments);
+  run.Lay({"   ' loops", "DO", "REM inner", "WHILE X", "' a label", "Here:", "' an if",
+           "IF X THEN Y = 1", "LOOP"});
+  Lines expected = {"   ' loops", "     DO", "          REM inner"};
+  Append(expected, BoxPicture(10, 0, 68, "COMMENT FOR WHILE LOOP", 23));
+  Append(expected, {"          WHILE X", Blanks(15) + "' a label", Blanks(15) + "Here:",
+                    Blanks(15) + "' an if", Blanks(15) + "IF X THEN", Blanks(20) + "Y = 1",
+                    Blanks(15) + "END IF", "          LOOP"});
+  EXPECT_EQ(Joined(run.Lines()), Joined(expected));
+}
+
+TEST(CommentBoxesTest, ProcBoxNeverReachesTheCleanCopy) {
+  LayoutHarness run(LayoutMode::kCleanWithComments);
+  run.Lay({"' shows", "SUB Show (N%)", "END SUB"});
+  EXPECT_EQ(Joined(run.Lines()), Joined({"' shows", "", "", "SUB Show (N%)", "END SUB"}));
+}
+
+TEST(CommentBoxesTest, NoCommentBoxesInTheListing) {
+  LayoutHarness run(LayoutMode::kPrint);
+  run.Lay({"Start:", "DO", "SELECT CASE X", "CASE 1", "END SELECT", "LOOP"});
+  EXPECT_EQ(run.Lines().size(), 6u);
+}
+
+TEST(CommentBoxesTest, BoxAllowedLooksAtTheFirstCharacterAfterBlanks) {
+  LayoutHarness run(LayoutMode::kCleanWithComments);
+  Program& program = run.program;
+  for (const char* previous : {"", "X = 1", "REM x", "  \t' tab first", "X = 1 ' note"}) {
+    program.emitter.PreviousLine = previous;
+    EXPECT_TRUE(BoxAllowed(program)) << previous;
+  }
+  for (const char* previous : {"'", "     ' note", "'\xC9\xCD"}) {
+    program.emitter.PreviousLine = previous;
+    EXPECT_FALSE(BoxAllowed(program)) << previous;
+  }
+  program.emitter.PreviousLine = "";
+  program.modes.CommentFlag = 0;
+  EXPECT_FALSE(BoxAllowed(program));
+}
+
+}  // namespace
+}  // namespace strata::testing

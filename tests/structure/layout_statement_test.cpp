@@ -1,0 +1,271 @@
+#include "structure/layout_statement.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "program.h"
+#include "support/layout_harness.h"
+
+namespace strata::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const Lines kWorkedExample = {
+    "Start:",          "FOR I = 1 TO 3",  "IF I = 2 THEN",   "PRINT \"two\"",
+    "ELSE",            "PRINT I",         "END IF",          "NEXT I",
+    "SELECT CASE K",   "CASE 1",          "BEEP",            "END SELECT",
+    "   ' done",       "SUB Show (N%)",   "DO WHILE N% > 0", "N% = N% - 1",
+    "LOOP",            "END SUB",
+};
+
+const std::string kRule75 = [] {
+  std::string rule;
+  for (int i = 0; i < 75; ++i) rule += "═";
+  return rule;
+}();
+
+TEST(LayoutStatementTest, WorkedExampleInTheListing) {
+  LayoutHarness run(LayoutMode::kPrint);
+  run.Lay(kWorkedExample);
+  const Lines expected = {
+      "Start:",
+      "╔═══>FOR I = 1 TO 3",
+      "║    ╔═══>IF I = 2 THEN",
+      "║    ║         PRINT \"two\"",
+      "║    ╠═══>ELSE",
+      "║    ║         PRINT I",
+      "║    ╚═══>END IF",
+      "╚═══>NEXT I",
+      "╔═══>SELECT CASE K",
+      "╠═══>CASE 1",
+      "║         BEEP",
+      "╚═══>END SELECT",
+      "   ' done",
+      "",
+      "",
+      "SUB Show (N%)",
+      "'╔" + kRule75 + "╗",
+      "'║" + Blanks(31) + "SUB Show " + Blanks(35) + "║",
+      "'╚" + kRule75 + "╝",
+      "╔═══>DO WHILE N% > 0",
+      "║         N% = N% - 1",
+      "╚═══>LOOP",
+      "END SUB",
+  };
+  EXPECT_EQ(Joined(run.Lines()), Joined(expected));
+  EXPECT_EQ(run.LeadLine(), "");
+  EXPECT_EQ(run.program.structure.OldLeadLine, "");
+
+  const auto& entries = run.program.names.entries;
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].IndexType, "LABEL");
+  EXPECT_EQ(entries[0].IndexName, "Start:");
+  EXPECT_EQ(entries[1].IndexType, "SUBROUTINE");
+  EXPECT_EQ(entries[1].IndexName, "Show ");
+  EXPECT_EQ(entries[1].IndexPage, 1);
+}
+
+TEST(LayoutStatementTest, WorkedExampleInTheCleanCopyWithoutComments) {
+  LayoutHarness run(LayoutMode::kCleanWithoutComments);
+  run.Lay(kWorkedExample);
+  const Lines expected = {
+      "Start:",
+      "     FOR I = 1 TO 3",
+      "          IF I = 2 THEN",
+      "               PRINT \"two\"",
+      "          ELSE",
+      "               PRINT I",
+      "          END IF",
+      "     NEXT I",
+      "     SELECT CASE K",
+      "     CASE 1",
+      "          BEEP",
+      "     END SELECT",
+      "   ' done",
+      "",
+      "",
+      "SUB Show (N%)",
+      "     DO WHILE N% > 0",
+      "          N% = N% - 1",
+      "     LOOP",
+      "END SUB",
+  };
+  EXPECT_EQ(Joined(run.Lines()), Joined(expected));
+  ASSERT_EQ(run.program.names.entries.size(), 2u);
+  EXPECT_EQ(run.program.names.entries[1].IndexName, "Show ");
+}
+
+TEST(LayoutStatementTest, LeadLineBetweenStatementsHasContinueMarkersOnly) {
+  LayoutHarness run(LayoutMode::kPrint);
+  run.Lay({"FOR I = 1 TO 3", "SELECT CASE I", "CASE 1"});
+  // CASE adds no level of its own.
+  EXPECT_EQ(run.LeadLine(), "║    ║    ");
+  EXPECT_EQ(run.program.structure.OldLeadLine, run.program.structure.LeadLine);
+  run.LayOne("PRINT 1");
+  EXPECT_EQ(run.Lines().back(), "║    ║         PRINT 1");
+}
+
+struct PlainCase {
+  const char* name;
+  Lines before;  // laid out first
+  std::string statement;
+  std::string line;  // the last line out
+};
+
+class PlainStatementTest : public ::testing::TestWithParam<PlainCase> {};
+
+TEST_P(PlainStatementTest, IsIndentedByWhereItStands) {
+  const PlainCase& c = GetParam();
+  LayoutHarness run(LayoutMode::kPrint);
+  run.Lay(c.before);
+  run.LayOne(c.statement);
+  const Lines lines = run.Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlainStatementTest,
+    ::testing::Values(
+        PlainCase{"EmptyOutside", {}, "", ""},
+        PlainCase{"BlanksAndControlsOutside", {}, "  \t \x0c  ", ""},
+        PlainCase{"EmptyInside", {"DO"}, "   ", "║         "},
+        PlainCase{"CommentKeepsItsBlanksOutside", {}, "      ' note", "      ' note"},
+        PlainCase{"CommentWithOneBlankLosesIt", {}, " ' note", "' note"},
+        PlainCase{"CommentInsideGetsFiveBlanks", {"DO"}, "' note", "║         ' note"},
+        // A comment that came indented gets five blanks inside a block too.
+        PlainCase{"IndentedCommentInside", {"DO", "DO"}, "            ' note",
+                  "║    ║         ' note"},
+        PlainCase{"TabAtTheStartIsDropped", {}, "\tBEEP", "BEEP"},
+        PlainCase{"FormFeedAndBlanksAreDropped", {"DO"}, "\x0c  \t BEEP  ", "║         BEEP"},
+        PlainCase{"EscapeStays", {}, "\x1b" "BEEP", "←BEEP"},
+        PlainCase{"ControlHidesAComment", {}, "\t   ' note", "' note"},
+        PlainCase{"LowerCaseForIsPlain", {}, "for i = 1 to 3", "FOR i = 1 TO 3"},
+        PlainCase{"ForWithItsNextKeptWhole", {}, "FOR I = 1 TO 3: NEXT I", "FOR I = 1 TO 3: NEXT I"},
+        PlainCase{"SelectWithTwoBlanks", {}, "SELECT  CASE X", "SELECT  CASE X"},
+        PlainCase{"Double", {"DO"}, "DOUBLE = 1", "║         DOUBLE = 1"},
+        PlainCase{"Loops", {}, "LOOPS = 2", "LOOPS = 2"},
+        PlainCase{"EndSubInsideBlock", {"DO"}, "END SUB", "║         END SUB"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LayoutStatementTest, ClosersAndOpenersMatchByPositionNotByKind) {
+  LayoutHarness run(LayoutMode::kPrint);
+  // next in lower case closes the innermost block, and LOOP closes a FOR.
+  run.Lay({"DO", "FOR I = 1 TO 3", "next i", "FOR J = 1 TO 2", "LOOP", "LOOP", "next i", "X = 1"});
+  const Lines expected = {
+      "╔═══>DO",        "║    ╔═══>FOR I = 1 TO 3", "║    ╚═══>NEXT i", "║    ╔═══>FOR J = 1 TO 2",
+      "║    ╚═══>LOOP", "╚═══>LOOP",                "NEXT i",            "X = 1",
+  };
+  EXPECT_EQ(Joined(run.Lines()), Joined(expected));
+  EXPECT_EQ(run.LeadLine(), "");
+}
+
+TEST(LayoutStatementTest, ElseAndElseIfAreBranchesNotOpeners) {
+  LayoutHarness run(LayoutMode::kPrint);
+  run.Lay({"IF A THEN", "X = 1", "ELSEIF B THEN", "X = 2", "ELSE IF C THEN", "X = 3", "END IF"});
+  const Lines expected = {
+      "╔═══>IF A THEN",      "║         X = 1", "╠═══>ELSEIF B THEN", "║         X = 2",
+      "╠═══>ELSE IF C THEN", "║         X = 3", "╚═══>END IF",
+  };
+  EXPECT_EQ(Joined(run.Lines()), Joined(expected));
+}
+
+TEST(LayoutStatementTest, LabelsAreRecordedAndListedAsPlainStatements) {
+  LayoutHarness run(LayoutMode::kPrint);
+  run.Lay({"DO", "Loop1:", "CLS:", "CASE1:", "LOOP", "FORMAT:", "NEXT"});
+  const Lines expected = {
+      "╔═══>DO", "║         Loop1:", "║         CLS:", "║         CASE1:", "╚═══>LOOP",
+      // A label that starts with FOR also opens a block.
+      "╔═══>FORMAT:", "╚═══>NEXT",
+  };
+  EXPECT_EQ(Joined(run.Lines()), Joined(expected));
+  const auto& entries = run.program.names.entries;
+  ASSERT_EQ(entries.size(), 4u);
+  for (const auto& entry : entries) EXPECT_EQ(entry.IndexType, "LABEL");
+  EXPECT_EQ(entries[0].IndexName, "Loop1:");
+  EXPECT_EQ(entries[1].IndexName, "CLS:");
+  EXPECT_EQ(entries[2].IndexName, "CASE1:");
+  EXPECT_EQ(entries[3].IndexName, "FORMAT:");
+}
+
+TEST(LayoutStatementTest, ProcedureHeadingsAndIndexNames) {
+  LayoutHarness run(LayoutMode::kPrint);
+  run.Lay({"SUB Show STATIC", "FUNCTION Area# (R AS DOUBLE) STATIC", "SUB   Far(X)"});
+  const Lines lines = run.Lines();
+  ASSERT_EQ(lines.size(), 18u);
+  EXPECT_EQ(lines[2], "SUB Show STATIC");
+  EXPECT_EQ(lines[4], "'║" + Blanks(29) + "SUB Show STATIC" + Blanks(31) + "║");
+  // "FUNCTION Area# " is 15 characters: (78 - 15) / 2 = 31.5 goes to 32.
+  EXPECT_EQ(lines[10], "'║" + Blanks(29) + "FUNCTION Area# " + Blanks(31) + "║");
+  EXPECT_EQ(lines[14], "SUB   Far(X)");
+  EXPECT_EQ(lines[15], "'╔" + kRule75 + "╗");
+  const auto& entries = run.program.names.entries;
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].IndexType, "SUBROUTINE");
+  EXPECT_EQ(entries[0].IndexName, "Show STATIC");
+  EXPECT_EQ(entries[1].IndexType, "FUNCTION");
+  EXPECT_EQ(entries[1].IndexName, "Area# ");
+  EXPECT_EQ(entries[2].IndexName, "Far");
+}
+
+TEST(LayoutStatementTest, ProcedureInsideABlockKeepsTheLeadLine) {
+  LayoutHarness run(LayoutMode::kPrint);
+  run.Lay({"DO", "SUB A"});
+  const Lines lines = run.Lines();
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[1], "║    ");
+  EXPECT_EQ(lines[3], "║    SUB A");
+  // The box is 78 - 5 wide behind the lead line.
+  EXPECT_EQ(lines[5], "║    '║" + Blanks(31) + "SUB A" + Blanks(34) + "║");
+  EXPECT_EQ(run.LeadLine(), "║    ");
+}
+
+TEST(LayoutStatementTest, FunctionAfterACommentLineIsPlainInTheCleanModes) {
+  for (LayoutMode mode : {LayoutMode::kCleanWithoutComments, LayoutMode::kCleanWithComments}) {
+    LayoutHarness run(mode);
+    run.Lay({"' area of a circle", "FUNCTION Area (R)", "END FUNCTION"});
+    EXPECT_EQ(Joined(run.Lines()),
+              Joined({"' area of a circle", "FUNCTION Area (R)", "END FUNCTION"}));
+    EXPECT_TRUE(run.program.names.entries.empty());
+  }
+  LayoutHarness listing(LayoutMode::kPrint);
+  listing.Lay({"' area of a circle", "FUNCTION Area (R)"});
+  EXPECT_EQ(listing.Lines().size(), 7u);  // comment, two empty lines, FUNCTION, box
+  ASSERT_EQ(listing.program.names.entries.size(), 1u);
+  EXPECT_EQ(listing.program.names.entries[0].IndexName, "Area ");
+}
+
+// 57 plain statements fill the first page up to the line that starts a new one.
+Lines FirstPage() { return Lines(57, "X = 1"); }
+
+TEST(LayoutStatementTest, LabelOnTheFirstLineOfAPageIsRecordedWithThePageBefore) {
+  LayoutHarness run(LayoutMode::kPrint);
+  run.Lay(FirstPage());
+  run.LayOne("Loop1:");
+  ASSERT_EQ(run.program.names.entries.size(), 1u);
+  EXPECT_EQ(run.program.names.entries[0].IndexPage, 1);
+  EXPECT_EQ(run.program.emitter.PageNumber, 3);  // the label's line is on page 2
+}
+
+TEST(LayoutStatementTest, ProcedureIsRecordedWithThePageOfItsLine) {
+  LayoutHarness run(LayoutMode::kPrint);
+  run.Lay(FirstPage());
+  run.LayOne("SUB Show");
+  ASSERT_EQ(run.program.names.entries.size(), 1u);
+  EXPECT_EQ(run.program.names.entries[0].IndexPage, 2);
+}
+
+TEST(LayoutStatementTest, StatementTextIsLeftTrimmedAndIndented) {
+  LayoutHarness run(LayoutMode::kPrint);
+  std::string statement = "DO";
+  LayoutStatement(run.program, statement);
+  statement = "\t  BEEP  ";
+  LayoutStatement(run.program, statement);
+  EXPECT_EQ(statement, "     BEEP");
+}
+
+}  // namespace
+}  // namespace strata::testing

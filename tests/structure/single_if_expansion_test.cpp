@@ -1,0 +1,142 @@
+#include "structure/single_if_expansion.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "program.h"
+#include "support/layout_harness.h"
+
+namespace strata::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(SingleIfExpansionTest, WorkedExampleAtTheOutermostLevel) {
+  LayoutHarness run(LayoutMode::kPrint);
+  run.LayOne("IF X > 0 THEN Y = 1: Z = 2 ELSE Y = -1");
+  const Lines expected = {
+      "╔═══>IF X > 0 THEN", "║         Y = 1", "║         Z = 2 ", "╠═══>ELSE ",
+      "║         Y = -1",   "╚═══>END IF",
+  };
+  EXPECT_EQ(Joined(run.Lines()), Joined(expected));
+  EXPECT_EQ(run.LeadLine(), "");
+  EXPECT_EQ(run.program.structure.OldLeadLine, "");
+}
+
+TEST(SingleIfExpansionTest, WorkedExampleInTheCleanCopies) {
+  const Lines block = {
+      "     IF X > 0 THEN", "          Y = 1", "          Z = 2 ", "     ELSE ",
+      "          Y = -1",   "     END IF",
+  };
+  LayoutHarness plain(LayoutMode::kCleanWithoutComments);
+  plain.LayOne("IF X > 0 THEN Y = 1: Z = 2 ELSE Y = -1");
+  EXPECT_EQ(Joined(plain.Lines()), Joined(block));
+
+  // With comments, the IF box comes first and none of the other lines get one.
+  LayoutHarness boxed(LayoutMode::kCleanWithComments);
+  boxed.LayOne("IF X > 0 THEN Y = 1: Z = 2 ELSE Y = -1");
+  Lines expected = BoxPicture(5, 0, 73, "COMMENT FOR IF STATEMENT", 24);
+  expected.insert(expected.end(), block.begin(), block.end());
+  EXPECT_EQ(Joined(boxed.Lines()), Joined(expected));
+}
+
+TEST(SingleIfExpansionTest, WorkedExampleInsideABlockWithAColonInAString) {
+  LayoutHarness run(LayoutMode::kPrint);
+  run.Lay({"FOR I = 1 TO 3", "IF I = 2 THEN PRINT \"a:b\": GOTO Start ELSE PRINT I", "NEXT I"});
+  const Lines expected = {
+      "╔═══>FOR I = 1 TO 3",     "║    ╔═══>IF I = 2 THEN", "║    ║         PRINT \"a:b\"",
+      "║    ║         GOTO Start ", "║    ╠═══>ELSE ",          "║    ║         PRINT I",
+      "║    ╚═══>END IF",          "╚═══>NEXT I",
+  };
+  EXPECT_EQ(Joined(run.Lines()), Joined(expected));
+}
+
+struct IfCase {
+  const char* name;
+  std::string statement;
+  Lines lines;
+};
+
+class SingleIfCaseTest : public ::testing::TestWithParam<IfCase> {};
+
+// Listed without keyword emphasis, so every line is the lead line and the
+// text exactly as it was emitted.
+TEST_P(SingleIfCaseTest, IsCutIntoTheseLines) {
+  const IfCase& c = GetParam();
+  LayoutHarness run(LayoutMode::kPrint, false);
+  run.LayOne(c.statement);
+  EXPECT_EQ(Joined(run.Lines()), Joined(c.lines)) << "statement: " << c.statement;
+  EXPECT_EQ(run.LeadLine(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SingleIfCaseTest,
+    ::testing::Values(
+        IfCase{"ElseInsideAName",
+               "IF X THEN MODELSET = 1",
+               {"╔═══>IF X THEN", "║         MOD", "╠═══>ELSET", "║          = 1", "╚═══>END IF"}},
+        IfCase{"TwoElsesInOneBlock",
+               "IF X THEN Y = 1 ELSE IF Z THEN Y = 2 ELSE Y = 3",
+               {"╔═══>IF X THEN", "║         Y = 1 ", "╠═══>ELSE ", "║         IF Z THEN Y = 2 ",
+                "╠═══>ELSE ", "║         Y = 3", "╚═══>END IF"}},
+        IfCase{"TrailingColon",
+               "IF X THEN A = 1:",
+               {"╔═══>IF X THEN", "║         A = 1", "║         ", "╚═══>END IF"}},
+        IfCase{"ElseRightAfterThen",
+               "IF X THEN ELSE B = 2",
+               {"╔═══>IF X THEN", "╠═══>ELSE ", "║         B = 2", "╚═══>END IF"}},
+        IfCase{"LineNumber", "IF X THEN 100", {"╔═══>IF X THEN", "║         100", "╚═══>END IF"}},
+        IfCase{"CommentCutAtItsColon",
+               "IF X THEN Y = 1 ' a: b",
+               {"╔═══>IF X THEN", "║         Y = 1 ' a", "║         b", "╚═══>END IF"}},
+        IfCase{"CommentCutAtItsElse",
+               "IF X THEN Y = 1 ' or else",
+               {"╔═══>IF X THEN", "║         Y = 1 ' or ", "╠═══>else", "║         ",
+                "╚═══>END IF"}},
+        IfCase{"LettersKeptButEndIfInCapitals",
+               "if x then y = 1 else y = 2",
+               {"╔═══>if x then", "║         y = 1 ", "╠═══>else ", "║         y = 2",
+                "╚═══>END IF"}},
+        IfCase{"ColonAndElseInTheFirstStringDoNotCut",
+               "IF X THEN PRINT \"ELSE:\"; Y ELSE STOP",
+               {"╔═══>IF X THEN", "║         PRINT \"ELSE:\"; Y ", "╠═══>ELSE ", "║         STOP",
+                "╚═══>END IF"}},
+        IfCase{"ColonInTheSecondStringCuts",
+               "IF X THEN PRINT \"A\"; \"B:C\": BEEP",
+               {"╔═══>IF X THEN", "║         PRINT \"A\"; \"B", "║         C\"", "║         BEEP",
+                "╚═══>END IF"}},
+        IfCase{"FirstThenIsInsideTheString",
+               "IF A$ = \"THEN\" THEN B = 1",
+               {"╔═══>IF A$ = \"THEN", "║          THEN B = 1", "╚═══>END IF"}},
+        // The one character after THEN is skipped, whatever it is.
+        IfCase{"CharacterAfterThenIsSkipped",
+               "IF X THEN:",
+               {"╔═══>IF X THEN", "║         ", "╚═══>END IF"}},
+        // Without THEN there is nothing to cut at: the statement stays whole.
+        IfCase{"GotoWithoutThen", "IF X GOTO 10", {"IF X GOTO 10"}},
+        IfCase{"GotoWithoutThenWithElse", "IF X GOTO 10 ELSE 20", {"IF X GOTO 10 ELSE 20"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SingleIfExpansionTest, WithoutThenInsideABlockIsAPlainStatement) {
+  LayoutHarness run(LayoutMode::kPrint);
+  run.Lay({"DO", "IF X GOTO 10", "LOOP"});
+  EXPECT_EQ(Joined(run.Lines()), Joined({"╔═══>DO", "║         IF X GOTO 10", "╚═══>LOOP"}));
+}
+
+TEST(SingleIfExpansionTest, PageBreakInsideTheExpansionContinuesTheRail) {
+  LayoutHarness run(LayoutMode::kPrint, false);
+  // 56 lines bring the page to the IF line as its last body line.
+  run.Lay(Lines(56, "X = 1"));
+  run.LayOne("IF X THEN A = 1: B = 2");
+  const Lines lines = run.Lines();
+  ASSERT_EQ(lines.size(), 56u + 1 + 6 + 3 + 3);
+  EXPECT_EQ(lines[56], "╔═══>IF X THEN");
+  for (int fill = 57; fill < 63; ++fill) EXPECT_EQ(lines[fill], "║    ") << "line " << fill;
+  EXPECT_TRUE(lines[63].starts_with("║    ╔")) << lines[63];
+  EXPECT_EQ(lines[66], "║         A = 1");
+}
+
+}  // namespace
+}  // namespace strata::testing

@@ -1,0 +1,127 @@
+#include "support/layout_harness.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "listing/keyword_table.h"
+#include "structure/layout_statement.h"
+#include "support/screen_picture.h"
+
+namespace strata::testing {
+namespace {
+
+// The header box that opens the first page takes three printer lines.
+constexpr std::size_t kHeaderLines = 3;
+
+std::vector<std::string> SplitLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(bytes.substr(start, end - start));
+  }
+  if (start < bytes.size()) lines.push_back(bytes.substr(start) + "<no line end>");
+  return lines;
+}
+
+std::string WithoutEmphasis(std::string line) {
+  for (const char* code : {"\x1b" "E", "\x1b" "F"}) {
+    for (std::size_t at; (at = line.find(code)) != std::string::npos;) line.erase(at, 2);
+  }
+  return line;
+}
+
+}  // namespace
+
+LayoutHarness::LayoutHarness(LayoutMode mode, bool keywords) : mode_(mode) {
+  if (keywords) FillKeywordTable(program.keywords);
+  rig.console.SetPrinterWidth(132);
+  rig.console.SetColor(11, 1);
+  program.intake.SourceName = "TEST.BAS";
+  switch (mode) {
+    case LayoutMode::kPrint:
+      program.modes = Modes{2, 1, 0, 0};
+      break;
+    case LayoutMode::kCleanWithComments:
+      program.modes = Modes{3, 0, 1, 1};
+      break;
+    case LayoutMode::kCleanWithoutComments:
+      program.modes = Modes{4, 0, 1, 0};
+      break;
+  }
+  if (mode != LayoutMode::kPrint) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "strata-layout-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
+    rig.console.OpenWrite(2, dir_ + "/TEST.NEW");
+  }
+}
+
+LayoutHarness::~LayoutHarness() {
+  rig.console.CloseAll();
+  if (!dir_.empty()) std::filesystem::remove_all(dir_);
+}
+
+void LayoutHarness::LayOne(std::string_view statement) {
+  std::string text = Utf8ToCp437(statement);
+  LayoutStatement(program, text);
+}
+
+void LayoutHarness::Lay(const std::vector<std::string>& statements) {
+  for (const std::string& statement : statements) LayOne(statement);
+}
+
+std::vector<std::string> LayoutHarness::PrinterLines() const {
+  return SplitLines(rig.printer.bytes);
+}
+
+std::vector<std::string> LayoutHarness::Lines() {
+  std::vector<std::string> raw;
+  if (mode_ == LayoutMode::kPrint) {
+    raw = PrinterLines();
+    raw.erase(raw.begin(), raw.begin() + std::min(kHeaderLines, raw.size()));
+  } else {
+    rig.console.CloseFile(2);
+    std::ifstream in(dir_ + "/TEST.NEW", std::ios::binary);
+    raw = SplitLines(std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  std::vector<std::string> lines;
+  for (std::string& line : raw) lines.push_back(Cp437ToUtf8(WithoutEmphasis(line)));
+  return lines;
+}
+
+std::string LayoutHarness::LeadLine() const {
+  return Cp437ToUtf8(program.structure.LeadLine);
+}
+
+std::string Blanks(int n) { return std::string(n, ' '); }
+
+std::vector<std::string> BoxPicture(int outside, int inside, int frame_width,
+                                    std::string_view title, int p) {
+  const std::string fill_rule(frame_width - 3, '\xCD');
+  const std::string fill_blank(frame_width - 3, ' ');
+  const std::string lead = Blanks(inside) + "'";
+  std::string top = lead + "\xC9" + fill_rule + "\xBB";
+  std::string middle = lead + "\xBA" + fill_blank + "\xBA";
+  std::string bottom = lead + "\xC8" + fill_rule + "\xBC";
+  if (p >= 1 && static_cast<std::size_t>(p) <= middle.size()) {
+    const std::size_t room = middle.size() - (p - 1);
+    middle.replace(p - 1, std::min(room, title.size()), title.substr(0, room));
+  }
+  std::vector<std::string> lines;
+  for (const std::string* line : {&top, &middle, &bottom}) {
+    lines.push_back(Blanks(outside) + Cp437ToUtf8(*line));
+  }
+  return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+}  // namespace strata::testing

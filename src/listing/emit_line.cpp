@@ -1,6 +1,7 @@
 #include "listing/emit_line.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -199,7 +200,9 @@ void EmitLine(Program& program, std::string& text) {
   }
   if (clean) program.console.WriteLine(2, Join(lead, emitter.EmitText));
   program.structure.OldLeadLine = lead;
-  AddLines(emitter, 1);
+  // Nothing reads the count in clean mode, where it would otherwise run
+  // past the 16-bit range on a long file and fail every later line.
+  if (!clean || emitter.LineNumber < INT16_MAX) AddLines(emitter, 1);
 }
 
 }  // namespace strata

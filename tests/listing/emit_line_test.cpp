@@ -350,6 +350,22 @@ TEST_F(EmitLineTest, CleanModeWritesTheWholeLineBehindBlanks) {
   rig.console.CloseFile(1);
 }
 
+TEST_F(EmitLineTest, CleanModeCountNeverFailsALine) {
+  const std::string path = ::testing::TempDir() + "emit_line_count.new";
+  rig.console.OpenWrite(2, path);
+  program.modes.CleanFlag = 1;
+  program.emitter.LineNumber = 32766;
+  Emit("a = 1");
+  Emit("b = 2");
+  EXPECT_EQ(program.emitter.LineNumber, 32767);
+  EXPECT_EQ(program.structure.OldLeadLine, "");
+  rig.console.CloseFile(2);
+  rig.console.OpenRead(1, path);
+  EXPECT_EQ(rig.console.ReadLine(1), "a = 1");
+  EXPECT_EQ(rig.console.ReadLine(1), "b = 2");
+  rig.console.CloseFile(1);
+}
+
 TEST_F(EmitLineTest, PrinterFailureAbandonsTheRestOfTheLine) {
   PastHeader();
   Print();

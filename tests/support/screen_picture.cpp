@@ -1,30 +1,12 @@
 #include "support/screen_picture.h"
 
-#include <array>
 #include <cstdio>
+#include <optional>
+
+#include "console/cp437.h"
 
 namespace strata::testing {
 namespace {
-
-// The glyph of every code page 437 byte.
-constexpr std::array<const char*, 256> kGlyphs = {
-    " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",
-    "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼",
-    " ", "!", "\"", "#", "$", "%", "&", "'", "(", ")", "*", "+", ",", "-", ".", "/",
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ":", ";", "<", "=", ">", "?",
-    "@", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O",
-    "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "[", "\\", "]", "^", "_",
-    "`", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o",
-    "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z", "{", "|", "}", "~", "⌂",
-    "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",
-    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",
-    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",
-    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",
-    "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",
-    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",
-    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",
-    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", "\u00A0",
-};
 
 std::string Hex(uint8_t byte) {
   char buffer[4];
@@ -36,7 +18,20 @@ std::string Hex(uint8_t byte) {
 
 std::string Cp437ToUtf8(std::string_view bytes) {
   std::string out;
-  for (char c : bytes) out += kGlyphs[static_cast<uint8_t>(c)];
+  for (char c : bytes) out += strata::Cp437ToUtf8(static_cast<uint8_t>(c));
+  return out;
+}
+
+std::string StreamToUtf8(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) {
+    const uint8_t byte = static_cast<uint8_t>(c);
+    if (byte < 0x80) {
+      out += c;
+    } else {
+      out += strata::Cp437ToUtf8(byte);
+    }
+  }
   return out;
 }
 
@@ -44,25 +39,16 @@ std::string Utf8ToCp437(std::string_view utf8) {
   std::string out;
   std::size_t i = 0;
   while (i < utf8.size()) {
+    // Decode one UTF-8 character: the lead byte gives the length.
     const uint8_t lead = static_cast<uint8_t>(utf8[i]);
-    if (lead < 0x80) {
-      out += utf8[i++];
-      continue;
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const uint8_t lead_bits[] = {0x7F, 0x1F, 0x0F, 0x07};
+    char32_t code_point = lead & lead_bits[length - 1];
+    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k) {
+      code_point = (code_point << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
     }
-    // One UTF-8 character: its lead byte and the continuation bytes.
-    std::size_t length = 1;
-    while (i + length < utf8.size() && (static_cast<uint8_t>(utf8[i + length]) & 0xC0) == 0x80) {
-      ++length;
-    }
-    const std::string_view glyph = utf8.substr(i, length);
-    char byte = '?';
-    for (int b = 128; b < 256; ++b) {
-      if (glyph == kGlyphs[b]) {
-        byte = static_cast<char>(b);
-        break;
-      }
-    }
-    out += byte;
+    const std::optional<uint8_t> byte = Cp437FromUnicode(code_point);
+    out += byte ? static_cast<char>(*byte) : '?';
     i += length;
   }
   return out;

@@ -12,9 +12,15 @@
 
 namespace strata::testing {
 
-/// The UTF-8 form of code page 437 bytes (byte 0 shows as a blank, bytes
-/// 1-31 and 127 as their PC glyphs).
+/// The UTF-8 form of code page 437 bytes as the screen draws them: every
+/// byte becomes its glyph (byte 0 a blank, bytes 1-31 and 127 the PC's
+/// symbols, so ESC shows as "←").
 std::string Cp437ToUtf8(std::string_view bytes);
+
+/// The UTF-8 form of printer or file bytes: bytes 128-255 become their
+/// glyphs (box and shade characters), bytes below 128 stay as they are, so
+/// CR LF, ESC E and form feeds can be compared as written.
+std::string StreamToUtf8(std::string_view bytes);
 
 /// The code page 437 bytes of a UTF-8 text, for writing expected screen
 /// text readably ("╔═══>" gives C9 CD CD CD 3E). A character without a

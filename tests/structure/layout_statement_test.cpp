@@ -7,6 +7,7 @@
 
 #include "program.h"
 #include "support/layout_harness.h"
+#include "support/screen_picture.h"
 
 namespace strata::testing {
 namespace {
@@ -141,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "║    ║         ' note"},
         PlainCase{"TabAtTheStartIsDropped", {}, "\tBEEP", "BEEP"},
         PlainCase{"FormFeedAndBlanksAreDropped", {"DO"}, "\x0c  \t BEEP  ", "║         BEEP"},
-        PlainCase{"EscapeStays", {}, "\x1b" "BEEP", "←BEEP"},
+        PlainCase{"EscapeStays", {}, "\x1b" "BEEP", Cp437ToUtf8("\x1b" "BEEP")},
         PlainCase{"ControlHidesAComment", {}, "\t   ' note", "' note"},
         PlainCase{"LowerCaseForIsPlain", {}, "for i = 1 to 3", "FOR i = 1 TO 3"},
         PlainCase{"ForWithItsNextKeptWhole", {}, "FOR I = 1 TO 3: NEXT I", "FOR I = 1 TO 3: NEXT I"},

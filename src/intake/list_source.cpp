@@ -140,7 +140,6 @@ RunEnd ListSource(Program& program) {
   program.intake.SourceName = name;
   StartRun(program);
   if (ReadSource(program)) FinishRun(program);
-  program.where = Whereabouts{};
   return RunEnd::kMenu;
 }
 

@@ -286,8 +286,10 @@ TEST_F(ListSourceRun, EscInTheMiddleKeepsTheEarlierCopyAndTheNextRunStartsAfresh
   EXPECT_EQ(ListSource(program), RunEnd::kMenu);
   EXPECT_EQ(ReadFile("DEMO.NEW"), "OLD\r\n");
   EXPECT_EQ(Names(), (std::vector<std::string>{"DEMO.BAS", "DEMO.NEW"}));
-  // No closing screen: the status bar is still on row 25.
-  EXPECT_EQ(RowText(screen(), 25, 8, 31), "PRESS <ESC> KEY TO QUIT!");
+  // No closing screen: the status bar is still on row 25, bright white on red.
+  EXPECT_EQ(RowText(screen(), 25),
+            "       PRESS <ESC> KEY TO QUIT!  |  PRESS <SPACEBAR> TO PAUSE AND RESTART!      ");
+  EXPECT_EQ(AttributeRuns(screen(), 25), "4F*80");
   EXPECT_FALSE(program.structure.LeadLine.empty());
 
   EXPECT_EQ(Run(3, "DEMO"), RunEnd::kMenu);

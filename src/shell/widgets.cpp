@@ -77,8 +77,7 @@ void CenterText(Console& console, int row, const std::string& text) {
   console.PutText(text);
 }
 
-int MenuPick(Console& console, int row, int col, const std::vector<std::string>& items,
-             int count) {
+int MenuPick(Console& console, int row, int col, const std::vector<std::string>& items, int count) {
   // Items are numbered from 1 and stored from the vector's first element;
   // numbers past its end stand for empty texts.
   auto item = [&items](int i) -> std::string_view {

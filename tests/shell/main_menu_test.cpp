@@ -217,7 +217,10 @@ TEST(MainMenuTest, EachChoiceSetsTheModeFlags) {
     int downs;
     int run_mode, printer, clean, comment;
   } const cases[] = {
-      {0, 1, 0, 0, 0}, {1, 2, 1, 0, 0}, {2, 3, 0, 1, 1}, {3, 4, 0, 1, 0},
+      {0, 1, 0, 0, 0},
+      {1, 2, 1, 0, 0},
+      {2, 3, 0, 1, 1},
+      {3, 4, 0, 1, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("RunMode " + std::to_string(c.run_mode));

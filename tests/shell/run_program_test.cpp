@@ -67,9 +67,9 @@ std::string WriteSource(testing::FillingFileSystem& files, const std::string& na
 TEST(RunProgramTest, ARunComesBackToTheMenuAtItemOne) {
   testing::PacedRig rig;
   const std::string path = WriteSource(rig.files, "strata_run_back.bas");
-  rig.keys.TypeLater(kEnter);                  // show on the screen
-  rig.keys.TypeLater(path + kEnter);           // the file prompt
-  rig.keys.TypeLater(" ");                     // PRESS ANY KEY TO CONTINUE!
+  rig.keys.TypeLater(kEnter);         // show on the screen
+  rig.keys.TypeLater(path + kEnter);  // the file prompt
+  rig.keys.TypeLater(" ");            // PRESS ANY KEY TO CONTINUE!
   std::string item_one_after_run;
   rig.keys.TypeLater(kDownFourTimes + kEnter);  // the menu again: exit
   int arrivals = 0;
@@ -89,9 +89,9 @@ TEST(RunProgramTest, AFailureOutsideTheTrapsEndsWithTheFatalReport) {
   // The printer takes nothing: lines lost inside the layout are swallowed,
   // the form feed at the end of the run is not.
   rig.printer.fail_after = 0;
-  rig.keys.TypeLater(kDown + kEnter);   // print
+  rig.keys.TypeLater(kDown + kEnter);  // print
   rig.keys.TypeLater(path + kEnter);
-  rig.keys.TypeLater("q");              // Hit any key to return to system
+  rig.keys.TypeLater("q");  // Hit any key to return to system
   EXPECT_EQ(RunProgram(rig.program), 255);
   EXPECT_TRUE(rig.keys.drained());
 

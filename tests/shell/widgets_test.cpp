@@ -85,8 +85,8 @@ TEST(DrawBoxTest, ShadowKeepsBlinkAndDropsIntensityAndBackground) {
 struct BoxCase {
   const char* name;
   int left, top, right, bottom, shadow;
-  bool frame;          // the frame is drawn
-  int shadow_cells;    // cells darkened
+  bool frame;        // the frame is drawn
+  int shadow_cells;  // cells darkened
 };
 
 TEST(DrawBoxTest, RejectionsAndWhereTheShadowFits) {
@@ -117,8 +117,7 @@ TEST(DrawBoxTest, RejectionsAndWhereTheShadowFits) {
     if (c.frame) {
       EXPECT_EQ(RowText(screen, c.top, c.left, c.left), "╔");
       EXPECT_EQ(RowText(screen, c.bottom, c.right, c.right), "╝");
-      EXPECT_EQ(CountAttribute(screen, 0x70),
-                (c.right - c.left + 1) * (c.bottom - c.top + 1));
+      EXPECT_EQ(CountAttribute(screen, 0x70), (c.right - c.left + 1) * (c.bottom - c.top + 1));
     } else {
       EXPECT_EQ(testing::ScreenText(screen), before);
       EXPECT_EQ(CountAttribute(screen, 0x70), 0);
@@ -190,18 +189,15 @@ TEST(MenuPickTest, GeometryPaddingAndSelection) {
 
   // Items padded to 53 columns: the odd blank of "Exit The Program" (d = 37)
   // goes after it, that of the first item (d = 18) is even.
-  EXPECT_EQ(RowText(screen, 13, 13, 65),
-            std::string(9, ' ') + kItems[0] + std::string(9, ' '));
-  EXPECT_EQ(RowText(screen, 17, 13, 65),
-            std::string(18, ' ') + kItems[4] + std::string(19, ' '));
-  EXPECT_EQ(RowText(screen, 15, 13, 65),
-            std::string(4, ' ') + kItems[2] + std::string(3, ' '));
+  EXPECT_EQ(RowText(screen, 13, 13, 65), std::string(9, ' ') + kItems[0] + std::string(9, ' '));
+  EXPECT_EQ(RowText(screen, 17, 13, 65), std::string(18, ' ') + kItems[4] + std::string(19, ' '));
+  EXPECT_EQ(RowText(screen, 15, 13, 65), std::string(4, ' ') + kItems[2] + std::string(3, ' '));
 
   // The chosen item in reverse video across the whole inside, the rest black
   // on light grey.
   for (int row = 13; row <= 17; ++row) {
-    const char* expected = row == 15 ? "1B*11 70*1 07*53 70*1 03*2 1B*12"
-                                     : "1B*11 70*55 03*2 1B*12";
+    const char* expected =
+        row == 15 ? "1B*11 70*1 07*53 70*1 03*2 1B*12" : "1B*11 70*55 03*2 1B*12";
     EXPECT_EQ(AttributeRuns(screen, row), expected) << "row " << row;
   }
 }
@@ -244,16 +240,15 @@ TEST(MenuPickTest, UpOnFirstAndDownOnLastChangeNothingAndDoNotWrap) {
   EXPECT_EQ(pick.choice, 5);
   // Up on item 1: nothing; four Downs redraw; the fifth Down on the last
   // item does not; Enter returns without drawing.
-  EXPECT_EQ(pick.redrawn,
-            (std::vector<bool>{false, true, true, true, true, false, false}));
+  EXPECT_EQ(pick.redrawn, (std::vector<bool>{false, true, true, true, true, false, false}));
 }
 
 TEST(MenuPickTest, OtherKeysAreIgnoredWithoutARedraw) {
   const PacedPick pick =
       PickWithPacedKeys({"\x1b", "q", "5", " ", "\x1b[C", "\x1b[D", "\t", kDown, kEnter});
   EXPECT_EQ(pick.choice, 2);
-  EXPECT_EQ(pick.redrawn, (std::vector<bool>{false, false, false, false, false, false, false,
-                                             true, false}));
+  EXPECT_EQ(pick.redrawn,
+            (std::vector<bool>{false, false, false, false, false, false, false, true, false}));
 }
 
 TEST(MenuPickTest, UpMovesBackAndEnterReturnsTheCurrentItem) {

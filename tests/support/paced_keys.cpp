@@ -34,8 +34,7 @@ std::optional<uint8_t> PacedKeys::ReadByte() {
   return b;
 }
 
-PacedRig::PacedRig()
-    : console(Ports{display, keys, clock, printer, files}), program(console) {
+PacedRig::PacedRig() : console(Ports{display, keys, clock, printer, files}), program(console) {
   clock.time = CivilTime{1993, 12, 20, 10, 0, 0};
 }
 

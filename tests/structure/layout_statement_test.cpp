@@ -164,6 +164,20 @@ TEST(LayoutStatementTest, ClosersAndOpenersMatchByPositionNotByKind) {
   EXPECT_EQ(run.LeadLine(), "");
 }
 
+TEST(LayoutStatementTest, CloserCutIntoPiecesStillClosesItsBlock) {
+  LayoutHarness run(LayoutMode::kPrint);
+  const std::string closer =
+      "LOOP UNTIL A = 1 OR B = 2 OR C = 3 OR D = 4 OR E = 5 OR F = 6 OR G = 7 OR H = 8";
+  run.Lay({"DO", closer, "X = 1"});
+  const Lines lines = run.Lines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_TRUE(lines[1].starts_with("╚═══>LOOP UNTIL") && lines[1].ends_with(" //")) << lines[1];
+  // The close marker shows on the first piece only.
+  EXPECT_TRUE(lines[2].starts_with(Blanks(15) + "//")) << lines[2];
+  EXPECT_EQ(lines[3], "X = 1");
+  EXPECT_EQ(run.LeadLine(), "");
+}
+
 TEST(LayoutStatementTest, ElseAndElseIfAreBranchesNotOpeners) {
   LayoutHarness run(LayoutMode::kPrint);
   run.Lay({"IF A THEN", "X = 1", "ELSEIF B THEN", "X = 2", "ELSE IF C THEN", "X = 3", "END IF"});

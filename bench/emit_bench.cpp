@@ -3,12 +3,12 @@
 // the highlighter to the in-memory screen, printer and cleaned copy.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "console/text_rules.h"
@@ -104,8 +104,7 @@ void EmitListing(benchmark::State& state) {
   program.intake.SourceName = "CORPUS.BAS";
   program.modes.PrinterFlag = mode == kPrint ? 1 : 0;
   program.modes.CleanFlag = mode == kClean ? 1 : 0;
-  const std::string clean_path =
-      "/tmp/strata_emit_bench_" + std::to_string(::getpid()) + ".new";
+  const std::string clean_path = "/tmp/strata_emit_bench_" + std::to_string(::getpid()) + ".new";
 
   std::size_t bytes = 0;
   for (const Statement& s : listing) bytes += s.text.size();

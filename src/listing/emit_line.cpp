@@ -14,12 +14,12 @@ namespace strata {
 namespace {
 
 // The layout of a listing line and a printed page.
-constexpr int kLineWidth = 78;       // lead line + indent + text
-constexpr int kRightmostCut = 73;    // less the lead line and the indent
-constexpr int kIndentWidth = 10;     // blanks in front of a continuation piece
-constexpr int kPageBreakAt = 60;     // LineNumber that starts a new page
-constexpr int kBoxBreakAbove = 57;   // ... for a line that opens a comment box
-constexpr int kPageLength = 66;      // physical lines per page
+constexpr int kLineWidth = 78;      // lead line + indent + text
+constexpr int kRightmostCut = 73;   // less the lead line and the indent
+constexpr int kIndentWidth = 10;    // blanks in front of a continuation piece
+constexpr int kPageBreakAt = 60;    // LineNumber that starts a new page
+constexpr int kBoxBreakAbove = 57;  // ... for a line that opens a comment box
+constexpr int kPageLength = 66;     // physical lines per page
 
 constexpr char kTopLeft = '\xC9';
 constexpr char kTopRight = '\xBB';
@@ -44,8 +44,7 @@ bool OpensCommentBox(std::string_view text) {
 
 // OldLeadLine followed by line on the screen and, with the printer on, on
 // the printer.
-void PrintBehindOldLead(Program& program, std::string_view line, bool to_screen,
-                        bool to_printer) {
+void PrintBehindOldLead(Program& program, std::string_view line, bool to_screen, bool to_printer) {
   const std::string& old_lead = program.structure.OldLeadLine;
   if (to_screen) {
     program.console.PutText(old_lead);

@@ -7,6 +7,7 @@ namespace {
 
 // The searched slots 1 to 260 in slot order: the empty sentinel, the 258
 // reserved words in ascending byte order, the empty sentinel.
+// clang-format off
 constexpr std::string_view kSlotWords[] = {
     "",
     "ABS", "ACCESS", "ALIAS", "ALL", "AND", "ANY", "APPEND", "AS", "ASC", "ATN",
@@ -51,6 +52,7 @@ constexpr std::string_view kSlotWords[] = {
     "XOR",
     "",
 };
+// clang-format on
 
 constexpr int kSearchedSlots = 260;
 static_assert(std::size(kSlotWords) == kSearchedSlots);

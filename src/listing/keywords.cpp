@@ -10,8 +10,8 @@ namespace strata {
 namespace {
 
 constexpr char kEsc = 27;
-constexpr std::string_view kEmphasisOn = "\x1b" "E";
-constexpr std::string_view kEmphasisOff = "\x1b" "F";
+constexpr std::string_view kEmphasisOn = "\033E";
+constexpr std::string_view kEmphasisOff = "\033F";
 constexpr std::string_view kContinuationIndent = "          ";  // 10 blanks
 
 // No keyword is longer than this; a longer word is never looked up.

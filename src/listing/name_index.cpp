@@ -64,8 +64,9 @@ void ListIndex(Program& program) {
   // order leaves them, without that method's quadratic cost on a long
   // index.
   std::vector<NameEntry>& entries = program.names.entries;
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const NameEntry& a, const NameEntry& b) { return a.IndexName < b.IndexName; });
+  std::stable_sort(entries.begin(), entries.end(), [](const NameEntry& a, const NameEntry& b) {
+    return a.IndexName < b.IndexName;
+  });
 
   EmitHeading(program);
   for (const NameEntry& entry : entries) {

@@ -34,7 +34,8 @@ TEST_F(EmitLineTest, FirstLineOfAFileGetsTheFramedHeader) {
   const std::vector<std::string> lines = PrinterLines();
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], Top(78));
-  EXPECT_EQ(lines[1], Cp("║") + std::string(24, ' ') + kHeaderText + std::string(25, ' ') + Cp("║"));
+  EXPECT_EQ(lines[1],
+            Cp("║") + std::string(24, ' ') + kHeaderText + std::string(25, ' ') + Cp("║"));
   EXPECT_EQ(lines[2], Bottom(78));
   EXPECT_EQ(lines[3], "x = 1");
   EXPECT_EQ(program.emitter.PageNumber, 2);
@@ -140,8 +141,8 @@ TEST_F(EmitLineTest, LinesOf78ColumnsAreWholeAndOf79Cut) {
 TEST_F(EmitLineTest, CutAtTheRightmostBlankLeavesItBeforeTheMark) {
   PastHeader();
   Print();
-  const std::string text = std::string(40, 'a') + " " + std::string(19, 'b') + " " +
-                           std::string(30, 'c');
+  const std::string text =
+      std::string(40, 'a') + " " + std::string(19, 'b') + " " + std::string(30, 'c');
   EXPECT_EQ(Emit(text), "//" + std::string(30, 'c'));
   const std::vector<std::string> lines = PrinterLines();
   ASSERT_EQ(lines.size(), 2u);
@@ -193,8 +194,8 @@ TEST_F(EmitLineTest, CutLineShowsItsMarkerOnTheFirstPieceOnly) {
     const char* after;
   };
   const Case cases[] = {
-      {"╔═══>", "║    "}, {"║    ", "║    "}, {"╠═══>", "║    "}, {"╚═══>", "     "},
-      {"     ", "     "},  // blanks are no marker and stay
+      {"╔═══>", "║    "}, {"║    ", "║    "}, {"╠═══>", "║    "},
+      {"╚═══>", "     "}, {"     ", "     "},  // blanks are no marker and stay
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.marker);
@@ -231,7 +232,7 @@ TEST_F(EmitLineTest, CommentBoxAboveLine57StartsANewPage) {
   };
   const Case cases[] = {
       {57, "'╔════╗", 0}, {58, "'╔════╗", 8}, {58, "   '╔════╗", 8},
-      {59, "'╔════╗", 7}, {58, "'x", 0},     {58, "╔════╗", 0},
+      {59, "'╔════╗", 7}, {58, "'x", 0},      {58, "╔════╗", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.line_number << " " << c.text);
@@ -315,14 +316,14 @@ TEST_F(EmitLineTest, EmptyTextIsTheLeadLineAlone) {
 TEST_F(EmitLineTest, LiteralCutByAPieceStaysUnemphasised) {
   PastHeader();
   Print();
-  const std::string text = "print \"" + std::string(60, 'a') + " print if then" +
-                           std::string(20, 'b') + "\": print x";
+  const std::string text =
+      "print \"" + std::string(60, 'a') + " print if then" + std::string(20, 'b') + "\": print x";
   Emit(text);
   const std::vector<std::string> lines = PrinterLines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], kOn + "PRINT" + kOff + " \"" + std::string(60, 'a') + " //");
-  EXPECT_EQ(lines[1], kIndent + "//print if then" + std::string(20, 'b') + "\": " + kOn + "PRINT" + kOff +
-                          " x");
+  EXPECT_EQ(lines[1], kIndent + "//print if then" + std::string(20, 'b') + "\": " + kOn + "PRINT" +
+                          kOff + " x");
 }
 
 TEST_F(EmitLineTest, CleanModeWritesTheWholeLineBehindBlanks) {

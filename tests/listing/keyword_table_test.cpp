@@ -72,10 +72,9 @@ TEST_F(KeywordTableTest, CountsByFirstLetter) {
   std::map<char, int> counts;
   for (int slot = 2; slot <= 259; ++slot) ++counts[table.slots[slot][0]];
   const std::map<char, int> expected = {
-      {'A', 10}, {'B', 8},  {'C', 36}, {'D', 18}, {'E', 17}, {'F', 8},
-      {'G', 5},  {'H', 1},  {'I', 14}, {'K', 2},  {'L', 19}, {'M', 14},
-      {'N', 3},  {'O', 8},  {'P', 15}, {'R', 17}, {'S', 35}, {'T', 9},
-      {'U', 7},  {'V', 5},  {'W', 6},  {'X', 1}};
+      {'A', 10}, {'B', 8}, {'C', 36}, {'D', 18}, {'E', 17}, {'F', 8}, {'G', 5},  {'H', 1},
+      {'I', 14}, {'K', 2}, {'L', 19}, {'M', 14}, {'N', 3},  {'O', 8}, {'P', 15}, {'R', 17},
+      {'S', 35}, {'T', 9}, {'U', 7},  {'V', 5},  {'W', 6},  {'X', 1}};
   EXPECT_EQ(counts, expected);
 }
 
@@ -84,16 +83,15 @@ TEST_F(KeywordTableTest, EveryKeywordIsFound) {
 }
 
 TEST_F(KeywordTableTest, WordsOutsideTheTableAreNotFound) {
-  for (const char* word : {"", "A", "AAA", "ABR", "ABS$", "ABSX", "XOS", "XORA", "ZZZ", "Z",
-                           "PRIN", "PRINTS", "CHR", "print", "Print", "$", "STRING$$",
-                           "\xC9\xCD", "~"}) {
+  for (const char* word : {"", "A", "AAA", "ABR", "ABS$", "ABSX", "XOS", "XORA", "ZZZ", "Z", "PRIN",
+                           "PRINTS", "CHR", "print", "Print", "$", "STRING$$", "\xC9\xCD", "~"}) {
     EXPECT_FALSE(IsKeyword(table, word)) << word;
   }
 }
 
 TEST_F(KeywordTableTest, DollarFormsAreTheirOwnEntries) {
-  for (const char* word : {"STRING", "STRING$", "INPUT", "INPUT$", "ENVIRON", "ENVIRON$",
-                           "ERDEV", "ERDEV$", "IOCTL", "IOCTL$"}) {
+  for (const char* word : {"STRING", "STRING$", "INPUT", "INPUT$", "ENVIRON", "ENVIRON$", "ERDEV",
+                           "ERDEV$", "IOCTL", "IOCTL$"}) {
     EXPECT_TRUE(IsKeyword(table, word)) << word;
   }
   // Words whose only entry is the other form are not found.

@@ -33,8 +33,7 @@ const PieceCase kPieces[] = {
     {"comment quote stops the scan", "a = 1 'print it", "a = 1 'print it"},
     {"single quote inside a literal ends its protection", "PRINT \"don't stop\"",
      Em("PRINT") + " \"don't " + Em("STOP") + "\""},
-    {"a second single quote ends a comment", "x 'if' if",
-     "x 'if' " + Em("IF")},
+    {"a second single quote ends a comment", "x 'if' if", "x 'if' " + Em("IF")},
     {"REM does not stop the scan", "REM print it", Em("REM") + " " + Em("PRINT") + " it"},
     {"pending word flushed before the quote", "GOTO 10'again", Em("GOTO") + " 10'again"},
     {"label alone on its line", "Start:", Em("Start:")},
@@ -42,16 +41,19 @@ const PieceCase kPieces[] = {
     {"label with a statement is scanned", "Start: print", "Start: " + Em("PRINT")},
     {"underscore and bracket are word characters", "IF_THEN = ON[1", "IF_THEN = ON[1"},
     {"box character ends a word", Cp("END║IF"), Em("END") + Cp("║") + Em("IF")},
-    {"brace and high bytes end a word", "PRINT{x}\xB0" "end", Em("PRINT") + "{x}\xB0" + Em("END")},
-    {"mixed case upper-cased", "Line Input #1, a$",
-     Em("LINE") + " " + Em("INPUT") + " #1, a$"},
+    {"brace and high bytes end a word",
+     "PRINT{x}\xB0"
+     "end",
+     Em("PRINT") + "{x}\xB0" + Em("END")},
+    {"mixed case upper-cased", "Line Input #1, a$", Em("LINE") + " " + Em("INPUT") + " #1, a$"},
     {"string and string$ apart", "string$(3) string", Em("STRING$") + "(3) " + Em("STRING")},
     {"raw line drops the star and the outer blanks", "  *  raw print  ", "  raw print"},
     {"raw line in clean mode", "*print", "print", 0, 1},
     {"raw continuation is not indented", "*print ", "print", 1},
     {"comment line passes unchanged", "  ' print it  ", "  ' print it  "},
     {"comment continuation is not indented", "'print", "'print", 1},
-    {"continuation piece indented and scanned", "//rest print", kIndent + "//rest " + Em("PRINT"), 1},
+    {"continuation piece indented and scanned", "//rest print", kIndent + "//rest " + Em("PRINT"),
+     1},
     {"cut comment line indented but not scanned", "//print it", kIndent + "//print it", 1, 0, 1},
     {"whole-line comment flag stops the scan", "print it", "print it", 0, 0, 1},
     {"literal from the previous piece goes on", "//print\" print",
@@ -62,8 +64,7 @@ const PieceCase kPieces[] = {
     {"lone star", "*", ""},
 };
 
-class KeywordsTest : public ListingTest,
-                     public ::testing::WithParamInterface<PieceCase> {};
+class KeywordsTest : public ListingTest, public ::testing::WithParamInterface<PieceCase> {};
 
 TEST_P(KeywordsTest, RebuildsThePieceForThePrinter) {
   const PieceCase& c = GetParam();
@@ -122,7 +123,10 @@ TEST_F(KeywordsScreenTest, CleanModeShowsNoEmphasis) {
 TEST_F(KeywordsScreenTest, EscapePairsAreNotShownAndTheNextByteAlwaysIs) {
   // A stray ESC in the text takes the byte after it along, changes no
   // colour, and the byte after the pair is shown even when it is an ESC.
-  Show("*a\x1bxb\x1b" "E\x1b" "Fc\x1b");
+  Show(
+      "*a\x1bxb\x1b"
+      "E\x1b"
+      "Fc\x1b");
   EXPECT_EQ(screen().At(1, 1).ch, 'a');
   EXPECT_EQ(screen().At(1, 2).ch, 'b');
   EXPECT_EQ(screen().At(1, 3).ch, 0x1b);

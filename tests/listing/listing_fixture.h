@@ -27,8 +27,8 @@ inline std::string Times(int n, std::string_view unit) {
   return out;
 }
 
-inline const std::string kOn = "\x1b" "E";
-inline const std::string kOff = "\x1b" "F";
+inline const std::string kOn = "\033E";
+inline const std::string kOff = "\033F";
 inline const std::string kIndent(10, ' ');
 
 class ListingTest : public ::testing::Test {

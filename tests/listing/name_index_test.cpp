@@ -152,8 +152,8 @@ TEST_F(NameIndexTest, LinesBehindAnOpenBlockAreCutAndTheirLaterPiecesScanned) {
                           std::string(19, ' ') + "//");
   EXPECT_EQ(lines[1], Cp("║    ") + kIndent + "//" + std::string(9, ' '));
   EXPECT_EQ(lines[6], Cp("║    ") + std::string(44, 'n') + "LABEL" + std::string(10, 'n') + " //");
-  EXPECT_EQ(lines[7], Cp("║    ") + kIndent + "//1nnnnn+" + kOn + "PRINT" + kOff + "+" + kOn +
-                          "END" + kOff);
+  EXPECT_EQ(lines[7],
+            Cp("║    ") + kIndent + "//1nnnnn+" + kOn + "PRINT" + kOff + "+" + kOn + "END" + kOff);
 }
 
 TEST_F(NameIndexTest, VeryDeepLeadLineStillListsTheIndex) {

@@ -1,2 +1,7 @@
-// Placeholder until the terminal backend lands: the terminal helper replaces this file.
-int main() { return 1; }
+// Strata on the user's terminal.
+
+#include <unistd.h>
+
+#include "shell/run_on_terminal.h"
+
+int main() { return strata::RunOnTerminal(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO); }

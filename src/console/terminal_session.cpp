@@ -1,0 +1,177 @@
+#include "console/terminal_session.h"
+
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+namespace strata {
+namespace {
+
+// The session's state lives at namespace level because the signal
+// handlers reach it; a handler only touches these, and only with calls
+// that are safe in a handler (write, tcsetattr, sigaction, raise).
+struct SessionState {
+  int in_fd = -1;
+  int out_fd = -1;
+  termios original{};
+  termios raw{};
+  std::atomic<bool> active{false};  // taken over and not yet restored
+  std::atomic<bool> repaint{false};
+};
+SessionState g_session;
+
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// Cancels an escape sequence the program may have been in the middle of
+// writing, saves the cursor, resets the scrolling region (which homes the
+// cursor), puts the cursor back, resets the colours and turns automatic
+// wrap and the cursor back on.
+constexpr char kGiveBack[] = "\x18\x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[?7h\x1b[?25h";
+// Automatic wrap off (the model wraps), cursor hidden.
+constexpr char kTakeOver[] = "\x1b[?7l\x1b[?25l";
+
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
+void WriteAll(int fd, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    ssize_t written = ::write(fd, bytes, length);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes += written;
+    length -= static_cast<std::size_t>(written);
+  }
+}
+
+/// Hands the terminal back without the once-only guard (for a stop).
+void GiveBack(int when) {
+  WriteAll(g_session.out_fd, kGiveBack, sizeof kGiveBack - 1);
+  ::tcsetattr(g_session.in_fd, when, &g_session.original);
+}
+
+void TakeOver() {
+  ::tcsetattr(g_session.in_fd, TCSANOW, &g_session.raw);
+  WriteAll(g_session.out_fd, kTakeOver, sizeof kTakeOver - 1);
+}
+
+/// The once-only restore, from the program or from a handler.
+void RestoreOnce(int when) {
+  if (g_session.active.exchange(false)) GiveBack(when);
+}
+
+void OnEndingSignal(int signal_number) {
+  const int saved_errno = errno;
+  RestoreOnce(TCSANOW);
+  // End the way the signal would have ended the program: with the default
+  // action, delivered as soon as this handler returns.
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  ::sigaction(signal_number, &fallback, nullptr);
+  ::raise(signal_number);
+  errno = saved_errno;
+}
+
+void OnResize(int) { g_session.repaint.store(true); }
+
+void InstallHandler(int signal_number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal_number, &action, nullptr);
+}
+
+void OnStop(int) {
+  const int saved_errno = errno;
+  const bool active = g_session.active.load();
+  if (active) GiveBack(TCSANOW);
+  // Stop for real: the default action, with the signal let through.
+  InstallHandler(SIGTSTP, SIG_DFL);
+  ::raise(SIGTSTP);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  // Here the program continues (SIGCONT).
+  ::sigprocmask(SIG_BLOCK, &stop, nullptr);
+  InstallHandler(SIGTSTP, OnStop);
+  if (active && g_session.active.load()) {
+    TakeOver();
+    g_session.repaint.store(true);
+  }
+  errno = saved_errno;
+}
+
+void RestoreAtExit() { RestoreOnce(TCSADRAIN); }
+
+std::terminate_handler g_previous_terminate = nullptr;
+
+void RestoreOnTerminate() {
+  RestoreOnce(TCSADRAIN);
+  if (g_previous_terminate != nullptr) g_previous_terminate();
+  std::abort();
+}
+
+}  // namespace
+
+std::string CheckTerminal(int in_fd, int out_fd) {
+  if (!::isatty(in_fd) || !::isatty(out_fd)) {
+    return "strata: standard input and standard output must be a terminal";
+  }
+  winsize size{};
+  if (::ioctl(out_fd, TIOCGWINSZ, &size) == 0 && (size.ws_col != 0 || size.ws_row != 0) &&
+      (size.ws_col < TerminalSession::kMinColumns || size.ws_row < TerminalSession::kMinRows)) {
+    return "strata: the terminal must be at least 80 columns by 25 rows, this one has " +
+           std::to_string(size.ws_col) + " by " + std::to_string(size.ws_row);
+  }
+  return "";
+}
+
+TerminalSession::TerminalSession(int in_fd, int out_fd) {
+  g_session.in_fd = in_fd;
+  g_session.out_fd = out_fd;
+  ::tcgetattr(in_fd, &g_session.original);
+  termios raw = g_session.original;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                        IXON | IXOFF);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  // Reads return at once with whatever has arrived, possibly nothing.
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  g_session.raw = raw;
+
+  for (int signal_number : kEndingSignals) InstallHandler(signal_number, OnEndingSignal);
+  InstallHandler(SIGWINCH, OnResize);
+  InstallHandler(SIGTSTP, OnStop);
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    std::atexit(RestoreAtExit);
+    g_previous_terminate = std::set_terminate(RestoreOnTerminate);
+  }
+
+  g_session.active.store(true);
+  TakeOver();
+}
+
+TerminalSession::~TerminalSession() {
+  Restore();
+  for (int signal_number : kEndingSignals) InstallHandler(signal_number, SIG_DFL);
+  InstallHandler(SIGWINCH, SIG_DFL);
+  InstallHandler(SIGTSTP, SIG_DFL);
+}
+
+void TerminalSession::Restore() { RestoreOnce(TCSADRAIN); }
+
+bool TerminalSession::TakeRepaint() { return g_session.repaint.exchange(false); }
+
+}  // namespace strata

@@ -1,0 +1,71 @@
+#include "shell/run_on_terminal.h"
+
+#include <unistd.h>
+
+#include <exception>
+#include <string>
+
+#include "console/console.h"
+#include "console/posix_file_system.h"
+#include "console/printer_destination.h"
+#include "console/system_clock.h"
+#include "console/terminal_display.h"
+#include "console/terminal_keys.h"
+#include "console/terminal_output.h"
+#include "console/terminal_session.h"
+#include "program.h"
+#include "shell/run_program.h"
+
+namespace strata {
+namespace {
+
+constexpr int kExitCannotStart = 1;
+constexpr int kExitInternalError = 255;
+
+void WriteLine(int fd, std::string line) {
+  line += '\n';
+  FdOutputSink(fd).Write(line);
+}
+
+}  // namespace
+
+int RunOnTerminal(int in_fd, int out_fd, int err_fd) {
+  if (std::string problem = CheckTerminal(in_fd, out_fd); !problem.empty()) {
+    WriteLine(err_fd, problem);
+    return kExitCannotStart;
+  }
+
+  // Declared first, so that it gives the terminal back last, after the
+  // printer's command has finished.
+  TerminalSession session(in_fd, out_fd);
+  FdOutputSink output(out_fd);
+  TerminalKeys keys(in_fd);
+  TerminalDisplay display(output, [&keys] { return keys.NowMs(); },
+                          [&session] { return session.TakeRepaint(); });
+  SystemClock clock;
+  PrinterDestination printer(PrinterSetting());
+  PosixFileSystem files;
+  Console console(Ports{display, keys, clock, printer, files});
+  Program program(console);
+
+  std::string internal_error;
+  int status = kExitInternalError;
+  try {
+    status = RunProgram(program);
+    // The last frame is what stays on the terminal, the cursor where the
+    // program left it.
+    console.Present();
+  } catch (const std::exception& error) {
+    internal_error = error.what();
+  } catch (...) {
+    internal_error = "unknown exception";
+  }
+  session.Restore();
+  if (!internal_error.empty()) {
+    WriteLine(err_fd, "\r\nstrata: internal error: " + internal_error);
+    status = kExitInternalError;
+  }
+  return status;
+}
+
+}  // namespace strata

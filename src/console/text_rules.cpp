@@ -115,8 +115,11 @@ Text Join(std::string_view a, std::string_view b) {
 }
 
 Text NumberText(int n) {
-  if (n < 0) return std::to_string(n);
-  return " " + std::to_string(n);
+  Text digits = std::to_string(n);
+  if (n < 0) return digits;
+  Text out(1, ' ');
+  out.append(digits);
+  return out;
 }
 
 int RoundToInt(double value) {

@@ -1,0 +1,130 @@
+// The four-job program end to end in a terminal: the clean-with-comments
+// job and the print job over a corpus program, through the real binary.
+// Their cleaned copy and printout must be the bytes the same run gives over
+// the in-memory devices, and the closing screen must say what happened.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "intake/list_source.h"
+#include "listing/keyword_table.h"
+#include "support/memory_devices.h"
+#include "support/pty_terminal.h"
+
+namespace strata::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kProgram = fs::path(STRATA_CORPUS_DIR) / "inferno986return__qbasic-samples/INVNTORY.BAS";
+const std::string kDown = "\x1b[B";
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+fs::path MakeTempDir() {
+  std::string pattern = (fs::temp_directory_path() / "strata-e2e-XXXXXX").string();
+  return ::mkdtemp(pattern.data());
+}
+
+/// What one job over the program gives through the in-memory devices, with
+/// today's date in the page headers: the printer bytes, or the cleaned copy.
+std::string InMemoryRun(int mode) {
+  const fs::path dir = MakeTempDir();
+  fs::create_symlink(kProgram, dir / "INVNTORY.BAS");
+  const fs::path old_dir = fs::current_path();
+  fs::current_path(dir);
+  std::string result;
+  {
+    Rig rig;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    rig.clock.time = CivilTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 12, 0, 0};
+    FillKeywordTable(rig.program.keywords);
+    rig.program.modes.PrinterFlag = mode == 2 ? 1 : 0;
+    rig.program.modes.CleanFlag = mode >= 3 ? 1 : 0;
+    rig.program.modes.CommentFlag = mode == 3 ? 1 : 0;
+    rig.keys.Type("INVNTORY\r");
+    rig.keys.Type(std::string(fs::file_size(kProgram) + 8, 'x'));
+    EXPECT_EQ(ListSource(rig.program), RunEnd::kMenu);
+    result = mode == 2 ? rig.printer.bytes : ReadFile(dir / "INVNTORY.NEW");
+  }
+  fs::current_path(old_dir);
+  fs::remove_all(dir);
+  return result;
+}
+
+class RunEndToEnd : public ::testing::Test {
+ protected:
+  RunEndToEnd() : dir_(MakeTempDir()) { fs::create_symlink(kProgram, dir_ / "invntory.bas"); }
+  ~RunEndToEnd() override { fs::remove_all(dir_); }
+
+  /// Picks a menu item, types the name and waits for the closing screen.
+  void RunJob(PtyTerminal& term, int item, const std::string& typed) {
+    ASSERT_TRUE(term.WaitForText("Exit The Program"));
+    std::string keys;
+    for (int i = 1; i < item; ++i) keys += kDown;
+    term.Type(keys + "\r");
+    ASSERT_TRUE(term.WaitForTextAt(21, 15, "Enter Source Filename > "));
+    term.Type(typed + "\r");
+    ASSERT_TRUE(term.WaitForTextAt(25, 27, "PRESS ANY KEY TO CONTINUE!"));
+    term.Settle();
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(RunEndToEnd, CleanWithCommentsThenPrintACorpusProgram) {
+  const fs::path printer = dir_ / "printer.out";
+  PtyTerminal::Options options;
+  options.working_dir = dir_.string();
+  options.env = {"STRATA_PRINTER=" + printer.string()};
+  PtyTerminal term(options);
+
+  RunJob(term, 3, "invntory");
+  const std::string message = "YOUR CLEANED FILE HAS BEEN SAVED AS invntory.new";
+  EXPECT_EQ(term.screen().RowText(23, 16, 63), message);
+  EXPECT_EQ(term.screen().Attribute(23, 16), 0x4E);
+  std::string shade;
+  for (int i = 0; i < 26; ++i) shade += "\u2592";
+  EXPECT_EQ(term.screen().RowText(25), shade + "PRESS ANY KEY TO CONTINUE!" + shade + "\u2592\u2592");
+  EXPECT_EQ(term.screen().Attribute(25, 1), 0x1B);
+  EXPECT_EQ(term.screen().Attribute(25, 27), 0x4E);
+  const std::string cleaned = ReadFile(dir_ / "invntory.new");
+  EXPECT_EQ(cleaned, InMemoryRun(3));
+  EXPECT_NE(cleaned.find("COMMENT FOR"), std::string::npos);
+  EXPECT_TRUE(!fs::exists(printer) || fs::file_size(printer) == 0);
+
+  term.Type("x");
+  RunJob(term, 2, "INVNTORY");
+  // No cleaned copy in the print job: row 23 stays empty.
+  EXPECT_EQ(term.screen().RowText(23), std::string(80, ' '));
+  const std::string printout = ReadFile(printer);
+  EXPECT_EQ(printout, InMemoryRun(2));
+  EXPECT_NE(printout.find("INVNTORY.BAS"), std::string::npos);
+  EXPECT_TRUE(printout.ends_with("\f\r\n"));
+
+  term.Type("x");
+  ASSERT_TRUE(term.WaitForText("Exit The Program"));
+  term.Type(kDown + kDown + kDown + kDown + "\r");
+  EXPECT_EQ(term.WaitForExit(), 0);
+  // Exactly the files the two jobs leave: no temporary file.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"invntory.bas", "invntory.new", "printer.out"}));
+}
+
+}  // namespace
+}  // namespace strata::testing

@@ -120,7 +120,8 @@ void FinishRun(Program& program) {
 
   for (int i = 0; i < 3; ++i) console.PutLine("");
   console.SetColor(14, 4);
-  if (modes.CleanFlag == 1) CenterText(console, 23, CleanCopyMessage(program.intake, write_failure));
+  if (modes.CleanFlag == 1)
+    CenterText(console, 23, CleanCopyMessage(program.intake, write_failure));
   console.SetColor(11, 1);
   CenterText(console, 25, Repeat(80, kShade));
   console.SetColor(14, 4);

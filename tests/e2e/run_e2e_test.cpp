@@ -24,7 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kProgram = fs::path(STRATA_CORPUS_DIR) / "inferno986return__qbasic-samples/INVNTORY.BAS";
+const fs::path kProgram =
+    fs::path(STRATA_CORPUS_DIR) / "inferno986return__qbasic-samples/INVNTORY.BAS";
 const std::string kDown = "\x1b[B";
 
 std::string ReadFile(const fs::path& path) {
@@ -98,7 +99,8 @@ TEST_F(RunEndToEnd, CleanWithCommentsThenPrintACorpusProgram) {
   EXPECT_EQ(term.screen().Attribute(23, 16), 0x4E);
   std::string shade;
   for (int i = 0; i < 26; ++i) shade += "\u2592";
-  EXPECT_EQ(term.screen().RowText(25), shade + "PRESS ANY KEY TO CONTINUE!" + shade + "\u2592\u2592");
+  EXPECT_EQ(term.screen().RowText(25),
+            shade + "PRESS ANY KEY TO CONTINUE!" + shade + "\u2592\u2592");
   EXPECT_EQ(term.screen().Attribute(25, 1), 0x1B);
   EXPECT_EQ(term.screen().Attribute(25, 27), 0x4E);
   const std::string cleaned = ReadFile(dir_ / "invntory.new");

@@ -26,7 +26,8 @@ std::vector<std::filesystem::path> CorpusPrograms() {
   return programs;
 }
 
-class CorpusRun : public SourceRunTest, public ::testing::WithParamInterface<std::filesystem::path> {};
+class CorpusRun : public SourceRunTest,
+                  public ::testing::WithParamInterface<std::filesystem::path> {};
 
 TEST_P(CorpusRun, EveryJobReachesTheClosingScreen) {
   // The program is reached through a link, so that the cleaned copy is
@@ -39,8 +40,8 @@ TEST_P(CorpusRun, EveryJobReachesTheClosingScreen) {
     try {
       EXPECT_EQ(Run(mode, "PROG", fillers), RunEnd::kMenu);
     } catch (const Failure& failure) {
-      ADD_FAILURE() << "fatal report: " << failure.what() << " " << program.where.stage
-                    << ", line " << program.where.source_line;
+      ADD_FAILURE() << "fatal report: " << failure.what() << " " << program.where.stage << ", line "
+                    << program.where.source_line;
       continue;
     } catch (const OutOfKeys&) {
       ADD_FAILURE() << "the run waited for a key that never came";

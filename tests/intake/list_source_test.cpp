@@ -15,8 +15,12 @@
 namespace strata::testing {
 namespace {
 
-const std::string kOn = "\x1b" "E";
-const std::string kOff = "\x1b" "F";
+const std::string kOn =
+    "\x1b"
+    "E";
+const std::string kOff =
+    "\x1b"
+    "F";
 /// A keyword as the printer gets it.
 std::string K(std::string_view word) { return kOn + std::string(word) + kOff; }
 
@@ -245,9 +249,11 @@ TEST_F(ListSourceRun, CleanWithCommentsJobWritesBoxesAndSaysWhereTheCopyIs) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"DEMO.BAS", "DEMO.NEW"}));
 
   const std::string message = "YOUR CLEANED FILE HAS BEEN SAVED AS DEMO.NEW";
-  EXPECT_EQ(RowText(screen(), 23), Cp437ToUtf8(std::string(17, ' ') + message + std::string(19, ' ')));
+  EXPECT_EQ(RowText(screen(), 23),
+            Cp437ToUtf8(std::string(17, ' ') + message + std::string(19, ' ')));
   EXPECT_EQ(AttributeRuns(screen(), 23), "1B*17 4E*44 1B*19");
-  EXPECT_EQ(ScreenText(screen()).substr(ScreenText(screen()).size() - ClosingBar().size()), ClosingBar());
+  EXPECT_EQ(ScreenText(screen()).substr(ScreenText(screen()).size() - ClosingBar().size()),
+            ClosingBar());
 }
 
 TEST_F(ListSourceRun, CleanJobWritesTheCopyWithoutBoxes) {
@@ -394,7 +400,8 @@ TEST_F(ListSourceRun, AFullDiskLeavesTheEarlierCopyAndSaysSo) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"DEMO.BAS", "DEMO.NEW"}));
   const std::string message = "YOUR CLEANED FILE COULD NOT BE SAVED: Disk full";
   EXPECT_EQ(RowText(screen(), 23, 16, 62), message);
-  EXPECT_EQ(ScreenText(screen()).substr(ScreenText(screen()).size() - ClosingBar().size()), ClosingBar());
+  EXPECT_EQ(ScreenText(screen()).substr(ScreenText(screen()).size() - ClosingBar().size()),
+            ClosingBar());
 }
 
 TEST_F(ListSourceRun, AFatalFailureLeavesTheEarlierCopyAndNoTemporaryFile) {

@@ -13,11 +13,16 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 TEST(SourceNames, DefaultExtensionIsAddedToEveryNameWithoutIt) {
   const Pairs cases = {
-      {"TEST", "TEST.BAS"},         {"TEST.BAS", "TEST.BAS"},
-      {"TEST.TXT", "TEST.TXT.BAS"}, {"A", "A.BAS"},
-      {"AB", "AB.BAS"},             {"BAS", "BAS.BAS"},
-      {".BAS", ".BAS"},             {"C:\\QB\\TEST", "C:\\QB\\TEST.BAS"},
-      {"TEST.BA", "TEST.BA.BAS"},   {"TEST.", "TEST..BAS"},
+      {"TEST", "TEST.BAS"},
+      {"TEST.BAS", "TEST.BAS"},
+      {"TEST.TXT", "TEST.TXT.BAS"},
+      {"A", "A.BAS"},
+      {"AB", "AB.BAS"},
+      {"BAS", "BAS.BAS"},
+      {".BAS", ".BAS"},
+      {"C:\\QB\\TEST", "C:\\QB\\TEST.BAS"},
+      {"TEST.BA", "TEST.BA.BAS"},
+      {"TEST.", "TEST..BAS"},
   };
   for (const auto& [typed, expected] : cases) {
     EXPECT_EQ(WithDefaultExtension(typed), expected) << typed;
@@ -26,14 +31,10 @@ TEST(SourceNames, DefaultExtensionIsAddedToEveryNameWithoutIt) {
 
 TEST(SourceNames, BareNameDropsDriveAndDirectories) {
   const Pairs cases = {
-      {"C:\\QB\\TEST.BAS", "TEST.BAS"},
-      {"A:TEST.BAS", "TEST.BAS"},
-      {"TEST.BAS", "TEST.BAS"},
-      {"\\TEST.BAS", "TEST.BAS"},
-      {"QB\\SUB\\TEST.BAS", "TEST.BAS"},
-      {"/HOME/ME/QB/TEST.BAS", "TEST.BAS"},
-      {"C:QB/TEST.BAS", "TEST.BAS"},
-      {"..\\TEST.BAS", "TEST.BAS"},
+      {"C:\\QB\\TEST.BAS", "TEST.BAS"},  {"A:TEST.BAS", "TEST.BAS"},
+      {"TEST.BAS", "TEST.BAS"},          {"\\TEST.BAS", "TEST.BAS"},
+      {"QB\\SUB\\TEST.BAS", "TEST.BAS"}, {"/HOME/ME/QB/TEST.BAS", "TEST.BAS"},
+      {"C:QB/TEST.BAS", "TEST.BAS"},     {"..\\TEST.BAS", "TEST.BAS"},
   };
   for (const auto& [name, expected] : cases) {
     EXPECT_EQ(BareFileName(name), expected) << name;
@@ -42,11 +43,8 @@ TEST(SourceNames, BareNameDropsDriveAndDirectories) {
 
 TEST(SourceNames, CleanCopyKeepsTheLetterCaseOfTheExtensionItReplaces) {
   const Pairs cases = {
-      {"test.bas", "test.new"},
-      {"TEST.BAS", "TEST.NEW"},
-      {"Test.Bas", "Test.New"},
-      {"qb/prog.bAs", "qb/prog.nEw"},
-      {"/tmp/x/A.BAS", "/tmp/x/A.NEW"},
+      {"test.bas", "test.new"},       {"TEST.BAS", "TEST.NEW"},         {"Test.Bas", "Test.New"},
+      {"qb/prog.bAs", "qb/prog.nEw"}, {"/tmp/x/A.BAS", "/tmp/x/A.NEW"},
   };
   for (const auto& [source, expected] : cases) {
     EXPECT_EQ(CleanCopyPath(source), expected) << source;

@@ -82,9 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"X = 1 ' note: here", {{"X = 1 ' note", 0}, {" here", 0}}, 0},
         SplitCase{"X = 1: ' note", {{"X = 1", 0}, {" ' note", 0}}, 0},
         SplitCase{"REM x: y", {{"REM x", 0}, {" y", 0}}, 0},
-        SplitCase{"IFLAG = 1: J = 2", {{"IFLAG = 1: J = 2", 0}}, 0},
-        SplitCase{"", {}, 0}, SplitCase{"      ", {}, 0}, SplitCase{"X", {}, 0},
-        SplitCase{"'", {}, 1}));
+        SplitCase{"IFLAG = 1: J = 2", {{"IFLAG = 1: J = 2", 0}}, 0}, SplitCase{"", {}, 0},
+        SplitCase{"      ", {}, 0}, SplitCase{"X", {}, 0}, SplitCase{"'", {}, 1}));
 
 // Lines the table does not show: what is trimmed and what is handed as read.
 INSTANTIATE_TEST_SUITE_P(

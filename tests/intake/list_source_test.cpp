@@ -418,6 +418,22 @@ TEST_F(ListSourceRun, AFatalFailureLeavesTheEarlierCopyAndNoTemporaryFile) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"DEMO.BAS", "DEMO.NEW"}));
 }
 
+TEST_F(ListSourceRun, TheLastLineOfTheRunBeforeStillCountsForTheFirstBox) {
+  WriteFile("LOOP.BAS", "DO\r\nLOOP\r\n");
+  WriteFile("NOTE.BAS", "' a note\r\n");
+  const std::vector<std::string> boxed = Prefixed(kFive, Box(73, "COMMENT FOR DO LOOP", 26));
+  std::vector<std::string> with_box = boxed;
+  Append(with_box, {kFive + "DO", kFive + "LOOP"});
+
+  EXPECT_EQ(Run(3, "LOOP"), RunEnd::kMenu);
+  EXPECT_EQ(ReadFile("LOOP.NEW"), CrLfLines(with_box));
+  // After a run that ended with a comment line, the DO counts as preceded
+  // by a comment and gets no box.
+  EXPECT_EQ(Run(3, "NOTE"), RunEnd::kMenu);
+  EXPECT_EQ(Run(3, "LOOP"), RunEnd::kMenu);
+  EXPECT_EQ(ReadFile("LOOP.NEW"), CrLfLines({kFive + "DO", kFive + "LOOP"}));
+}
+
 // An empty file goes straight to the end of the run.
 class EmptySourceRun : public SourceRunTest {
  protected:

@@ -29,11 +29,16 @@ Key ScanKey(uint8_t scan) { return Key{'\0', static_cast<char>(scan)}; }
 /// The key of an arrow's final byte (A up, B down, C right, D left).
 Scan ArrowOrDrop(uint8_t final_byte, std::size_t length) {
   switch (final_byte) {
-    case 'A': return Scan::MakeKey(length, ScanKey(kScanUp));
-    case 'B': return Scan::MakeKey(length, ScanKey(kScanDown));
-    case 'C': return Scan::MakeKey(length, ScanKey(kScanRight));
-    case 'D': return Scan::MakeKey(length, ScanKey(kScanLeft));
-    default: return Scan::Drop(length);
+    case 'A':
+      return Scan::MakeKey(length, ScanKey(kScanUp));
+    case 'B':
+      return Scan::MakeKey(length, ScanKey(kScanDown));
+    case 'C':
+      return Scan::MakeKey(length, ScanKey(kScanRight));
+    case 'D':
+      return Scan::MakeKey(length, ScanKey(kScanLeft));
+    default:
+      return Scan::Drop(length);
   }
 }
 

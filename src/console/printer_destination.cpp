@@ -120,7 +120,8 @@ void PrinterDestination::CheckCommand() {
   // The command ended before the printer was closed: what is sent now
   // cannot reach it. The shell's 126 and 127 mean it could not be run.
   command_ = -1;
-  const bool not_run = WIFEXITED(status) && (WEXITSTATUS(status) == 126 || WEXITSTATUS(status) == 127);
+  const bool not_run =
+      WIFEXITED(status) && (WEXITSTATUS(status) == 126 || WEXITSTATUS(status) == 127);
   broken_ = not_run ? Condition::kDeviceUnavailable : Condition::kDeviceFault;
   Raise(*broken_);
 }

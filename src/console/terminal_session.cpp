@@ -33,7 +33,10 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 // writing, saves the cursor, resets the scrolling region (which homes the
 // cursor), puts the cursor back, resets the colours and turns automatic
 // wrap and the cursor back on.
-constexpr char kGiveBack[] = "\x18\x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[?7h\x1b[?25h";
+constexpr char kGiveBack[] =
+    "\x18\x1b"
+    "7\x1b[r\x1b"
+    "8\x1b[0m\x1b[?7h\x1b[?25h";
 // Automatic wrap off (the model wraps), cursor hidden.
 constexpr char kTakeOver[] = "\x1b[?7l\x1b[?25l";
 

@@ -40,8 +40,8 @@ int RunOnTerminal(int in_fd, int out_fd, int err_fd) {
   TerminalSession session(in_fd, out_fd);
   FdOutputSink output(out_fd);
   TerminalKeys keys(in_fd);
-  TerminalDisplay display(output, [&keys] { return keys.NowMs(); },
-                          [&session] { return session.TakeRepaint(); });
+  TerminalDisplay display(
+      output, [&keys] { return keys.NowMs(); }, [&session] { return session.TakeRepaint(); });
   SystemClock clock;
   PrinterDestination printer(PrinterSetting());
   PosixFileSystem files;

@@ -14,8 +14,8 @@ TEST(Cp437Test, GlyphsOfTheScreenBytes) {
     const char* utf8;
   };
   const GlyphCase cases[] = {
-      {0, " "},         {1, "\u263A"},  {3, "\u2665"},  {7, "\u2022"},  {13, "\u266A"},
-      {24, "\u2191"},   {31, "\u25BC"}, {'A', "A"},     {127, "\u2302"}, {128, "\u00C7"},
+      {0, " "},         {1, "\u263A"},    {3, "\u2665"},    {7, "\u2022"},    {13, "\u266A"},
+      {24, "\u2191"},   {31, "\u25BC"},   {'A', "A"},       {127, "\u2302"},  {128, "\u00C7"},
       {0xB1, "\u2592"}, {0xBA, "\u2551"}, {0xC9, "\u2554"}, {0xCD, "\u2550"}, {0xE1, "\u00DF"},
       {0xFE, "\u25A0"}, {0xFF, "\u00A0"},
   };
@@ -39,9 +39,9 @@ TEST(Cp437Test, EveryByteRoundTripsAndGlyphsAreDistinct) {
 }
 
 TEST(Cp437Test, CharactersWithoutAGlyph) {
-  EXPECT_FALSE(Cp437FromUnicode(0x20AC));   // euro sign
-  EXPECT_FALSE(Cp437FromUnicode(0x1F600));  // emoji
-  EXPECT_FALSE(Cp437FromUnicode(0x00C0));   // A with grave: not on the PC
+  EXPECT_FALSE(Cp437FromUnicode(0x20AC));     // euro sign
+  EXPECT_FALSE(Cp437FromUnicode(0x1F600));    // emoji
+  EXPECT_FALSE(Cp437FromUnicode(0x00C0));     // A with grave: not on the PC
   EXPECT_EQ(Cp437FromUnicode(0x03B2), 0xE1);  // beta typed for the PC's sharp s
 }
 

@@ -62,7 +62,11 @@ class PrinterDestinationTest : public ::testing::Test {
 
 TEST_F(PrinterDestinationTest, FileIsCreatedThenAppendedToWithTheBytesUnchanged) {
   const fs::path path = dir / "printer.out";
-  const std::string bytes = std::string("\x1b" "EHELLO\x1b" "F\r\n\f\0\xff", 13);
+  const std::string bytes = std::string(
+      "\x1b"
+      "EHELLO\x1b"
+      "F\r\n\f\0\xff",
+      13);
   {
     PrinterDestination printer(path.string());
     EXPECT_FALSE(fs::exists(path)) << "opened before the first use";
@@ -102,10 +106,17 @@ TEST_F(PrinterDestinationTest, CommandReceivesTheBytesOnItsInput) {
   {
     PrinterDestination printer("|cat > '" + path.string() + "'; echo noise; echo noise >&2");
     printer.Send("line 1\r\n");
-    printer.Send(std::string("\x1b" "E\0\x1b" "F\f", 6));
+    printer.Send(
+        std::string("\x1b"
+                    "E\0\x1b"
+                    "F\f",
+                    6));
   }
   // The command has finished by the time the destination is closed.
-  EXPECT_EQ(ReadFile(path), std::string("line 1\r\n\x1b" "E\0\x1b" "F\f", 14));
+  EXPECT_EQ(ReadFile(path), std::string("line 1\r\n\x1b"
+                                        "E\0\x1b"
+                                        "F\f",
+                                        14));
 }
 
 TEST_F(PrinterDestinationTest, UnopenableDestinationIsUnavailable) {

@@ -32,7 +32,8 @@ class TerminalDisplayTest : public ::testing::Test {
   RecordingSink sink;
   int64_t now = 1000;
   bool resized = false;
-  TerminalDisplay display{sink, [this] { return now; }, [this] {
+  TerminalDisplay display{sink, [this] { return now; },
+                          [this] {
                             bool was = resized;
                             resized = false;
                             return was;
@@ -162,7 +163,10 @@ TEST_F(TerminalDisplayTest, ResizeRepaintsEverything) {
 TEST_F(TerminalDisplayTest, CursorIsPlacedAfterSymbolsAndTheLastColumn) {
   Update();
   screen.SetCursor(2, 1);
-  screen.PutText("\x01" "a\xC9" "b");  // smiley, a, box corner, b
+  screen.PutText(
+      "\x01"
+      "a\xC9"
+      "b");  // smiley, a, box corner, b
   screen.SetCursor(3, 80);
   screen.PutText("z");
   EXPECT_EQ(Update(), "\x1b[2;1H\u263A\x1b[2;2Ha\u2554b\x1b[3;80Hz\x1b[3;80H");

@@ -48,14 +48,19 @@ struct Piece {
 
 /// The sample listing of the backdrop, one list of pieces per line.
 std::vector<std::vector<Piece>> BackdropLines() {
-  const std::vector<Piece> line14 = {
-      {"║    ║    ║    ╔═══>", false}, {"IF MID$", true},   {"(LEADLINE$, ", false},
-      {"LEN", true}, {"(LEADLINE$) - 4, 5) = ", false}, {"\"", false}, {"╔═══>", false},
-      {"\"", false}, {" ", false}, {"THEN", true}};
+  const std::vector<Piece> line14 = {{"║    ║    ║    ╔═══>", false},
+                                     {"IF MID$", true},
+                                     {"(LEADLINE$, ", false},
+                                     {"LEN", true},
+                                     {"(LEADLINE$) - 4, 5) = ", false},
+                                     {"\"", false},
+                                     {"╔═══>", false},
+                                     {"\"", false},
+                                     {" ", false},
+                                     {"THEN", true}};
   const std::vector<Piece> line15 = {
-      {"║    ║    ║    ║         ", false}, {"MID$", true}, {"(LEADLINE$, ", false},
-      {"LEN", true}, {"(LEADLINE$) - 4, 5) = ", false}, {"\"", false}, {"║    ", false},
-      {"\"", false}};
+      {"║    ║    ║    ║         ", false}, {"MID$", true}, {"(LEADLINE$, ", false}, {"LEN", true},
+      {"(LEADLINE$) - 4, 5) = ", false},    {"\"", false},  {"║    ", false},        {"\"", false}};
   const std::vector<Piece> line16 = {{"║    ║    ║    ║         OLDLEADLINE$ = LEADLINE$", false}};
   const std::vector<Piece> line17 = {{"║    ║    ║    ╚═══>", false}, {"END IF ", true}};
   std::vector<Piece> line18 = line14;
@@ -63,25 +68,56 @@ std::vector<std::vector<Piece>> BackdropLines() {
   std::vector<Piece> line22 = line14;
   line22[6].text = "╠═══>";
   return {
-      {{"╔═══>", false}, {"IF LEN", true}, {"(LEADLINE$) + ", false}, {"LEN", true},
-       {"(P$) > 78 ", false}, {"THEN", true}},
+      {{"╔═══>", false},
+       {"IF LEN", true},
+       {"(LEADLINE$) + ", false},
+       {"LEN", true},
+       {"(P$) > 78 ", false},
+       {"THEN", true}},
       {{"║         L = ", false}, {"LEN", true}, {"(P$)", false}},
-      {{"║    ╔═══>", false}, {"FOR ", true}, {"X = 78 - ", false}, {"LEN", true},
-       {"(LEADLINE$) ", false}, {"TO ", true}, {"1 ", false}, {"STEP ", true}, {"-1", false}},
-      {{"║    ║    ╔═══>", false}, {"IF MID$", true}, {"(P$, X, 1) = ", false}, {"\"", false},
-       {" ", false}, {"\"", false}, {" ", false}, {"THEN", true}},
+      {{"║    ╔═══>", false},
+       {"FOR ", true},
+       {"X = 78 - ", false},
+       {"LEN", true},
+       {"(LEADLINE$) ", false},
+       {"TO ", true},
+       {"1 ", false},
+       {"STEP ", true},
+       {"-1", false}},
+      {{"║    ║    ╔═══>", false},
+       {"IF MID$", true},
+       {"(P$, X, 1) = ", false},
+       {"\"", false},
+       {" ", false},
+       {"\"", false},
+       {" ", false},
+       {"THEN", true}},
       {{"║    ║    ║         TEMP$ = ", false}, {"MID$", true}, {"(P$, X))", false}},
       {{"║    ║    ║         KEYWORDS ", false}},
-      {{"║    ║    ║    ╔═══>", false}, {"IF ", true}, {"PRINTERFLAG% = 1 ", false}, {"THEN", true}},
+      {{"║    ║    ║    ╔═══>", false},
+       {"IF ", true},
+       {"PRINTERFLAG% = 1 ", false},
+       {"THEN", true}},
       {{"║    ║    ║    ║         ", false}, {"LPRINT ", true}, {"LEADLINE$; TEMP1$", false}},
       {{"║    ║    ║    ╚═══>", false}, {"END IF", true}},
       {{"║    ║    ║         LINENUMBER% + 1", false}},
-      {{"║    ║    ║    ╔═══>", false}, {"IF LEN", true}, {"(LEADLINE$) = 0 ", false}, {"THEN", true}},
+      {{"║    ║    ║    ╔═══>", false},
+       {"IF LEN", true},
+       {"(LEADLINE$) = 0 ", false},
+       {"THEN", true}},
       {{"║    ║    ║    ║         ", false}, {"GOTO ", true}, {"PRINT2", false}},
       {{"║    ║    ║    ╚═══>", false}, {"END IF", true}},
-      line14, line15, line16, line17,
-      line18, line15, line16, line17,
-      line22, line15, line16,
+      line14,
+      line15,
+      line16,
+      line17,
+      line18,
+      line15,
+      line16,
+      line17,
+      line22,
+      line15,
+      line16,
   };
 }
 

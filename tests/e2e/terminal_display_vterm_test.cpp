@@ -38,8 +38,8 @@ void ExpectShows(const testing::VirtualTerminal& term, const ScreenModel& model)
       if (term.Byte(row, col) == shown_as && term.Attribute(row, col) == cell.attr) continue;
       if (++differences <= 5) {
         ADD_FAILURE() << "row " << row << " col " << col << ": byte " << int(term.Byte(row, col))
-                      << " attribute " << term.Attribute(row, col) << ", model has "
-                      << int(cell.ch) << " / " << int(cell.attr);
+                      << " attribute " << term.Attribute(row, col) << ", model has " << int(cell.ch)
+                      << " / " << int(cell.attr);
       }
     }
   }
@@ -61,7 +61,7 @@ struct Mix {
   const char* name;
   int scattered_text;  // text at a random place, any bytes
   int colour;
-  int listing_line;    // a line at the cursor and a line end
+  int listing_line;  // a line at the cursor and a line end
   int attribute;
   int clear;
   int present;
@@ -74,9 +74,11 @@ class RandomDrawing : public DisplayThroughTerminal, public ::testing::WithParam
 TEST_P(RandomDrawing, EndsUpExactlyOnTheTerminal) {
   const Mix mix = GetParam();
   std::mt19937 random(20240611);
-  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-  const int total = mix.scattered_text + mix.colour + mix.listing_line + mix.attribute + mix.clear +
-                    mix.present;
+  auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  const int total =
+      mix.scattered_text + mix.colour + mix.listing_line + mix.attribute + mix.clear + mix.present;
   for (int step = 0; step < 4000; ++step) {
     int choice = pick(1, total);
     if ((choice -= mix.scattered_text) <= 0) {
@@ -106,11 +108,13 @@ TEST_P(RandomDrawing, EndsUpExactlyOnTheTerminal) {
   ExpectShows(sink.term, model);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Mixes, RandomDrawing,
-    ::testing::Values(Mix{"scattered", 30, 20, 20, 10, 1, 10}, Mix{"listing", 2, 10, 40, 1, 0, 10},
-                      Mix{"long_bursts", 5, 10, 80, 2, 1, 2}),
-    [](const ::testing::TestParamInfo<Mix>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Mixes, RandomDrawing,
+                         ::testing::Values(Mix{"scattered", 30, 20, 20, 10, 1, 10},
+                                           Mix{"listing", 2, 10, 40, 1, 0, 10},
+                                           Mix{"long_bursts", 5, 10, 80, 2, 1, 2}),
+                         [](const ::testing::TestParamInfo<Mix>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(DisplayThroughTerminal, ListingCostsAboutOneLinePerLine) {
   model.SetColor(11, 1);

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/text_rules.h"
+#include "listing/keyword_table.h"
 #include "program.h"
 #include "structure/layout_statement.h"
 
@@ -54,9 +56,22 @@ std::size_t NextCut(std::string_view rest) {
   }
 }
 
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+/// True when the text is a QuickBASIC line label: a letter followed by
+/// letters, digits and periods, and not a reserved word.
+bool IsLabelName(std::string_view name, const KeywordTable& keywords) {
+  if (name.empty() || !IsLetter(name[0])) return false;
+  for (char c : name) {
+    if (!IsLetter(c) && !(c >= '0' && c <= '9') && c != '.') return false;
+  }
+  return !IsKeyword(keywords, Upper(name));
+}
+
 }  // namespace
 
-void SplitLine(std::string_view line, int16_t& CommentLineFlag, StatementSink& sink) {
+void SplitLine(std::string_view line, const KeywordTable& keywords, int16_t& CommentLineFlag,
+               StatementSink& sink) {
   // statement: what goes to the sink; rest: the part still to be split.
   std::string statement(line);
   std::string rest_storage;
@@ -99,8 +114,12 @@ void SplitLine(std::string_view line, int16_t& CommentLineFlag, StatementSink& s
     // A line beginning with IF keeps its colons: a single-line IF is
     // expanded whole by the structure engine.
     if (!BeginsWithUpper(rest, "IF") && rest.find(':') != kNone && rest.back() != ':') {
+      bool first_piece = true;
       for (std::size_t cut = NextCut(rest); cut != kNone; cut = NextCut(rest)) {
-        statement.assign(rest.substr(0, cut));
+        // A label at the start of the line is handed with its colon.
+        bool label = first_piece && IsLabelName(rest.substr(0, cut), keywords);
+        first_piece = false;
+        statement.assign(rest.substr(0, label ? cut + 1 : cut));
         rest = rest.substr(cut + 1);
         sink.Take(statement);
       }
@@ -127,7 +146,7 @@ class LayoutSink : public StatementSink {
 
 void SplitStatements(Program& program, const std::string& line) {
   LayoutSink sink(program);
-  SplitLine(line, program.intake.CommentLineFlag, sink);
+  SplitLine(line, program.keywords, program.intake.CommentLineFlag, sink);
 }
 
 }  // namespace strata

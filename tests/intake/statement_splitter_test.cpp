@@ -1,4 +1,5 @@
 #include "intake/statement_splitter.h"
+#include "listing/keyword_table.h"
 
 #include <gtest/gtest.h>
 
@@ -42,9 +43,18 @@ struct SplitCase {
   int final_flag;
 };
 
+const KeywordTable& Keywords() {
+  static const KeywordTable table = [] {
+    KeywordTable t;
+    FillKeywordTable(t);
+    return t;
+  }();
+  return table;
+}
+
 std::vector<Piece> Split(const std::string& line, int16_t& flag) {
   RecordingSink sink(flag);
-  SplitLine(line, flag, sink);
+  SplitLine(line, Keywords(), flag, sink);
   return sink.pieces;
 }
 
@@ -76,7 +86,15 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"next i, j, k", {{"next i", 0}, {"NEXT  j", 0}, {"NEXT  k", 0}}, 0},
         SplitCase{"NEXT I: PRINT", {{"NEXT I", 0}, {" PRINT", 0}}, 0},
         SplitCase{"Start:", {{"Start:", 0}}, 0},
-        SplitCase{"Start: PRINT X", {{"Start", 0}, {" PRINT X", 0}}, 0},
+        // A label keeps its colon when a statement follows it, so the
+        // cleaned copy still holds the label; a keyword before the colon
+        // and a later piece without blanks are cut as usual.
+        SplitCase{"Start: PRINT X", {{"Start:", 0}, {" PRINT X", 0}}, 0},
+        SplitCase{"Loop.2: X = 1: Y = 2", {{"Loop.2:", 0}, {" X = 1", 0}, {" Y = 2", 0}}, 0},
+        SplitCase{"CLS: PRINT X", {{"CLS", 0}, {" PRINT X", 0}}, 0},
+        SplitCase{"print: beep", {{"print", 0}, {" beep", 0}}, 0},
+        SplitCase{"A=1: B=2", {{"A=1", 0}, {" B=2", 0}}, 0},
+        SplitCase{"X = 1: Again: BEEP", {{"X = 1", 0}, {" Again", 0}, {" BEEP", 0}}, 0},
         SplitCase{"A = 1: B = 2:", {{"A = 1: B = 2:", 0}}, 0},
         SplitCase{"A=1::B=2", {{"A=1", 0}, {"", 0}, {"B=2", 0}}, 0},
         SplitCase{"X = 1 ' note: here", {{"X = 1 ' note", 0}, {" here", 0}}, 0},
@@ -95,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A one-character line with blanks around it still vanishes.
         SplitCase{"   X   ", {}, 0},
         // Only the last piece is tested for its length.
-        SplitCase{"A:B", {{"A", 0}}, 0}, SplitCase{"A: B", {{"A", 0}, {" B", 0}}, 0},
+        SplitCase{"BEEP:B", {{"BEEP", 0}}, 0},
+        SplitCase{"BEEP: B", {{"BEEP", 0}, {" B", 0}}, 0},
         // A tab is not a blank: the line is not trimmed by it.
         SplitCase{"\tX", {{"\tX", 0}}, 0},
         // A comma inside a string still cuts a NEXT.
@@ -115,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SplitCase{"PRINT \"A: B", {{"PRINT \"A: B", 0}}, 0},
         SplitCase{"X = 1: PRINT \"A: B: C", {{"X = 1", 0}, {" PRINT \"A: B: C", 0}}, 0},
-        SplitCase{"A: B: PRINT \"x:y", {{"A", 0}, {" B", 0}, {" PRINT \"x:y", 0}}, 0},
+        SplitCase{"BEEP: B: PRINT \"x:y", {{"BEEP", 0}, {" B", 0}, {" PRINT \"x:y", 0}}, 0},
         SplitCase{"PRINT \"ok\": PRINT \"x: y", {{"PRINT \"ok\"", 0}, {" PRINT \"x: y", 0}}, 0},
         SplitCase{"PRINT \"ok\"; \"x: y", {{"PRINT \"ok\"; \"x: y", 0}}, 0}));
 

@@ -12,36 +12,36 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-/// Equal without regard to the letter case of A to Z.
-bool SameFolded(std::string_view a, std::string_view b) {
+/// The host name of one component inside a directory: the name itself when
+/// it exists as given, else the (alphabetically first) entry that matches it
+/// without regard to case, else the name as given.
+std::string MatchComponent(FileSystem& files, const std::string& directory,
+                           const std::string& name) {
+  if (name == "." || name == "..") return name;
+  if (files.Kind(JoinHostPath(directory, name)) != EntryKind::kMissing) return name;
+  const std::string* best = nullptr;
+  std::vector<std::string> entries = files.List(directory);
+  for (const std::string& entry : entries) {
+    if (SameNameIgnoringCase(entry, name) && (best == nullptr || entry < *best)) best = &entry;
+  }
+  return best != nullptr ? *best : name;
+}
+
+}  // namespace
+
+std::string JoinHostPath(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  if (directory.back() == '/') return directory + name;
+  return directory + "/" + name;
+}
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (FoldCase(a[i]) != FoldCase(b[i])) return false;
   }
   return true;
 }
-
-std::string JoinPath(const std::string& directory, const std::string& name) {
-  if (directory.empty()) return name;
-  if (directory.back() == '/') return directory + name;
-  return directory + "/" + name;
-}
-
-/// The host name of one component inside a directory: the name itself when
-/// it exists as given, else the (alphabetically first) entry that matches it
-/// without regard to case, else the name as given.
-std::string MatchComponent(FileSystem& files, const std::string& directory, const std::string& name) {
-  if (name == "." || name == "..") return name;
-  if (files.Kind(JoinPath(directory, name)) != EntryKind::kMissing) return name;
-  const std::string* best = nullptr;
-  std::vector<std::string> entries = files.List(directory);
-  for (const std::string& entry : entries) {
-    if (SameFolded(entry, name) && (best == nullptr || entry < *best)) best = &entry;
-  }
-  return best != nullptr ? *best : name;
-}
-
-}  // namespace
 
 std::string FindHostPath(FileSystem& files, const std::string& dos_name) {
   std::string_view rest = dos_name;
@@ -64,7 +64,7 @@ std::string FindHostPath(FileSystem& files, const std::string& dos_name) {
 
   std::string path = absolute ? "/" : "";
   for (const std::string& component : components) {
-    path = JoinPath(path, MatchComponent(files, path, component));
+    path = JoinHostPath(path, MatchComponent(files, path, component));
   }
   return path;
 }

@@ -17,28 +17,12 @@ constexpr char kCtrlZ = 26;
 
 enum class Direction { kRead, kWrite };
 
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameFolded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-  }
-  return true;
-}
-
 /// The directory part of a host path ("" for the working directory) and
 /// the name part.
 std::pair<std::string, std::string> SplitPath(const std::string& path) {
   std::string::size_type slash = path.find_last_of('/');
   if (slash == std::string::npos) return {"", path};
   return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
-}
-
-std::string JoinPath(const std::string& directory, const std::string& name) {
-  if (directory.empty()) return name;
-  if (directory.back() == '/') return directory + name;
-  return directory + "/" + name;
 }
 
 }  // namespace
@@ -134,7 +118,8 @@ void FileTable::CommitStaged(int number) {
   // directory go.
   auto [directory, name] = SplitPath(slot->host_path);
   for (const std::string& entry : files_.List(directory)) {
-    if (entry != name && SameFolded(entry, name)) files_.Remove(JoinPath(directory, entry));
+    if (entry != name && SameNameIgnoringCase(entry, name))
+      files_.Remove(JoinHostPath(directory, entry));
   }
 }
 

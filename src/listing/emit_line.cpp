@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/box_chars.h"
 #include "console/text_rules.h"
 #include "listing/keywords.h"
 #include "program.h"
@@ -21,13 +22,6 @@ constexpr int kPageBreakAt = 60;    // LineNumber that starts a new page
 constexpr int kBoxBreakAbove = 57;  // ... for a line that opens a comment box
 constexpr int kPageLength = 66;     // physical lines per page
 
-constexpr char kTopLeft = '\xC9';
-constexpr char kTopRight = '\xBB';
-constexpr char kBottomLeft = '\xC8';
-constexpr char kBottomRight = '\xBC';
-constexpr char kVertical = '\xBA';
-constexpr char kHorizontal = '\xCD';
-
 constexpr std::string_view kCut = "//";
 
 int Length(std::string_view s) { return static_cast<int>(s.size()); }
@@ -39,7 +33,7 @@ void AddLines(EmitterState& emitter, int count) {
 // A comment box starts with an apostrophe and the top-left corner.
 bool OpensCommentBox(std::string_view text) {
   std::string_view rest = text.substr(LeadingBlanks(text));
-  return rest.size() >= 2 && rest[0] == '\'' && rest[1] == kTopLeft;
+  return rest.size() >= 2 && rest[0] == '\'' && rest[1] == kBoxTopLeft;
 }
 
 // OldLeadLine followed by line on the screen and, with the printer on, on
@@ -82,9 +76,9 @@ void PrintPageHeader(Program& program) {
   std::string bottom;
   // A lead line too deep for a frame leaves the three header lines empty.
   if (box_width - 2 >= 0) {
-    top = kTopLeft + Repeat(box_width - 2, kHorizontal) + kTopRight;
-    middle = kVertical + Repeat(box_width - 2, ' ') + kVertical;
-    bottom = kBottomLeft + Repeat(box_width - 2, kHorizontal) + kBottomRight;
+    top = kBoxTopLeft + Repeat(box_width - 2, kBoxHorizontal) + kBoxTopRight;
+    middle = kBoxVertical + Repeat(box_width - 2, ' ') + kBoxVertical;
+    bottom = kBoxBottomLeft + Repeat(box_width - 2, kBoxHorizontal) + kBoxBottomRight;
   }
   if (Length(header) + 2 >= Length(middle)) header = "PAGE #" + page_text;
   int position = RoundToInt(box_width / 2 - Length(header) / 2.0);

@@ -3,19 +3,12 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "console/box_chars.h"
 #include "console/console.h"
 #include "console/text_rules.h"
 
 namespace strata {
 namespace {
-
-// Code page 437 double-line box characters.
-constexpr char kTopLeft = '\xC9';
-constexpr char kTopRight = '\xBB';
-constexpr char kBottomLeft = '\xC8';
-constexpr char kBottomRight = '\xBC';
-constexpr char kHorizontal = '\xCD';
-constexpr char kVertical = '\xBA';
 
 // A shadow keeps the cell's character and blink bit, turns its background
 // black and drops the foreground's intensity.
@@ -51,8 +44,8 @@ void DrawBox(Console& console, int left, int top, int right, int bottom, int for
   console.SetColor(foreground, background);
   const int w = right - left - 1;
   console.SetCursor(top, left);
-  console.PutText(BoxLine(kTopLeft, kHorizontal, kTopRight, w));
-  const Text middle = BoxLine(kVertical, ' ', kVertical, w);
+  console.PutText(BoxLine(kBoxTopLeft, kBoxHorizontal, kBoxTopRight, w));
+  const Text middle = BoxLine(kBoxVertical, ' ', kBoxVertical, w);
   for (int row = top + 1; row <= bottom - 1; ++row) {
     console.SetCursor(row, left);
     console.PutText(middle);
@@ -62,7 +55,7 @@ void DrawBox(Console& console, int left, int top, int right, int bottom, int for
     }
   }
   console.SetCursor(bottom, left);
-  console.PutText(BoxLine(kBottomLeft, kHorizontal, kBottomRight, w));
+  console.PutText(BoxLine(kBoxBottomLeft, kBoxHorizontal, kBoxBottomRight, w));
   if (shaded) {
     Darken(console, bottom, right + 1);
     Darken(console, bottom, right + 2);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/box_chars.h"
 #include "console/text_rules.h"
 #include "listing/emit_line.h"
 #include "program.h"
@@ -16,20 +17,12 @@ constexpr int kBoxEnd = 78;
 constexpr int kIndentedBoxEnd = 73;
 constexpr std::string_view kBoxIndent = "     ";
 
-constexpr char kTopLeft = '\xC9';
-constexpr char kTopRight = '\xBB';
-constexpr char kBottomLeft = '\xC8';
-constexpr char kBottomRight = '\xBC';
-constexpr char kSide = '\xBA';
-constexpr char kRule = '\xCD';
-
 int Length(std::string_view s) { return static_cast<int>(s.size()); }
 
 // One box line: the prefix, an apostrophe, the left corner or side,
 // FrameWidth - 3 fill characters and the right corner or side. A frame
 // narrower than 3 cannot be built.
-std::string FrameLine(std::string_view prefix, int frame_width, char left, char fill,
-                      char right) {
+std::string FrameLine(std::string_view prefix, int frame_width, char left, char fill, char right) {
   std::string inner = Repeat(frame_width - 3, fill);
   std::string line = Join(prefix, "'");
   line = Join(line, std::string(1, left));
@@ -40,10 +33,14 @@ std::string FrameLine(std::string_view prefix, int frame_width, char left, char 
 // The three lines, each its own step: what fails to build stays empty.
 BoxLines BuildFrame(StatementTrap& trap, int frame_width, std::string_view prefix) {
   BoxLines box;
-  trap.Step([&] { box.BoxTop = FrameLine(prefix, frame_width, kTopLeft, kRule, kTopRight); });
-  trap.Step([&] { box.BoxMiddle = FrameLine(prefix, frame_width, kSide, ' ', kSide); });
+  trap.Step([&] {
+    box.BoxTop = FrameLine(prefix, frame_width, kBoxTopLeft, kBoxHorizontal, kBoxTopRight);
+  });
   trap.Step(
-      [&] { box.BoxBottom = FrameLine(prefix, frame_width, kBottomLeft, kRule, kBottomRight); });
+      [&] { box.BoxMiddle = FrameLine(prefix, frame_width, kBoxVertical, ' ', kBoxVertical); });
+  trap.Step([&] {
+    box.BoxBottom = FrameLine(prefix, frame_width, kBoxBottomLeft, kBoxHorizontal, kBoxBottomRight);
+  });
   return box;
 }
 

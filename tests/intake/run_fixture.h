@@ -22,16 +22,6 @@
 
 namespace strata::testing {
 
-/// Code page 437 bytes of a readable UTF-8 text.
-inline std::string Cp(std::string_view utf8) { return Utf8ToCp437(utf8); }
-
-/// n copies of a text.
-inline std::string Times(int n, std::string_view unit) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out.append(unit);
-  return out;
-}
-
 /// Lines joined, each followed by CR LF.
 inline std::string CrLfLines(const std::vector<std::string>& lines) {
   std::string out;

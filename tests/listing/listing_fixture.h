@@ -17,16 +17,6 @@
 
 namespace strata::testing {
 
-/// Code page 437 bytes of a readable UTF-8 text ("║    " and the like).
-inline std::string Cp(std::string_view utf8) { return Utf8ToCp437(utf8); }
-
-/// n copies of a text.
-inline std::string Times(int n, std::string_view unit) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out.append(unit);
-  return out;
-}
-
 inline const std::string kOn = "\033E";
 inline const std::string kOff = "\033F";
 inline const std::string kIndent(10, ' ');

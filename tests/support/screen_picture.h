@@ -26,6 +26,14 @@ std::string StreamToUtf8(std::string_view bytes);
 /// text readably ("╔═══>" gives C9 CD CD CD 3E). A character without a
 /// code page 437 byte becomes '?'.
 std::string Utf8ToCp437(std::string_view utf8);
+/// Short for Utf8ToCp437, for expected texts written readably ("║    ").
+inline std::string Cp(std::string_view utf8) { return Utf8ToCp437(utf8); }
+/// n copies of a text.
+inline std::string Times(int n, std::string_view unit) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out.append(unit);
+  return out;
+}
 
 /// The characters of columns first to last (1-80) of a row (1-25) as UTF-8,
 /// trailing blanks kept.

@@ -43,8 +43,13 @@ Key Console::PollKey() {
     idle_polls_ = 0;
     return *key;
   }
-  ports_.display.Present(screen_, true);
-  if (screen_.version() != idle_version_) {
+  // A poll that finds no key and nothing drawn since the last poll means the
+  // program is waiting: the display must be up to date now. A poll between
+  // lines of continuous output (the reading loop) only lets the display
+  // catch up at its own pace, so a fast listing is not sent line by line.
+  const bool waiting = screen_.version() == idle_version_;
+  ports_.display.Present(screen_, waiting);
+  if (!waiting) {
     idle_version_ = screen_.version();
     idle_polls_ = 0;
   } else if (++idle_polls_ > kIdleAfterPolls) {

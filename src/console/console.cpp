@@ -17,8 +17,7 @@ std::string TwoDigits(int n) {
 
 }  // namespace
 
-Console::Console(Ports ports)
-    : ports_(ports), printer_(ports.printer), files_(ports.files) {}
+Console::Console(Ports ports) : ports_(ports), printer_(ports.printer), files_(ports.files) {}
 
 void Console::PutText(std::string_view text) { screen_.PutText(text); }
 
@@ -60,6 +59,7 @@ Key Console::PollKey() {
 
 std::string Console::ReadTypedLine(std::string_view prompt) {
   screen_.PutText(prompt);
+  screen_.ShowCursor(true);
   std::string typed;
   for (;;) {
     Key key = PollKey();
@@ -93,6 +93,7 @@ std::string Console::ReadTypedLine(std::string_view prompt) {
     typed.push_back(static_cast<char>(byte));
     screen_.PutText(key);
   }
+  screen_.ShowCursor(false);
   screen_.EndLine();
   Present();
   return typed;

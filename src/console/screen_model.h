@@ -33,6 +33,12 @@ class ScreenModel {
   int row() const { return row_; }
   /// 1 to 81; 81 is the pending wrap after a glyph in column 80.
   int col() const { return col_; }
+  /// Whether the cursor is shown: only while the user types a line.
+  void ShowCursor(bool shown) {
+    cursor_shown_ = shown;
+    ++version_;
+  }
+  bool cursor_shown() const { return cursor_shown_; }
 
   /// Writes the bytes at the cursor: control bytes 7, 9, 10, 11, 12, 13 and
   /// 28-31 act, every other byte is drawn as its glyph.
@@ -74,6 +80,7 @@ class ScreenModel {
   uint8_t color_ = 0x07;
   int row_ = 1;
   int col_ = 1;
+  bool cursor_shown_ = false;
   uint64_t version_ = 0;
   int scrolls_ = 0;
   int beeps_ = 0;

@@ -15,7 +15,9 @@ std::string Padded(const std::string& text) { return text + std::string(80 - tex
 TEST(ConsolePollKey, ReturnsWaitingKeysInOrderAndNothingWhenNoneWait) {
   testing::Rig rig;
   EXPECT_EQ(rig.console.PollKey(), "");
-  rig.keys.Type("\x1b[A" "a\r");
+  rig.keys.Type(
+      "\x1b[A"
+      "a\r");
   EXPECT_EQ(rig.console.PollKey(), std::string("\0H", 2));
   EXPECT_EQ(rig.console.PollKey(), "a");
   EXPECT_EQ(rig.console.PollKey(), "\r");
@@ -40,6 +42,7 @@ TEST_F(ReadTypedLineTest, EchoesAfterThePromptAndEndsOnTheNextRow) {
   EXPECT_EQ(rig.console.screen().At(21, 25).attr, 0x70);
   EXPECT_EQ(rig.console.screen().row(), 22);
   EXPECT_EQ(rig.console.screen().col(), 1);
+  EXPECT_FALSE(rig.console.screen().cursor_shown()) << "the cursor shows only while typing";
 }
 
 TEST_F(ReadTypedLineTest, EnterAloneGivesTheEmptyText) {

@@ -172,6 +172,19 @@ TEST_F(TerminalDisplayTest, CursorIsPlacedAfterSymbolsAndTheLastColumn) {
   EXPECT_EQ(Update(), "\x1b[2;1H\u263A\x1b[2;2Ha\u2554b\x1b[3;80Hz\x1b[3;80H");
 }
 
+TEST_F(TerminalDisplayTest, CursorIsShownOnlyWhileTheModelAsks) {
+  EXPECT_NE(Update().find("\x1b[?25l"), std::string::npos);
+  screen.SetCursor(21, 15);
+  screen.ShowCursor(true);
+  std::string shown = Update();
+  EXPECT_NE(shown.find("\x1b[21;15H"), std::string::npos);
+  EXPECT_NE(shown.find("\x1b[?25h"), std::string::npos);
+  screen.PutText("A");
+  EXPECT_EQ(Update().find("\x1b[?25"), std::string::npos) << "told once, not with every update";
+  screen.ShowCursor(false);
+  EXPECT_NE(Update().find("\x1b[?25l"), std::string::npos);
+}
+
 TEST_F(TerminalDisplayTest, BeepReachesTheTerminal) {
   Update();
   screen.PutText("\a\a");

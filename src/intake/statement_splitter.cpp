@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "console/text_rules.h"
-#include "listing/keyword_table.h"
 #include "program.h"
 #include "structure/layout_statement.h"
 
@@ -39,39 +38,35 @@ bool BeginsWithUpper(std::string_view s, std::string_view word) {
   return true;
 }
 
-/// The position of the colon at which the rest of the line is cut next,
-/// or kNone. Colons inside a double-quoted string are passed over; from an
-/// unclosed double quote on, no colon is a cut.
-std::size_t NextCut(std::string_view rest) {
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t colon = rest.find(':', start);
-    if (colon == kNone) return kNone;
-    std::size_t open = rest.find('"', start);
-    if (open == kNone || colon < open) return colon;
-    std::size_t close = rest.find('"', open + 1);
-    if (close == kNone) return kNone;
-    // The colon stands inside this string or after it: go on behind it.
-    start = close + 1;
-  }
-}
-
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+/// The words that make a whole statement by themselves. Before a colon at
+/// the start of a line they are that statement; any other word there is a
+/// line label, also a reserved word that needs more after it (a program
+/// may use INSERT or UPDATE as a label where they are not reserved).
+constexpr std::string_view kWholeStatements[] = {
+    "BEEP",   "BEGINTRANS", "CHECKPOINT", "CLEAR",     "CLOSE",  "CLS",    "COMMITTRANS", "DATA",
+    "DO",     "ELSE",       "END",        "ENDIF",     "FILES",  "LOCATE", "LOOP",        "LPRINT",
+    "NEXT",   "PALETTE",    "PRINT",      "RANDOMIZE", "REM",    "RESET",  "RESTORE",     "RESUME",
+    "RETURN", "ROLLBACK",   "RUN",        "SHELL",     "SLEEP",  "STACK",  "STOP",        "SYSTEM",
+    "TROFF",  "TRON",       "VIEW",       "WEND",      "WINDOW", "WRITE",
+};
+
 /// True when the text is a QuickBASIC line label: a letter followed by
-/// letters, digits and periods, and not a reserved word.
-bool IsLabelName(std::string_view name, const KeywordTable& keywords) {
+/// letters, digits and periods, and not a statement of its own.
+bool IsLabelName(std::string_view name) {
   if (name.empty() || !IsLetter(name[0])) return false;
   for (char c : name) {
     if (!IsLetter(c) && !(c >= '0' && c <= '9') && c != '.') return false;
   }
-  return !IsKeyword(keywords, Upper(name));
+  const std::string word = Upper(name);
+  return std::find(std::begin(kWholeStatements), std::end(kWholeStatements), word) ==
+         std::end(kWholeStatements);
 }
 
 }  // namespace
 
-void SplitLine(std::string_view line, const KeywordTable& keywords, int16_t& CommentLineFlag,
-               StatementSink& sink) {
+void SplitLine(std::string_view line, int16_t& CommentLineFlag, StatementSink& sink) {
   // statement: what goes to the sink; rest: the part still to be split.
   std::string statement(line);
   std::string rest_storage;
@@ -97,32 +92,43 @@ void SplitLine(std::string_view line, const KeywordTable& keywords, int16_t& Com
   } else {
     // A NEXT with several counters becomes one NEXT per counter. Commas
     // count wherever they stand.
-    while (BeginsWithUpper(rest, "NEXT")) {
-      std::size_t comma = rest.find(',');
-      if (comma == kNone) {
-        statement.assign(rest);
-        break;
+    if (BeginsWithUpper(rest, "NEXT")) {
+      std::string_view counters = rest;  // what follows the last cut
+      bool cut = false;
+      for (std::size_t comma; (comma = counters.find(',')) != kNone;
+           counters.remove_prefix(comma + 1)) {
+        statement.assign(cut ? "NEXT " : "");
+        statement.append(counters.substr(0, comma));
+        cut = true;
+        sink.Take(statement);
       }
-      statement.assign(rest.substr(0, comma));
-      std::string next_rest = "NEXT ";
-      next_rest.append(rest.substr(comma + 1));
-      rest_storage.swap(next_rest);
-      rest = rest_storage;
-      sink.Take(statement);
+      if (cut) {
+        rest_storage.assign("NEXT ");
+        rest_storage.append(counters);
+        rest = rest_storage;
+      }
+      statement.assign(rest);
     }
 
     // A line beginning with IF keeps its colons: a single-line IF is
-    // expanded whole by the structure engine.
+    // expanded whole by the structure engine. Elsewhere every colon outside
+    // a double-quoted string is a cut; from a double quote without its
+    // partner on, no colon is.
     if (!BeginsWithUpper(rest, "IF") && rest.find(':') != kNone && rest.back() != ':') {
-      bool first_piece = true;
-      for (std::size_t cut = NextCut(rest); cut != kNone; cut = NextCut(rest)) {
-        // A label at the start of the line is handed with its colon.
-        bool label = first_piece && IsLabelName(rest.substr(0, cut), keywords);
-        first_piece = false;
-        statement.assign(rest.substr(0, label ? cut + 1 : cut));
-        rest = rest.substr(cut + 1);
-        sink.Take(statement);
+      bool in_string = false;
+      std::size_t piece = 0;  // where the piece being scanned begins
+      for (std::size_t at = 0; at < rest.size(); ++at) {
+        if (rest[at] == '"') {
+          in_string = !in_string;
+        } else if (rest[at] == ':' && !in_string) {
+          // A label at the start of the line is handed with its colon.
+          bool label = piece == 0 && IsLabelName(rest.substr(0, at));
+          statement.assign(rest.substr(piece, at - piece + (label ? 1 : 0)));
+          piece = at + 1;
+          sink.Take(statement);
+        }
       }
+      rest = rest.substr(piece);
       statement.assign(rest);
     }
   }
@@ -146,7 +152,7 @@ class LayoutSink : public StatementSink {
 
 void SplitStatements(Program& program, const std::string& line) {
   LayoutSink sink(program);
-  SplitLine(line, program.keywords, program.intake.CommentLineFlag, sink);
+  SplitLine(line, program.intake.CommentLineFlag, sink);
 }
 
 }  // namespace strata

@@ -8,7 +8,6 @@
 namespace strata {
 
 struct Program;
-struct KeywordTable;
 
 /// Receives one statement cut from a source line. The statement may be
 /// changed by the receiver; the splitter does not look at it again.
@@ -29,10 +28,9 @@ class StatementSink {
 /// double quote has no closing partner, the colons before it are cut and
 /// those after it are not. A label that begins the line keeps its colon
 /// when a statement follows it on the same line ("Start: PRINT X" gives
-/// "Start:" and " PRINT X"), so that it stays a label; a keyword before the
-/// first colon ("CLS: PRINT") is no label and is cut as usual.
-void SplitLine(std::string_view line, const KeywordTable& keywords, int16_t& CommentLineFlag,
-               StatementSink& sink);
+/// "Start:" and " PRINT X"), so that it stays a label; a word that is a
+/// statement by itself ("CLS: PRINT") is no label and is cut as usual.
+void SplitLine(std::string_view line, int16_t& CommentLineFlag, StatementSink& sink);
 
 /// Marks whole-line comments in CommentLineFlag and hands the statements of
 /// the line, in order, to LayoutStatement.

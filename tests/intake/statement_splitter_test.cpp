@@ -1,5 +1,4 @@
 #include "intake/statement_splitter.h"
-#include "listing/keyword_table.h"
 
 #include <gtest/gtest.h>
 
@@ -43,18 +42,9 @@ struct SplitCase {
   int final_flag;
 };
 
-const KeywordTable& Keywords() {
-  static const KeywordTable table = [] {
-    KeywordTable t;
-    FillKeywordTable(t);
-    return t;
-  }();
-  return table;
-}
-
 std::vector<Piece> Split(const std::string& line, int16_t& flag) {
   RecordingSink sink(flag);
-  SplitLine(line, Keywords(), flag, sink);
+  SplitLine(line, flag, sink);
   return sink.pieces;
 }
 
@@ -87,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"NEXT I: PRINT", {{"NEXT I", 0}, {" PRINT", 0}}, 0},
         SplitCase{"Start:", {{"Start:", 0}}, 0},
         // A label keeps its colon when a statement follows it, so the
-        // cleaned copy still holds the label; a keyword before the colon
+        // cleaned copy still holds the label; a statement word before the colon
         // and a later piece without blanks are cut as usual.
         SplitCase{"Start: PRINT X", {{"Start:", 0}, {" PRINT X", 0}}, 0},
         SplitCase{"Loop.2: X = 1: Y = 2", {{"Loop.2:", 0}, {" X = 1", 0}, {" Y = 2", 0}}, 0},
@@ -95,6 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"print: beep", {{"print", 0}, {" beep", 0}}, 0},
         SplitCase{"A=1: B=2", {{"A=1", 0}, {" B=2", 0}}, 0},
         SplitCase{"X = 1: Again: BEEP", {{"X = 1", 0}, {" Again", 0}, {" BEEP", 0}}, 0},
+        // A reserved word that cannot be a statement by itself is a label
+        // where the dialect does not reserve it (GOSUB insert), and a word
+        // that is a whole statement is none even when the word list lacks it.
+        SplitCase{"insert: : LOCATE 6, 38", {{"insert:", 0}, {" ", 0}, {" LOCATE 6, 38", 0}}, 0},
+        SplitCase{"SLEEP: a$ = INKEY$", {{"SLEEP", 0}, {" a$ = INKEY$", 0}}, 0},
+        SplitCase{"DO: LOOP WHILE X", {{"DO", 0}, {" LOOP WHILE X", 0}}, 0},
         SplitCase{"A = 1: B = 2:", {{"A = 1: B = 2:", 0}}, 0},
         SplitCase{"A=1::B=2", {{"A=1", 0}, {"", 0}, {"B=2", 0}}, 0},
         SplitCase{"X = 1 ' note: here", {{"X = 1 ' note", 0}, {" here", 0}}, 0},
@@ -113,8 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A one-character line with blanks around it still vanishes.
         SplitCase{"   X   ", {}, 0},
         // Only the last piece is tested for its length.
-        SplitCase{"BEEP:B", {{"BEEP", 0}}, 0},
-        SplitCase{"BEEP: B", {{"BEEP", 0}, {" B", 0}}, 0},
+        SplitCase{"BEEP:B", {{"BEEP", 0}}, 0}, SplitCase{"BEEP: B", {{"BEEP", 0}, {" B", 0}}, 0},
         // A tab is not a blank: the line is not trimmed by it.
         SplitCase{"\tX", {{"\tX", 0}}, 0},
         // A comma inside a string still cuts a NEXT.

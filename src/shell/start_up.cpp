@@ -98,7 +98,7 @@ const std::vector<BackdropLine>& Backdrop() {
 const std::vector<std::string> kTitleLines = {
     "Strata Version 1.37",
     "For Microsoft Quick Basic up to Version 7.1",
-    "Lays out QuickBASIC programs as structured listings,",
+    "Lays out BASIC programs as structured listings,",
     "with every block drawn beside its statements,",
     "on the screen, on the printer or in a cleaned copy.",
     "Written and looked after by the Strata authors.",

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,13 @@ TEST(MainMenuTest, TheWholeMenuScreen) {
     EXPECT_EQ(RowText(screen, row, 5, 5), "║");
     EXPECT_EQ(RowText(screen, row, 75, 75), "║");
     EXPECT_NE(inside, std::string(69, ' '));  // every title line says something
+    if (row >= 5) {
+      // The lines about the program and its makers name no product or company.
+      std::string upper = inside;
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      EXPECT_EQ(upper.find("QUICK"), std::string::npos) << inside;
+      EXPECT_EQ(upper.find("MICROSOFT"), std::string::npos) << inside;
+    }
     // Placed by CenterText: from column (80 - n) / 2, halves to even.
     const int first = static_cast<int>(inside.find_first_not_of(' ')) + 6;
     const int n = static_cast<int>(inside.find_last_not_of(' ')) + 6 - first + 1;

@@ -14,6 +14,7 @@ namespace {
 using testing::AttributeRuns;
 using testing::Rig;
 using testing::RowText;
+using testing::Times;
 
 const std::string kDown = "\x1b[B";
 const std::string kUp = "\x1b[A";
@@ -127,12 +128,6 @@ const std::vector<MenuItem> kItems = {
 std::string Padded(const MenuItem& item) {
   const int after = 53 - item.blanks_before - static_cast<int>(item.text.size());
   return std::string(item.blanks_before, ' ') + item.text + std::string(after, ' ');
-}
-
-std::string Times(int n, const std::string& glyph) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += glyph;
-  return out;
 }
 
 bool InBox(int row, int col, int left, int top, int right, int bottom) {

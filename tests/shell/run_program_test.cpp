@@ -13,16 +13,11 @@ namespace {
 
 using testing::AttributeRuns;
 using testing::RowText;
+using testing::Times;
 
 const std::string kDown = "\x1b[B";
 const std::string kEnter = "\r";
 const std::string kDownFourTimes = kDown + kDown + kDown + kDown;
-
-std::string Times(int n, const std::string& glyph) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += glyph;
-  return out;
-}
 
 /// The menu screen is still shown, with "Exit The Program" chosen, the
 /// cursor on row 25, column 1, and light grey on black set.

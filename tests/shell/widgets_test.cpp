@@ -16,6 +16,7 @@ using testing::AttributeRuns;
 using testing::PacedRig;
 using testing::Rig;
 using testing::RowText;
+using testing::Times;
 
 const std::string kUp = "\x1b[A";
 const std::string kDown = "\x1b[B";
@@ -29,12 +30,6 @@ void PaintBackground(Console& console) {
     console.SetCursor(row, 1);
     console.PutText(std::string(80, static_cast<char>('A' + row - 1)));
   }
-}
-
-std::string Times(int n, const std::string& glyph) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += glyph;
-  return out;
 }
 
 int CountAttribute(const ScreenModel& screen, uint8_t attr) {

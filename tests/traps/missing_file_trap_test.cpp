@@ -14,12 +14,7 @@ namespace {
 using testing::AttributeRuns;
 using testing::Rig;
 using testing::RowText;
-
-std::string Times(int n, const std::string& glyph) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += glyph;
-  return out;
-}
+using testing::Times;
 
 /// The file prompt as it stands when the check of a name fails.
 void DrawPrompt(Rig& rig) {

@@ -91,7 +91,10 @@ std::vector<std::string> PosixFileSystem::List(const std::string& directory) {
 }
 
 std::string PosixFileSystem::ReadAll(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting: a named pipe with no writer must not hold the
+  // program up; it is refused below like every other thing that is not a
+  // file.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     // A missing directory on the way is "Path not found", not a missing file.
     if (errno == ENOENT) {
@@ -103,7 +106,9 @@ std::string PosixFileSystem::ReadAll(const std::string& path) {
     Raise(FileConditionOf(errno));
   }
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // A directory, a pipe or a device (one that may never end) is no
+    // source file.
     ::close(fd);
     Raise(Condition::kPathFileAccessError);
   }

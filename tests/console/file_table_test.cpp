@@ -166,6 +166,15 @@ TEST_F(FileTableTest, NumbersAndDirectionsAreChecked) {
   EXPECT_EQ(table.ReadLine(1), "X");
 }
 
+TEST_F(FileTableTest, PipesAndDevicesAreRefusedAtOnce) {
+  // A named pipe with no writer would wait forever to be opened, a device
+  // such as /dev/zero would never end: neither is a source file.
+  ASSERT_EQ(::mkfifo(PathOf("PIPE.BAS").c_str(), 0600), 0);
+  EXPECT_EQ(Raised([&] { table.OpenRead(1, PathOf("PIPE.BAS")); }), Condition::kPathFileAccessError);
+  EXPECT_EQ(Raised([&] { table.OpenRead(1, "/dev/zero"); }), Condition::kPathFileAccessError);
+  EXPECT_EQ(table.HostPath(1), "");
+}
+
 TEST_F(FileTableTest, UnreadableFileIsPermissionDenied) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   Store("LOCKED.BAS", "X\r\n");

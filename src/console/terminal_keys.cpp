@@ -37,9 +37,15 @@ void TerminalKeys::Idle() {
   const int64_t start = NowMs();
   pollfd ready{fd_, POLLIN, 0};
   int result = ::poll(&ready, 1, kIdleMs);
-  if (result > 0 && (ready.revents & POLLIN) == 0 &&
-      (ready.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-    HangUp();
+  if (result > 0 && (ready.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    // A terminal that hung up also reports input, which reads as nothing:
+    // keys still on their way are kept, an empty read means it is gone.
+    ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (got <= 0) HangUp();
+    next_ = 0;
+    end_ = static_cast<std::size_t>(got);
+    return;
   }
   // Keys typed while the program only watches the clock stay unread; rest
   // a moment rather than spin on them.

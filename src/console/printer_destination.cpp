@@ -1,13 +1,17 @@
 #include "console/printer_destination.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <utility>
 
 #include "traps/condition.h"
@@ -17,15 +21,17 @@ extern char** environ;
 namespace strata {
 namespace {
 
+int64_t NowMs() {
+  using std::chrono::milliseconds;
+  using std::chrono::steady_clock;
+  return std::chrono::duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 /// The printer condition of a failed write.
 Condition WriteConditionOf(int error_number) {
   switch (error_number) {
     case EIO:
       return Condition::kDeviceIoError;
-    case EAGAIN:
-#if EWOULDBLOCK != EAGAIN
-    case EWOULDBLOCK:
-#endif
     case ETIMEDOUT:
       return Condition::kDeviceTimeout;
     default:  // EPIPE (the print command ended), ENOSPC, EFBIG, ...
@@ -41,8 +47,8 @@ std::optional<std::string> PrinterSetting() {
   return std::string(value);
 }
 
-PrinterDestination::PrinterDestination(std::optional<std::string> setting)
-    : setting_(setting ? std::move(*setting) : std::string(kDefaultFile)) {}
+PrinterDestination::PrinterDestination(std::optional<std::string> setting, int timeout_ms)
+    : setting_(setting ? std::move(*setting) : std::string(kDefaultFile)), timeout_ms_(timeout_ms) {}
 
 PrinterDestination::~PrinterDestination() { Close(); }
 
@@ -50,16 +56,35 @@ void PrinterDestination::Send(std::string_view bytes) {
   if (broken_) Raise(*broken_);
   if (fd_ < 0) Open();
   if (command_ > 0) CheckCommand();
+  // The destination is written without waiting; while it takes nothing the
+  // program waits for room, until the deadline, which every byte taken
+  // moves on.
+  int64_t deadline = NowMs() + timeout_ms_;
   while (!bytes.empty()) {
     ssize_t written = ::write(fd_, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        AwaitRoom(deadline);
+        continue;
+      }
       if (errno == EPIPE) broken_ = Condition::kDeviceFault;
       Raise(WriteConditionOf(errno));
     }
     if (written == 0) Raise(Condition::kDeviceFault);
     bytes.remove_prefix(static_cast<std::size_t>(written));
+    deadline = NowMs() + timeout_ms_;
   }
+}
+
+void PrinterDestination::AwaitRoom(int64_t deadline_ms) {
+  const int64_t left = deadline_ms - NowMs();
+  if (left <= 0) Raise(Condition::kDeviceTimeout);
+  pollfd ready{fd_, POLLOUT, 0};
+  const int result = ::poll(&ready, 1, static_cast<int>(std::min<int64_t>(left, 10)));
+  // A device whose driver cannot be waited on says it is ready at once:
+  // rest a moment before trying it again.
+  if (result != 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void PrinterDestination::Open() {
@@ -71,7 +96,9 @@ void PrinterDestination::Open() {
 }
 
 void PrinterDestination::OpenFile(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  // Without waiting: a device or named pipe that nobody takes bytes from is
+  // "not there" at once rather than holding the program up.
+  fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd_ < 0) Raise(Condition::kDeviceUnavailable);
 }
 
@@ -111,6 +138,7 @@ void PrinterDestination::StartCommand(const std::string& command) {
     Raise(Condition::kDeviceUnavailable);
   }
   fd_ = pipe_ends[1];
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
   command_ = child;
 }
 

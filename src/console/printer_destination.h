@@ -9,10 +9,13 @@
 //   unset or empty: the file LPT1.PRN in the working directory.
 // The bytes arrive unchanged and in order. A destination that cannot be
 // opened raises "Device unavailable"; one that stops taking bytes raises
-// "Device fault", "Device I/O error" or "Device timeout".
+// "Device fault", "Device I/O error" or, when it has taken nothing for a
+// while (a printer that is not ready, a command that does not read),
+// "Device timeout". The program never waits on it for longer than that.
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,7 +33,10 @@ class PrinterDestination : public PrinterPort {
   /// The file used when no destination is set.
   static constexpr const char* kDefaultFile = "LPT1.PRN";
 
-  explicit PrinterDestination(std::optional<std::string> setting);
+  /// How long a destination may take no byte before it counts as not ready.
+  static constexpr int kTimeoutMs = 10000;
+
+  explicit PrinterDestination(std::optional<std::string> setting, int timeout_ms = kTimeoutMs);
   /// Closes the destination; a print command is given the end of its input
   /// and waited for, so the job is complete when the program ends.
   ~PrinterDestination() override;
@@ -46,8 +52,12 @@ class PrinterDestination : public PrinterPort {
   /// Raises when the print command has already ended.
   void CheckCommand();
   void Close();
+  /// Waits until the destination takes bytes again; raises "Device timeout"
+  /// at the deadline.
+  void AwaitRoom(int64_t deadline_ms);
 
   std::string setting_;
+  int timeout_ms_;
   int fd_ = -1;
   pid_t command_ = -1;
   // Set once a print command has ended early: every later send fails so.

@@ -1,6 +1,8 @@
 #include "console/printer_destination.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -137,6 +139,29 @@ TEST_F(PrinterDestinationTest, CommandThatEndsEarlyIsAFaultAndDoesNotKillTheProg
   EXPECT_EQ(SendUntilRefused(printer), Condition::kDeviceFault);
   // Later sends fail the same way rather than vanish unnoticed.
   EXPECT_EQ(RaisedBy([&] { printer.Send("x"); }), Condition::kDeviceFault);
+}
+
+TEST_F(PrinterDestinationTest, PrinterThatIsNotThereOrTakesNothingNeverHoldsTheProgramUp) {
+  // A named pipe that nobody reads stands for a printer that is switched
+  // off: it cannot be opened.
+  const fs::path pipe = dir / "lp";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  {
+    PrinterDestination printer(pipe.string(), 200);
+    EXPECT_EQ(RaisedBy([&] { printer.Send("x"); }), Condition::kDeviceUnavailable);
+  }
+  // One that is read by nobody in the end fills up: a timeout, once the
+  // printer has taken nothing for the time allowed.
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  {
+    PrinterDestination printer(pipe.string(), 200);
+    EXPECT_EQ(RaisedBy([&] { printer.Send(std::string(1 << 20, 'x')); }), Condition::kDeviceTimeout);
+  }
+  ::close(reader);
+  // A print command that never reads its input is the same.
+  PrinterDestination printer("|sleep 1", 200);
+  EXPECT_EQ(RaisedBy([&] { printer.Send(std::string(1 << 20, 'x')); }), Condition::kDeviceTimeout);
 }
 
 TEST_F(PrinterDestinationTest, CommandThatCannotRunIsUnavailable) {

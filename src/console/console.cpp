@@ -42,14 +42,16 @@ Key Console::PollKey() {
     idle_polls_ = 0;
     return *key;
   }
-  // A poll that finds no key and nothing drawn since the last poll means the
-  // program is waiting: the display must be up to date now. A poll between
-  // lines of continuous output (the reading loop) only lets the display
-  // catch up at its own pace, so a fast listing is not sent line by line.
-  const bool waiting = screen_.version() == idle_version_;
+  // A poll that finds no key, with nothing drawn and no line read since the
+  // last poll, means the program is waiting: the display must be up to date
+  // now. A poll in the reading loop (once per source line, also for a blank
+  // line that draws nothing) only lets the display catch up at its own pace,
+  // so a fast listing is not sent line by line, and never rests.
+  const bool waiting = screen_.version() == idle_version_ && lines_read_ == idle_lines_read_;
   ports_.display.Present(screen_, waiting);
   if (!waiting) {
     idle_version_ = screen_.version();
+    idle_lines_read_ = lines_read_;
     idle_polls_ = 0;
   } else if (++idle_polls_ > kIdleAfterPolls) {
     ports_.keys.Idle();

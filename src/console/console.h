@@ -34,8 +34,10 @@ class Console {
 
   // Keyboard.
   /// The next waiting key (one byte, or 0 and a scan code), or the empty
-  /// text. Never waits. A poll that finds nothing brings the display up to
-  /// date (the program may be about to wait).
+  /// text. Never waits. A poll that finds nothing, with nothing drawn and
+  /// no file line read since the poll before, means the program is waiting:
+  /// the display is brought up to date at once, and a loop that goes on
+  /// waiting rests between polls.
   Key PollKey();
   /// Writes the prompt, lets the user type up to 255 characters (echoed in
   /// the current colour, Backspace edits) and ends with Enter, which leaves
@@ -58,7 +60,10 @@ class Console {
   FileTable& files() { return files_; }
   void OpenRead(int number, const std::string& name) { files_.OpenRead(number, name); }
   void OpenWrite(int number, const std::string& name) { files_.OpenWrite(number, name); }
-  std::string ReadLine(int number) { return files_.ReadLine(number); }
+  std::string ReadLine(int number) {
+    ++lines_read_;
+    return files_.ReadLine(number);
+  }
   bool AtEnd(int number) { return files_.AtEnd(number); }
   void WriteLine(int number, std::string_view text) { files_.WriteLine(number, text); }
   void CloseFile(int number) { files_.CloseFile(number); }
@@ -76,7 +81,11 @@ class Console {
   KeyDecoder decoder_;
   PrinterChannel printer_;
   FileTable files_;
+  // What the last poll saw: the screen's version and the lines read; a poll
+  // that sees both unchanged finds the program waiting.
   uint64_t idle_version_ = 0;
+  uint64_t lines_read_ = 0;
+  uint64_t idle_lines_read_ = 0;
   int idle_polls_ = 0;
 };
 

@@ -1,7 +1,10 @@
 #include "console/console.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/memory_devices.h"
@@ -24,6 +27,35 @@ TEST(ConsolePollKey, ReturnsWaitingKeysInOrderAndNothingWhenNoneWait) {
   EXPECT_EQ(rig.console.PollKey(), "");
   // A poll that finds nothing brings the display up to date.
   EXPECT_GT(rig.display.urgent_presents, 0);
+}
+
+TEST(ConsolePollKey, OnlyAProgramThatWaitsPresentsAtOnceAndRests) {
+  // The reading loop polls once per source line. Blank lines draw nothing,
+  // yet the program is busy with the file, not waiting: the display keeps
+  // its own pace and the loop never rests.
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("strata-poll-" + std::to_string(::getpid()) + ".BAS"))
+                               .string();
+  std::string source;
+  for (int i = 0; i < 3; ++i) source += "PRINT\r\n" + std::string(200, '\n');
+  std::ofstream(path, std::ios::binary) << source;
+  testing::Rig rig;
+  rig.console.OpenRead(1, path);
+  while (!rig.console.AtEnd(1)) {
+    const std::string line = rig.console.ReadLine(1);
+    EXPECT_EQ(rig.console.PollKey(), "");
+    if (!line.empty()) rig.console.PutLine(line);
+  }
+  rig.console.CloseAll();
+  std::filesystem::remove(path);
+  EXPECT_EQ(rig.display.urgent_presents, 0);
+  EXPECT_EQ(rig.keys.idles, 0);
+
+  // A loop that only polls is waiting: the screen is shown at once, and
+  // after a while the loop rests between polls.
+  for (int i = 0; i < 200; ++i) EXPECT_EQ(rig.console.PollKey(), "");
+  EXPECT_GT(rig.display.urgent_presents, 0);
+  EXPECT_GT(rig.keys.idles, 0);
 }
 
 class ReadTypedLineTest : public ::testing::Test {

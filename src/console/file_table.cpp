@@ -8,6 +8,7 @@
 
 #include "console/dos_names.h"
 #include "console/ports.h"
+#include "console/staged_files.h"
 #include "console/text_rules.h"
 
 namespace strata {
@@ -45,9 +46,9 @@ struct FileTable::Slot {
 FileTable::FileTable(FileSystem& files) : files_(files) {}
 
 // Files still open at destruction are released without ceremony: the output
-// files close their handles themselves. A staged copy that was neither
-// committed nor closed leaves its temporary file; the program closes every
-// number before it ends.
+// files close their handles themselves. The program closes every number
+// before it ends; a staged copy's temporary file that is still there when
+// it ends otherwise is removed through RemoveStagedFiles.
 FileTable::~FileTable() = default;
 
 namespace {
@@ -93,6 +94,7 @@ std::string FileTable::OpenStaged(int number, const std::string& host_target) {
   // Beside the target, so the final move stays on one file system.
   slot->staged_path = host_target + ".strata-tmp-" + std::to_string(static_cast<long>(::getpid()));
   slot->output = files_.Create(slot->staged_path);
+  NoteStagedFile(slot->staged_path);
   slot->host_path = host_target;
   slots_[number] = std::move(slot);
   return host_target;
@@ -112,8 +114,10 @@ void FileTable::CommitStaged(int number) {
     // replace the target: the temporary file goes and the failure is raised
     // on, never swallowed.
     files_.Remove(slot->staged_path);
+    ForgetStagedFile(slot->staged_path);
     throw;
   }
+  ForgetStagedFile(slot->staged_path);
   // Exactly one copy remains: other spellings of the target's name in its
   // directory go.
   auto [directory, name] = SplitPath(slot->host_path);
@@ -219,7 +223,10 @@ void FileTable::CloseFile(int number) {
   std::unique_ptr<Slot> slot = std::move(slots_[number]);
   if (slot->direction != Direction::kWrite) return;
   // A staged copy closed without a commit is dropped; the target stays.
-  if (!slot->staged_path.empty()) files_.Remove(slot->staged_path);
+  if (!slot->staged_path.empty()) {
+    files_.Remove(slot->staged_path);
+    ForgetStagedFile(slot->staged_path);
+  }
   slot->output->Close();
 }
 

@@ -24,6 +24,7 @@ struct SessionState {
   termios raw{};
   std::atomic<bool> active{false};  // taken over and not yet restored
   std::atomic<bool> repaint{false};
+  void (*on_abrupt_end)() = nullptr;
 };
 SessionState g_session;
 
@@ -71,6 +72,7 @@ void RestoreOnce(int when) {
 void OnEndingSignal(int signal_number) {
   const int saved_errno = errno;
   RestoreOnce(TCSANOW);
+  if (g_session.on_abrupt_end != nullptr) g_session.on_abrupt_end();
   // End the way the signal would have ended the program: with the default
   // action, delivered as soon as this handler returns.
   struct sigaction fallback {};
@@ -117,6 +119,7 @@ std::terminate_handler g_previous_terminate = nullptr;
 
 void RestoreOnTerminate() {
   RestoreOnce(TCSADRAIN);
+  if (g_session.on_abrupt_end != nullptr) g_session.on_abrupt_end();
   if (g_previous_terminate != nullptr) g_previous_terminate();
   std::abort();
 }
@@ -136,9 +139,10 @@ std::string CheckTerminal(int in_fd, int out_fd) {
   return "";
 }
 
-TerminalSession::TerminalSession(int in_fd, int out_fd) {
+TerminalSession::TerminalSession(int in_fd, int out_fd, void (*on_abrupt_end)()) {
   g_session.in_fd = in_fd;
   g_session.out_fd = out_fd;
+  g_session.on_abrupt_end = on_abrupt_end;
   ::tcgetattr(in_fd, &g_session.original);
   termios raw = g_session.original;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |

@@ -26,8 +26,10 @@ class TerminalSession {
 
   /// Takes the snapshot of the terminal's modes (once, before changing
   /// anything), enters raw mode and installs the signal handlers. One
-  /// session at a time.
-  TerminalSession(int in_fd, int out_fd);
+  /// session at a time. on_abrupt_end, when given, is called when a signal
+  /// or an uncaught exception ends the program; it must be safe in a
+  /// signal handler.
+  TerminalSession(int in_fd, int out_fd, void (*on_abrupt_end)() = nullptr);
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;

@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/posix_file_system.h"
 #include "console/printer_destination.h"
+#include "console/staged_files.h"
 #include "console/system_clock.h"
 #include "console/terminal_display.h"
 #include "console/terminal_keys.h"
@@ -37,7 +38,8 @@ int RunOnTerminal(int in_fd, int out_fd, int err_fd) {
 
   // Declared first, so that it gives the terminal back last, after the
   // printer's command has finished.
-  TerminalSession session(in_fd, out_fd);
+  // A program ended by a signal leaves no half-written cleaned copy.
+  TerminalSession session(in_fd, out_fd, RemoveStagedFiles);
   FdOutputSink output(out_fd);
   TerminalKeys keys(in_fd);
   TerminalDisplay display(
@@ -62,6 +64,8 @@ int RunOnTerminal(int in_fd, int out_fd, int err_fd) {
   }
   session.Restore();
   if (!internal_error.empty()) {
+    // The files were not closed: a cleaned copy being staged goes.
+    RemoveStagedFiles();
     WriteLine(err_fd, "\r\nstrata: internal error: " + internal_error);
     status = kExitInternalError;
   }

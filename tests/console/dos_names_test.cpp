@@ -13,6 +13,7 @@
 
 #include "console/file_table.h"
 #include "console/posix_file_system.h"
+#include "console/staged_files.h"
 #include "console/text_rules.h"
 #include "support/memory_devices.h"
 #include "traps/condition.h"
@@ -153,6 +154,20 @@ TEST_F(DosNamesTest, AStagedCopyClosedWithoutCommitLeavesTheTarget) {
     EXPECT_EQ(Names("qb"), (std::vector<std::string>{"Lower", "TEST.NEW", "test.bas"})) << close_all;
     EXPECT_THROW(table.CommitStaged(2), Failure) << "the number is closed";
   }
+}
+
+TEST_F(DosNamesTest, AnAbruptEndRemovesOnlyTheCopiesStillBeingStaged) {
+  Store("qb/TEST.NEW", "OLD\r\n");
+  FileTable table(files);
+  table.OpenStaged(2, dir + "/qb/DONE.NEW");
+  table.CommitStaged(2);
+  table.OpenStaged(2, dir + "/qb/TEST.NEW");
+  table.WriteLine(2, "HALF");
+  // What a signal handler does when the program is ended while a copy is
+  // being written.
+  RemoveStagedFiles();
+  EXPECT_EQ(Names("qb"), (std::vector<std::string>{"DONE.NEW", "Lower", "TEST.NEW", "test.bas"}));
+  EXPECT_EQ(Load("qb/TEST.NEW"), "OLD\r\n");
 }
 
 TEST_F(DosNamesTest, AFullDiskIsRaisedAndRemembered) {

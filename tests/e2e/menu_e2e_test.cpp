@@ -342,6 +342,28 @@ TEST_F(MenuEndToEnd, SignalRestoresTheTerminalAndEndsTheProgram) {
   }
 }
 
+TEST_F(MenuEndToEnd, ClosingTheTerminalDuringACleanRunLeavesNoTemporaryFile) {
+  std::filesystem::create_symlink(
+      std::filesystem::path(STRATA_CORPUS_DIR) / "inferno986return__qbasic-samples/INVNTORY.BAS",
+      dir / "invntory.bas");
+  PtyTerminal term(At80x25());
+  ASSERT_TRUE(term.WaitForTextOnRow(17, "Exit The Program"));
+  term.Type(kDown + kDown + kDown + "\r");
+  ASSERT_TRUE(term.WaitForTextAt(21, 15, "Enter Source Filename > "));
+  // The space bar right behind the name pauses the run at its first line,
+  // while the cleaned copy is being written.
+  term.Type("invntory\r ");
+  ASSERT_TRUE(term.WaitForTextOnRow(25, "PRESS <ESC> KEY TO QUIT!"));
+  term.Settle();
+  term.Signal(SIGHUP);
+  EXPECT_EQ(term.WaitForExit(), 128 + SIGHUP);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.push_back(entry.path().filename());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"invntory.bas"}));
+}
+
 TEST_F(MenuEndToEnd, WindowSizeChangeRepaintsTheScreen) {
   PtyTerminal term(At80x25());
   ASSERT_TRUE(term.WaitForTextOnRow(17, "Exit The Program"));

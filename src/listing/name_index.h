@@ -26,8 +26,8 @@ struct NameIndex {
 /// Records a name with the page being filled (PageNumber - 1).
 void AddIndexEntry(Program& program, std::string type, std::string name);
 
-/// Sorts the entries by name (bubble sort, stable) and emits the index
-/// through EmitLine.
+/// Sorts the entries by name in byte order (equal names keep the order in
+/// which they were added) and emits the index through EmitLine.
 void ListIndex(Program& program);
 
 }  // namespace strata

@@ -36,9 +36,10 @@ int RunOnTerminal(int in_fd, int out_fd, int err_fd) {
     return kExitCannotStart;
   }
 
-  // Declared first, so that it gives the terminal back last, after the
-  // printer's command has finished.
-  // A program ended by a signal leaves no half-written cleaned copy.
+  // Declared first: the terminal is taken over, and its signal handlers are
+  // in place, before any device exists. It is given back below, before the
+  // devices go (the printer's command is then waited for). A program ended
+  // by a signal leaves no half-written cleaned copy.
   TerminalSession session(in_fd, out_fd, RemoveStagedFiles);
   FdOutputSink output(out_fd);
   TerminalKeys keys(in_fd);

@@ -71,8 +71,12 @@ class Console {
 
   /// Brings the display up to date at once (before a wait or the end).
   void Present() { ports_.display.Present(screen_, true); }
-  /// Lets an idle polling loop rest (the pause, the menu, the waits).
-  void Idle() { ports_.keys.Idle(); }
+  /// Lets an idle polling loop rest (the pause, the menu, the waits). A
+  /// terminal whose size changed meanwhile is painted again first.
+  void Idle() {
+    ports_.display.Present(screen_, false);
+    ports_.keys.Idle();
+  }
   FileSystem& file_system() { return ports_.files; }
 
  private:

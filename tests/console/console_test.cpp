@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
+#include "console/terminal_display.h"
+#include "console/terminal_output.h"
 #include "support/memory_devices.h"
 #include "traps/condition.h"
 
@@ -56,6 +59,26 @@ TEST(ConsolePollKey, OnlyAProgramThatWaitsPresentsAtOnceAndRests) {
   for (int i = 0; i < 200; ++i) EXPECT_EQ(rig.console.PollKey(), "");
   EXPECT_GT(rig.display.urgent_presents, 0);
   EXPECT_GT(rig.keys.idles, 0);
+}
+
+TEST(ConsoleIdle, AWaitThatOnlyWatchesTheClockRepaintsAResizedTerminal) {
+  struct Sink : OutputSink {
+    void Write(std::string_view bytes) override { written += bytes; }
+    std::string written;
+  } sink;
+  bool resized = false;
+  TerminalDisplay display(
+      sink, [] { return int64_t{0}; }, [&resized] { return std::exchange(resized, false); });
+  testing::ScriptedKeys keys;
+  testing::MemoryClock clock;
+  testing::MemoryPrinter printer;
+  testing::FillingFileSystem files;
+  Console console(Ports{display, keys, clock, printer, files});
+  console.Present();
+  sink.written.clear();
+  resized = true;
+  console.Idle();
+  EXPECT_EQ(sink.written.rfind("\x1b[0m\x1b[2J", 0), 0u) << "not painted again";
 }
 
 class ReadTypedLineTest : public ::testing::Test {

@@ -48,7 +48,8 @@ std::optional<std::string> PrinterSetting() {
 }
 
 PrinterDestination::PrinterDestination(std::optional<std::string> setting, int timeout_ms)
-    : setting_(setting ? std::move(*setting) : std::string(kDefaultFile)), timeout_ms_(timeout_ms) {}
+    : setting_(setting ? std::move(*setting) : std::string(kDefaultFile)),
+      timeout_ms_(timeout_ms) {}
 
 PrinterDestination::~PrinterDestination() { Close(); }
 

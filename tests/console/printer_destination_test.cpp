@@ -156,7 +156,8 @@ TEST_F(PrinterDestinationTest, PrinterThatIsNotThereOrTakesNothingNeverHoldsTheP
   ASSERT_GE(reader, 0);
   {
     PrinterDestination printer(pipe.string(), 200);
-    EXPECT_EQ(RaisedBy([&] { printer.Send(std::string(1 << 20, 'x')); }), Condition::kDeviceTimeout);
+    EXPECT_EQ(RaisedBy([&] { printer.Send(std::string(1 << 20, 'x')); }),
+              Condition::kDeviceTimeout);
   }
   ::close(reader);
   // A print command that never reads its input is the same.

@@ -40,6 +40,16 @@ bool BeginsWithUpper(std::string_view s, std::string_view word) {
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+/// True when the text begins with the IF statement, in any letter case:
+/// IF not followed by a character that would make it a longer name (IFLAG,
+/// IF%).
+bool BeginsWithIfStatement(std::string_view s) {
+  if (!BeginsWithUpper(s, "IF")) return false;
+  if (s.size() == 2) return true;
+  const char c = s[2];
+  return !IsLetter(c) && !(c >= '0' && c <= '9') && std::string_view(".%&!#$").find(c) == kNone;
+}
+
 /// The words that make a whole statement by themselves. Before a colon at
 /// the start of a line they are that statement; any other word there is a
 /// line label, also a reserved word that needs more after it (a program
@@ -112,8 +122,9 @@ void SplitLine(std::string_view line, int16_t& CommentLineFlag, StatementSink& s
 
     // A line beginning with IF keeps its colons: a single-line IF is
     // expanded whole by the structure engine. Elsewhere every colon outside
-    // a double-quoted string is a cut; from a double quote without its
-    // partner on, no colon is.
+    // a double-quoted string is a cut, up to an IF statement, which keeps
+    // the rest of the line; from a double quote without its partner on, no
+    // colon is.
     if (!BeginsWithUpper(rest, "IF") && rest.find(':') != kNone && rest.back() != ':') {
       bool in_string = false;
       std::size_t piece = 0;  // where the piece being scanned begins
@@ -126,6 +137,8 @@ void SplitLine(std::string_view line, int16_t& CommentLineFlag, StatementSink& s
           statement.assign(rest.substr(piece, at - piece + (label ? 1 : 0)));
           piece = at + 1;
           sink.Take(statement);
+          // The statements behind the THEN of an IF belong to it.
+          if (BeginsWithIfStatement(TrimLeadingBlanks(rest.substr(piece)))) break;
         }
       }
       rest = rest.substr(piece);

@@ -265,6 +265,14 @@ TEST_F(ListSourceRun, CleanJobWritesTheCopyWithoutBoxes) {
   EXPECT_EQ(RowText(screen(), 23, 18, 61), "YOUR CLEANED FILE HAS BEEN SAVED AS DEMO.NEW");
 }
 
+TEST_F(ListSourceRun, StatementsBehindAnIfAfterAColonStayInsideItsBlock) {
+  WriteFile("GUARD.BAS", "GOSUB Check: IF E THEN PRINT \"Bad\": END\r\nPRINT \"Good\"\r\n");
+  EXPECT_EQ(Run(4, "GUARD"), RunEnd::kMenu);
+  EXPECT_EQ(ReadFile("GUARD.NEW"),
+            CrLfLines({"GOSUB Check", kFive + "IF E THEN", kTen + "PRINT \"Bad\"", kTen + "END",
+                       kFive + "END IF", "PRINT \"Good\""}));
+}
+
 TEST_F(ListSourceRun, AnEarlierCopyInAnyLetterCaseIsReplaced) {
   WriteFile("demo.new", "OLD\r\n");
   EXPECT_EQ(Run(4, "DEMO"), RunEnd::kMenu);

@@ -122,6 +122,24 @@ INSTANTIATE_TEST_SUITE_P(
         // A string after a closed one protects its colons as well.
         SplitCase{"A \"1\" B \":\" C: D", {{"A \"1\" B \":\" C", 0}, {" D", 0}}, 0}));
 
+// An IF after a colon takes the rest of the line with it: the statements
+// behind its THEN stay governed by it instead of becoming statements of
+// their own. A word that merely begins with IF is cut as usual.
+INSTANTIATE_TEST_SUITE_P(
+    IfAfterAColon, WorkedExamples,
+    ::testing::Values(
+        SplitCase{"cc = cc + 1: IF cc = 25 THEN cc = 0: col = col + 1",
+                  {{"cc = cc + 1", 0}, {" IF cc = 25 THEN cc = 0: col = col + 1", 0}},
+                  0},
+        SplitCase{"hou:  if h > 23 THEN d = d + 1: GOTO hou",
+                  {{"hou:", 0}, {"  if h > 23 THEN d = d + 1: GOTO hou", 0}},
+                  0},
+        SplitCase{"A = 1: B = 2: IF(A) THEN C: D",
+                  {{"A = 1", 0}, {" B = 2", 0}, {" IF(A) THEN C: D", 0}},
+                  0},
+        SplitCase{"A = 1: IFLAG = 2: B = 3", {{"A = 1", 0}, {" IFLAG = 2", 0}, {" B = 3", 0}}, 0},
+        SplitCase{"A = 1: IF% = 2: B = 3", {{"A = 1", 0}, {" IF% = 2", 0}, {" B = 3", 0}}, 0}));
+
 // A double quote without its partner: the colons before it are cut, those
 // after it are not, and the search ends.
 INSTANTIATE_TEST_SUITE_P(

@@ -26,6 +26,12 @@ std::string_view TrimLeadingBlanks(std::string_view s) {
   return first == kNone ? std::string_view() : s.substr(first);
 }
 
+/// The text without its indentation: leading blanks and tabs.
+std::string_view SkipIndent(std::string_view s) {
+  std::size_t first = s.find_first_not_of(" \t");
+  return first == kNone ? std::string_view() : s.substr(first);
+}
+
 /// True when the text begins with the word, letters a to z of the text
 /// taken as capitals.
 bool BeginsWithUpper(std::string_view s, std::string_view word) {
@@ -120,12 +126,13 @@ void SplitLine(std::string_view line, int16_t& CommentLineFlag, StatementSink& s
       statement.assign(rest);
     }
 
-    // A line beginning with IF keeps its colons: a single-line IF is
-    // expanded whole by the structure engine. Elsewhere every colon outside
-    // a double-quoted string is a cut, up to an IF statement, which keeps
-    // the rest of the line; from a double quote without its partner on, no
-    // colon is.
-    if (!BeginsWithUpper(rest, "IF") && rest.find(':') != kNone && rest.back() != ':') {
+    // A line beginning with IF, also behind tabs, keeps its colons: a
+    // single-line IF is expanded or listed whole by the structure engine,
+    // the statements behind its THEN governed by it. Elsewhere every colon
+    // outside a double-quoted string is a cut, up to an IF statement, which
+    // keeps the rest of the line; from a double quote without its partner
+    // on, no colon is.
+    if (!BeginsWithUpper(SkipIndent(rest), "IF") && rest.find(':') != kNone && rest.back() != ':') {
       bool in_string = false;
       std::size_t piece = 0;  // where the piece being scanned begins
       for (std::size_t at = 0; at < rest.size(); ++at) {
@@ -138,7 +145,7 @@ void SplitLine(std::string_view line, int16_t& CommentLineFlag, StatementSink& s
           piece = at + 1;
           sink.Take(statement);
           // The statements behind the THEN of an IF belong to it.
-          if (BeginsWithIfStatement(TrimLeadingBlanks(rest.substr(piece)))) break;
+          if (BeginsWithIfStatement(SkipIndent(rest.substr(piece)))) break;
         }
       }
       rest = rest.substr(piece);

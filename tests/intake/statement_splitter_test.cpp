@@ -137,6 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"A = 1: B = 2: IF(A) THEN C: D",
                   {{"A = 1", 0}, {" B = 2", 0}, {" IF(A) THEN C: D", 0}},
                   0},
+        // Indented with a tab, an IF line is not cut either.
+        SplitCase{
+            "\tIF K THEN A = 1: IF S THEN BEEP", {{"\tIF K THEN A = 1: IF S THEN BEEP", 0}}, 0},
+        SplitCase{"X = 1:\tIF K THEN A: B", {{"X = 1", 0}, {"\tIF K THEN A: B", 0}}, 0},
         SplitCase{"A = 1: IFLAG = 2: B = 3", {{"A = 1", 0}, {" IFLAG = 2", 0}, {" B = 3", 0}}, 0},
         SplitCase{"A = 1: IF% = 2: B = 3", {{"A = 1", 0}, {" IF% = 2", 0}, {" B = 3", 0}}, 0}));
 

@@ -103,7 +103,8 @@ void SplitLine(std::string_view line, int16_t& CommentLineFlag, StatementSink& s
     }
   }
 
-  if (rest.starts_with('\'')) {
+  // A comment line, also one indented with tabs, is handed whole.
+  if (SkipIndent(rest).starts_with('\'')) {
     CommentLineFlag = 1;
   } else {
     // A NEXT with several counters becomes one NEXT per counter. Commas

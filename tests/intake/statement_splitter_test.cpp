@@ -112,6 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"BEEP:B", {{"BEEP", 0}}, 0}, SplitCase{"BEEP: B", {{"BEEP", 0}, {" B", 0}}, 0},
         // A tab is not a blank: the line is not trimmed by it.
         SplitCase{"\tX", {{"\tX", 0}}, 0},
+        // A comment line indented with tabs is still a comment line, whole.
+        SplitCase{"\t\t'*** FRAMES: shows the frame", {{"\t\t'*** FRAMES: shows the frame", 1}}, 1},
         // A comma inside a string still cuts a NEXT.
         SplitCase{"NEXT \"a,b\"", {{"NEXT \"a", 0}, {"NEXT b\"", 0}}, 0},
         // The IF of the comment rule is case-sensitive, the IF of the colon

@@ -46,16 +46,19 @@ BoxLines BuildFrame(StatementTrap& trap, int frame_width, std::string_view prefi
 
 // Writes the title into the middle line from the position on, never making
 // the line longer; a position below 1 or past the end fails and leaves the
-// line untitled. A wide title may cover the side of the frame but never the
-// apostrophe (the first character after the prefix): the box line must stay
-// a comment line in the cleaned copy, so such a title starts right after it.
-void PlaceTitle(StatementTrap& trap, BoxLines& box, int position, std::string_view title,
-                std::string_view prefix) {
+// line untitled. A wide title may cover the side of the frame.
+void PlaceTitle(StatementTrap& trap, BoxLines& box, int position, std::string_view title) {
+  trap.Step([&] { Overwrite(box.BoxMiddle, position, title); });
+}
+
+// A comment box goes to the cleaned copy and must stay a comment there: a
+// title that would start on or ahead of the apostrophe (the first character
+// after the prefix) starts right after it instead.
+void PlaceCommentTitle(StatementTrap& trap, BoxLines& box, int position, std::string_view title,
+                       std::string_view prefix) {
   const int apostrophe = Length(prefix) + 1;
-  trap.Step([&] {
-    const int from = position >= 1 && position <= apostrophe ? apostrophe + 1 : position;
-    Overwrite(box.BoxMiddle, from, title);
-  });
+  PlaceTitle(trap, box, position >= 1 && position <= apostrophe ? apostrophe + 1 : position,
+             title);
 }
 
 void EmitBoxLines(Program& program, StatementTrap& trap, const BoxLines& box,
@@ -87,7 +90,7 @@ void CommentBox(Program& program, StatementTrap& trap, int box_end, std::string_
   BoxLines box = BuildFrame(trap, frame_width, frame_prefix);
   int position = 0;
   trap.Step([&] { position = CommentTitlePosition(frame_width, Length(title)); });
-  PlaceTitle(trap, box, position, title, frame_prefix);
+  PlaceCommentTitle(trap, box, position, title, frame_prefix);
   EmitBoxLines(program, trap, box, emit_prefix);
 }
 
@@ -129,7 +132,7 @@ BoxLines BuildProcBox(Program& program, StatementTrap& trap, std::string_view he
   BoxLines box = BuildFrame(trap, frame_width, "");
   int position = 0;
   trap.Step([&] { position = ProcTitlePosition(frame_width, Length(heading)); });
-  PlaceTitle(trap, box, position, heading, "");
+  PlaceTitle(trap, box, position, heading);
   return box;
 }
 

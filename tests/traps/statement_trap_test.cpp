@@ -215,5 +215,17 @@ TEST(DeepBoxTest, ProcBoxWithAHeadingTooLongForItsFrameIsUntitled) {
   EXPECT_EQ(run.program.names.entries[0].IndexName, std::string(73, 'A'));
 }
 
+TEST(DeepBoxTest, ProcBoxHeadingTwoShortOfItsFrameCoversTheApostrophe) {
+  // (78 - 76) / 2 puts the heading at the first character of the line. The
+  // box is only listed, never written to the cleaned copy, so the heading
+  // may cover the apostrophe like any other part of the frame.
+  LayoutHarness run(LayoutMode::kPrint);
+  const std::string heading = "SUB " + std::string(72, 'A');
+  run.LayOne(heading);
+  const Lines lines = run.Lines();
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[4], heading + " ║");
+}
+
 }  // namespace
 }  // namespace strata::testing

@@ -56,6 +56,14 @@ bool BeginsWithIfStatement(std::string_view s) {
   return !IsLetter(c) && !(c >= '0' && c <= '9') && std::string_view(".%&!#$").find(c) == kNone;
 }
 
+/// True when the text begins with a REM remark, in any letter case.
+bool BeginsWithRem(std::string_view s) {
+  if (!BeginsWithUpper(s, "REM")) return false;
+  if (s.size() == 3) return true;
+  const char c = s[3];
+  return !IsLetter(c) && !(c >= '0' && c <= '9') && std::string_view(".%&!#$").find(c) == kNone;
+}
+
 /// The words that make a whole statement by themselves. Before a colon at
 /// the start of a line they are that statement; any other word there is a
 /// line label, also a reserved word that needs more after it (a program
@@ -132,21 +140,28 @@ void SplitLine(std::string_view line, int16_t& CommentLineFlag, StatementSink& s
     // the statements behind its THEN governed by it. Elsewhere every colon
     // outside a double-quoted string is a cut, up to an IF statement, which
     // keeps the rest of the line; from a double quote without its partner
-    // on, no colon is.
-    if (!BeginsWithUpper(SkipIndent(rest), "IF") && rest.find(':') != kNone && rest.back() != ':') {
+    // on, no colon is. A remark (an apostrophe outside a string, or a REM
+    // statement) runs to the end of the line: its colons are text, not
+    // cuts, so that no word of a comment becomes a statement.
+    if (!BeginsWithUpper(SkipIndent(rest), "IF") && rest.find(':') != kNone && rest.back() != ':' &&
+        !BeginsWithRem(SkipIndent(rest))) {
       bool in_string = false;
       std::size_t piece = 0;  // where the piece being scanned begins
       for (std::size_t at = 0; at < rest.size(); ++at) {
         if (rest[at] == '"') {
           in_string = !in_string;
+        } else if (rest[at] == '\'' && !in_string) {
+          break;
         } else if (rest[at] == ':' && !in_string) {
           // A label at the start of the line is handed with its colon.
           bool label = piece == 0 && IsLabelName(rest.substr(0, at));
           statement.assign(rest.substr(piece, at - piece + (label ? 1 : 0)));
           piece = at + 1;
           sink.Take(statement);
-          // The statements behind the THEN of an IF belong to it.
-          if (BeginsWithIfStatement(SkipIndent(rest.substr(piece)))) break;
+          // The statements behind the THEN of an IF belong to it, and a
+          // REM takes the rest of the line.
+          const std::string_view next = SkipIndent(rest.substr(piece));
+          if (BeginsWithIfStatement(next) || BeginsWithRem(next)) break;
         }
       }
       rest = rest.substr(piece);

@@ -93,9 +93,14 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"DO: LOOP WHILE X", {{"DO", 0}, {" LOOP WHILE X", 0}}, 0},
         SplitCase{"A = 1: B = 2:", {{"A = 1: B = 2:", 0}}, 0},
         SplitCase{"A=1::B=2", {{"A=1", 0}, {"", 0}, {"B=2", 0}}, 0},
-        SplitCase{"X = 1 ' note: here", {{"X = 1 ' note", 0}, {" here", 0}}, 0},
+        // A remark runs to the end of its line: its colons are no cuts, so
+        // that none of its words becomes a statement of the cleaned copy.
+        SplitCase{"X = 1 ' note: here", {{"X = 1 ' note: here", 0}}, 0},
         SplitCase{"X = 1: ' note", {{"X = 1", 0}, {" ' note", 0}}, 0},
-        SplitCase{"REM x: y", {{"REM x", 0}, {" y", 0}}, 0},
+        SplitCase{"REM x: y", {{"REM x: y", 0}}, 0},
+        SplitCase{"A = 1: rem x: y", {{"A = 1", 0}, {" rem x: y", 0}}, 0},
+        SplitCase{"REMARK = 1: B = 2", {{"REMARK = 1", 0}, {" B = 2", 0}}, 0},
+        SplitCase{"PRINT \"it's\": X = 1 ' a: b", {{"PRINT \"it's\"", 0}, {" X = 1 ' a: b", 0}}, 0},
         SplitCase{"IFLAG = 1: J = 2", {{"IFLAG = 1: J = 2", 0}}, 0}, SplitCase{"", {}, 0},
         SplitCase{"      ", {}, 0}, SplitCase{"X", {}, 0}, SplitCase{"'", {}, 1}));
 

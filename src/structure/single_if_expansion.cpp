@@ -1,18 +1,22 @@
 #include "structure/single_if_expansion.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/text_rules.h"
 #include "listing/emit_line.h"
 #include "program.h"
 #include "structure/comment_boxes.h"
 #include "structure/lead_line.h"
+#include "traps/condition.h"
 #include "traps/statement_trap.h"
 
 namespace strata {
 namespace {
 
 constexpr std::string_view kPieceIndent = "     ";
+constexpr std::string_view kElse = "ELSE";
 
 // The positions of one pass, counted from 1 in the current IfTail.
 struct Cuts {
@@ -22,14 +26,49 @@ struct Cuts {
   int ElsePos = 0;
 };
 
+// For every offset of the statement, the offset of the next occurrence at
+// or after it (the statement's length when there is none). IfTail only
+// ever loses characters at its front, so one table per searched text
+// answers every search of every pass at once, and a long single-line IF
+// costs time in proportion to its length.
+class NextOccurrence {
+ public:
+  NextOccurrence(std::string_view s, std::string_view t) : next_(s.size() + 1, Length(s)) {
+    for (int at = Length(s) - Length(t); at >= 0; --at) {
+      next_[at] = s.compare(at, t.size(), t) == 0 ? at : next_[at + 1];
+    }
+  }
+
+  /// Like Position over the text from offset `from_offset` on: the position
+  /// (from 1 in that text) of the first occurrence at or after its position
+  /// p, 0 when there is none.
+  int In(int from_offset, int p) const {
+    if (p < 1) Raise(Condition::kIllegalFunctionCall);
+    const int at = from_offset + p - 1;
+    if (at >= Length() || next_[at] == Length()) return 0;
+    return next_[at] - from_offset + 1;
+  }
+
+ private:
+  static int Length(std::string_view s) { return static_cast<int>(s.size()); }
+  int Length() const { return static_cast<int>(next_.size()) - 1; }
+  std::vector<int> next_;
+};
+
 class Expansion {
  public:
-  Expansion(Program& program, StatementTrap& trap)
-      : program_(program), trap_(trap), lead_(program.structure.LeadLine) {}
+  Expansion(Program& program, StatementTrap& trap, const std::string& s)
+      : program_(program),
+        trap_(trap),
+        lead_(program.structure.LeadLine),
+        s_(s),
+        quotes_(s, "\""),
+        colons_(s, ":"),
+        elses_(Upper(s), kElse) {}
 
-  void Prepare(const std::string& s, int then_pos) {
-    trap_.Step([&] { IfHead = Left(s, then_pos + 3); });
-    trap_.Step([&] { IfTail = Mid(s, then_pos + 5); });
+  void Prepare(int then_pos) {
+    trap_.Step([&] { IfHead = Left(s_, then_pos + 3); });
+    trap_.Step([&] { IfTail = Rest(std::string_view(s_), then_pos + 5); });
     trap_.Step([&] { OpenLeadLine(lead_); });
     if (trap_.Holds([&] { return BoxAllowed(program_); })) {
       trap_.Step([&] { BlockBox(program_, trap_, kIfBoxTitle); });
@@ -42,21 +81,21 @@ class Expansion {
   void Passes() {
     for (;;) {
       Cuts cuts;
-      trap_.Step([&] { cuts.QuoteOpen = Position(IfTail, "\""); });
-      trap_.Step([&] { cuts.ColonPos = Position(IfTail, ":"); });
-      trap_.Step([&] { cuts.ElsePos = Position(Upper(IfTail), "ELSE"); });
+      trap_.Step([&] { cuts.QuoteOpen = quotes_.In(TailOffset(), 1); });
+      trap_.Step([&] { cuts.ColonPos = colons_.In(TailOffset(), 1); });
+      trap_.Step([&] { cuts.ElsePos = elses_.In(TailOffset(), 1); });
       if (trap_.Holds([&] { return cuts.QuoteOpen > 0; })) {
-        trap_.Step([&] { cuts.QuoteClose = Position(IfTail, "\"", cuts.QuoteOpen + 1); });
+        trap_.Step([&] { cuts.QuoteClose = quotes_.In(TailOffset(), cuts.QuoteOpen + 1); });
       }
       // Only the first quoted text protects a colon or an ELSE.
       if (trap_.Holds([&] { return Inside(cuts, cuts.ColonPos); })) {
-        trap_.Step([&] { cuts.ColonPos = Position(IfTail, ":", cuts.QuoteClose + 1); });
+        trap_.Step([&] { cuts.ColonPos = colons_.In(TailOffset(), cuts.QuoteClose + 1); });
       }
       if (trap_.Holds([&] { return Inside(cuts, cuts.ElsePos); })) {
-        trap_.Step([&] { cuts.ElsePos = Position(Upper(IfTail), "ELSE", cuts.QuoteClose); });
+        trap_.Step([&] { cuts.ElsePos = elses_.In(TailOffset(), cuts.QuoteClose); });
       }
 
-      if (trap_.Holds([&] { return Upper(Left(IfTail, 4)) == "ELSE"; })) {
+      if (trap_.Holds([&] { return elses_.In(TailOffset(), 1) == 1; })) {
         ElseLine();
         continue;
       }
@@ -87,11 +126,21 @@ class Expansion {
     return cuts.QuoteOpen < position && position < cuts.QuoteClose;
   }
 
+  // The text from position p on (empty when p is past its end), as a view:
+  // cutting IfTail copies nothing.
+  static std::string_view Rest(std::string_view text, int p) {
+    if (p < 1) Raise(Condition::kIllegalFunctionCall);
+    return static_cast<std::size_t>(p) > text.size() ? std::string_view() : text.substr(p - 1);
+  }
+
+  // Where IfTail starts in the statement.
+  int TailOffset() const { return static_cast<int>(s_.size() - IfTail.size()); }
+
   // ELSE and the character after it on a line of their own, at a branch.
   void ElseLine() {
     std::string piece;
     trap_.Step([&] { piece = Left(IfTail, 5); });
-    trap_.Step([&] { IfTail = Mid(IfTail, 6); });
+    trap_.Step([&] { IfTail = Rest(IfTail, 6); });
     SetLastUnit(kBranchMarker);
     Emit(piece);
     SetLastUnit(kContinueMarker);
@@ -103,7 +152,10 @@ class Expansion {
   void StatementLine(int cut, int rest_from) {
     std::string piece;
     trap_.Step([&] { piece = Join(kPieceIndent, Left(IfTail, cut - 1)); });
-    trap_.Step([&] { IfTail = TrimLeft(Mid(IfTail, rest_from)); });
+    trap_.Step([&] {
+      std::string_view rest = Rest(IfTail, rest_from);
+      IfTail = rest.substr(LeadingBlanks(rest));
+    });
     SetLastUnit(kContinueMarker);
     Emit(piece);
     KeepLeadLine();
@@ -123,8 +175,13 @@ class Expansion {
   Program& program_;
   StatementTrap& trap_;
   std::string& lead_;
+  const std::string& s_;
+  const NextOccurrence quotes_;
+  const NextOccurrence colons_;
+  const NextOccurrence elses_;  // in the statement upper-cased
   std::string IfHead;
-  std::string IfTail;
+  /// What is still to be cut: always the end of the statement.
+  std::string_view IfTail;
 };
 
 }  // namespace
@@ -134,8 +191,8 @@ bool ExpandSingleIf(Program& program, StatementTrap& trap, const std::string& s)
   trap.Step([&] { then_pos = Position(Upper(s), "THEN"); });
   if (then_pos == 0) return false;
 
-  Expansion expansion(program, trap);
-  expansion.Prepare(s, then_pos);
+  Expansion expansion(program, trap, s);
+  expansion.Prepare(then_pos);
   expansion.Passes();
   expansion.Close();
   return true;

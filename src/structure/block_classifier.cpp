@@ -32,12 +32,12 @@ class Statement {
   std::string upper_;
 };
 
+}  // namespace
+
 bool BeginsWithApostrophe(std::string_view line) {
-  std::size_t first = LeadingBlanks(line);
+  const std::size_t first = LeadingBlanks(line);
   return first < line.size() && line[first] == '\'';
 }
-
-}  // namespace
 
 StatementKind ClassifyStatement(std::string_view s, int16_t clean_flag,
                                 std::string_view previous_line) {

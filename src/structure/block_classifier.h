@@ -33,6 +33,10 @@ enum class StatementKind {
 StatementKind ClassifyStatement(std::string_view s, int16_t clean_flag,
                                 std::string_view previous_line);
 
+/// The line, after its leading blanks, begins with an apostrophe: it is a
+/// comment line.
+bool BeginsWithApostrophe(std::string_view line);
+
 /// The name of a kind, for test messages.
 const char* KindName(StatementKind kind);
 

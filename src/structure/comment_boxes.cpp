@@ -6,6 +6,7 @@
 #include "console/text_rules.h"
 #include "listing/emit_line.h"
 #include "program.h"
+#include "structure/block_classifier.h"
 #include "traps/statement_trap.h"
 
 namespace strata {
@@ -105,10 +106,7 @@ int ProcTitlePosition(int frame_width, int title_length) {
 }
 
 bool BoxAllowed(const Program& program) {
-  if (program.modes.CommentFlag != 1) return false;
-  const std::string& previous = program.emitter.PreviousLine;
-  const std::size_t first = LeadingBlanks(previous);
-  return first >= previous.size() || previous[first] != '\'';
+  return program.modes.CommentFlag == 1 && !BeginsWithApostrophe(program.emitter.PreviousLine);
 }
 
 void BlockBox(Program& program, StatementTrap& trap, std::string_view title) {

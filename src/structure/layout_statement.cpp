@@ -33,7 +33,7 @@ class StatementLayout {
   // from the statement as it came.
   void MeasureCommentColumn() {
     trap_.Step([&] {
-      if (TrimLeft(s_).starts_with('\'')) comment_column_ = Position(s_, "'") - 1;
+      if (BeginsWithApostrophe(s_)) comment_column_ = Position(s_, "'") - 1;
     });
   }
 

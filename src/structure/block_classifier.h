@@ -12,7 +12,7 @@ enum class StatementKind {
   kSingleLineIf,  // IF ... THEN with more after THEN
   kBlockIf,       // IF ... THEN at the end
   kEndIf,
-  kElse,          // ELSE and ELSEIF
+  kElse,  // ELSE and ELSEIF
   kSelectCase,
   kCase,
   kEndSelect,

@@ -58,8 +58,7 @@ void PlaceTitle(StatementTrap& trap, BoxLines& box, int position, std::string_vi
 void PlaceCommentTitle(StatementTrap& trap, BoxLines& box, int position, std::string_view title,
                        std::string_view prefix) {
   const int apostrophe = Length(prefix) + 1;
-  PlaceTitle(trap, box, position >= 1 && position <= apostrophe ? apostrophe + 1 : position,
-             title);
+  PlaceTitle(trap, box, position >= 1 && position <= apostrophe ? apostrophe + 1 : position, title);
 }
 
 void EmitBoxLines(Program& program, StatementTrap& trap, const BoxLines& box,

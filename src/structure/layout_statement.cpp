@@ -73,21 +73,32 @@ class StatementLayout {
         if (!expanded) Plain();
         return;
       }
-      case StatementKind::kBlockIf: return Opener(kIfBoxTitle);
-      case StatementKind::kSelectCase: return Opener(kCaseBoxTitle);
-      case StatementKind::kWhile: return Opener(kWhileBoxTitle);
-      case StatementKind::kDo: return Opener(kDoBoxTitle);
-      case StatementKind::kFor: return Opener(kForBoxTitle);
-      case StatementKind::kElse: return Branch();
-      case StatementKind::kCase: return CaseBranch();
+      case StatementKind::kBlockIf:
+        return Opener(kIfBoxTitle);
+      case StatementKind::kSelectCase:
+        return Opener(kCaseBoxTitle);
+      case StatementKind::kWhile:
+        return Opener(kWhileBoxTitle);
+      case StatementKind::kDo:
+        return Opener(kDoBoxTitle);
+      case StatementKind::kFor:
+        return Opener(kForBoxTitle);
+      case StatementKind::kElse:
+        return Branch();
+      case StatementKind::kCase:
+        return CaseBranch();
       case StatementKind::kEndIf:
       case StatementKind::kEndSelect:
       case StatementKind::kWend:
       case StatementKind::kLoop:
-      case StatementKind::kNext: return Closer();
-      case StatementKind::kSub: return ProcedureHeader("SUBROUTINE", 4);
-      case StatementKind::kFunction: return ProcedureHeader("FUNCTION", 9);
-      case StatementKind::kPlain: return Plain();
+      case StatementKind::kNext:
+        return Closer();
+      case StatementKind::kSub:
+        return ProcedureHeader("SUBROUTINE", 4);
+      case StatementKind::kFunction:
+        return ProcedureHeader("FUNCTION", 9);
+      case StatementKind::kPlain:
+        return Plain();
     }
   }
 
@@ -152,8 +163,7 @@ class StatementLayout {
     EmitEmpty();
     EmitEmpty();
     EmitStatement();
-    trap_.Step(
-        [&] { AddIndexEntry(program_, index_type, TrimLeft(Mid(heading, name_from))); });
+    trap_.Step([&] { AddIndexEntry(program_, index_type, TrimLeft(Mid(heading, name_from))); });
     if (trap_.Holds([&] { return program_.modes.CleanFlag != 1; })) {
       trap_.Step([&] { EmitProcBox(program_, trap_, box); });
     }

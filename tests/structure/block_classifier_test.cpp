@@ -32,9 +32,9 @@ INSTANTIATE_TEST_SUITE_P(
         // IF: single-line unless it ends with THEN; the third character must be a blank.
         Row{"IF X THEN Y = 1", K::kSingleLineIf}, Row{"IF X GOTO 10", K::kSingleLineIf},
         Row{"if x then y", K::kSingleLineIf}, Row{"IF X THEN", K::kBlockIf},
-        Row{"If a < b Then", K::kBlockIf}, Row{"IF(X)THEN", K::kPlain},
-        Row{"IFFY = 1", K::kPlain}, Row{"END IF", K::kEndIf}, Row{"end if", K::kEndIf},
-        Row{"ENDIF", K::kPlain}, Row{"END  IF", K::kPlain},
+        Row{"If a < b Then", K::kBlockIf}, Row{"IF(X)THEN", K::kPlain}, Row{"IFFY = 1", K::kPlain},
+        Row{"END IF", K::kEndIf}, Row{"end if", K::kEndIf}, Row{"ENDIF", K::kPlain},
+        Row{"END  IF", K::kPlain},
         // ELSE and ELSEIF, followed by a blank or alone.
         Row{"ELSE", K::kElse}, Row{"ELSE IF X THEN", K::kElse}, Row{"ELSEIF X THEN", K::kElse},
         Row{"ELSEIF", K::kElse}, Row{"ELSEWHERE = 1", K::kPlain},
@@ -48,10 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"DOUBLE = 1", K::kPlain}, Row{"LOOP", K::kLoop}, Row{"LOOP UNTIL X", K::kLoop},
         Row{"LOOPS = 2", K::kPlain},
         // FOR is compared in its own letters, without a test on what follows.
-        Row{"FOR I = 1 TO 3", K::kFor}, Row{"FORMAT:", K::kFor},
-        Row{"for i = 1 to 3", K::kPlain}, Row{"FOR I = 1 TO 3: NEXT I", K::kPlain},
-        Row{"FOR I = 1 TO 3: next i", K::kFor}, Row{"NEXT I", K::kNext},
-        Row{"next i", K::kNext}, Row{"NEXT", K::kNext}, Row{"NEXTONE = 1", K::kPlain},
+        Row{"FOR I = 1 TO 3", K::kFor}, Row{"FORMAT:", K::kFor}, Row{"for i = 1 to 3", K::kPlain},
+        Row{"FOR I = 1 TO 3: NEXT I", K::kPlain}, Row{"FOR I = 1 TO 3: next i", K::kFor},
+        Row{"NEXT I", K::kNext}, Row{"next i", K::kNext}, Row{"NEXT", K::kNext},
+        Row{"NEXTONE = 1", K::kPlain},
         // Procedures.
         Row{"SUB Show (N%)", K::kSub}, Row{"SUB Show STATIC", K::kSub}, Row{"SUB", K::kPlain},
         Row{"SUBTOTAL = 1", K::kPlain}, Row{"END SUB", K::kPlain},

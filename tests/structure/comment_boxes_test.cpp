@@ -15,7 +15,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-void Append(Lines& lines, const Lines& more) { lines.insert(lines.end(), more.begin(), more.end()); }
+void Append(Lines& lines, const Lines& more) {
+  lines.insert(lines.end(), more.begin(), more.end());
+}
 
 TEST(CommentBoxesTest, WorkedExampleInTheCleanCopyWithComments) {
   LayoutHarness run(LayoutMode::kCleanWithComments);
@@ -29,8 +31,8 @@ TEST(CommentBoxesTest, WorkedExampleInTheCleanCopyWithComments) {
   Append(expected, BoxPicture(10, 0, 68, "COMMENT FOR CASE STATEMENT", 21));
   expected.push_back("          SELECT CASE I");
   Append(expected, BoxPicture(15, 0, 63, "COMMENT FOR CASE STATEMENT", 18));
-  Append(expected, {"          CASE 1", "               BEEP", "          END SELECT", "     NEXT I",
-                    "' last loop", "     DO", "     LOOP"});
+  Append(expected, {"          CASE 1", "               BEEP", "          END SELECT",
+                    "     NEXT I", "' last loop", "     DO", "     LOOP"});
   const Lines lines = run.Lines();
   EXPECT_EQ(Joined(lines), Joined(expected));
 
@@ -86,15 +88,20 @@ TEST_P(OutermostBoxTest, PlacesItsTitleAtTheTablePosition) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OutermostBoxTest,
-    ::testing::Values(
-        BoxRow{"If", {}, "IF X THEN", 5, 73, "COMMENT FOR IF STATEMENT", 24},
-        BoxRow{"Select", {}, "SELECT CASE X", 5, 73, "COMMENT FOR CASE STATEMENT", 23},
-        BoxRow{"While", {}, "WHILE X", 5, 73, "COMMENT FOR WHILE LOOP", 25},
-        BoxRow{"Do", {}, "DO", 5, 73, "COMMENT FOR DO LOOP", 26},
-        BoxRow{"For", {}, "FOR I = 1 TO 2", 5, 73, "COMMENT FOR FOR STATEMENT", 24},
-        // The CaseBox stands five columns right of the blanked lead line.
-        BoxRow{"Case", {"SELECT CASE X", "X = 1"}, "CASE 1", 10, 68,
-               "COMMENT FOR CASE STATEMENT", 21}),
+    ::testing::Values(BoxRow{"If", {}, "IF X THEN", 5, 73, "COMMENT FOR IF STATEMENT", 24},
+                      BoxRow{
+                          "Select", {}, "SELECT CASE X", 5, 73, "COMMENT FOR CASE STATEMENT", 23},
+                      BoxRow{"While", {}, "WHILE X", 5, 73, "COMMENT FOR WHILE LOOP", 25},
+                      BoxRow{"Do", {}, "DO", 5, 73, "COMMENT FOR DO LOOP", 26},
+                      BoxRow{"For", {}, "FOR I = 1 TO 2", 5, 73, "COMMENT FOR FOR STATEMENT", 24},
+                      // The CaseBox stands five columns right of the blanked lead line.
+                      BoxRow{"Case",
+                             {"SELECT CASE X", "X = 1"},
+                             "CASE 1",
+                             10,
+                             68,
+                             "COMMENT FOR CASE STATEMENT",
+                             21}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommentBoxesTest, NoBoxAfterACommentLineButAfterARemLine) {
@@ -103,9 +110,9 @@ TEST(CommentBoxesTest, NoBoxAfterACommentLineButAfterARemLine) {
            "IF X THEN Y = 1", "LOOP"});
   Lines expected = {"   ' loops", "     DO", "          REM inner"};
   Append(expected, BoxPicture(10, 0, 68, "COMMENT FOR WHILE LOOP", 23));
-  Append(expected, {"          WHILE X", Blanks(15) + "' a label", Blanks(15) + "Here:",
-                    Blanks(15) + "' an if", Blanks(15) + "IF X THEN", Blanks(20) + "Y = 1",
-                    Blanks(15) + "END IF", "          LOOP"});
+  Append(expected, {"          WHILE X", Blanks(15) + "' a label",
+                    Blanks(15) + "Here:", Blanks(15) + "' an if", Blanks(15) + "IF X THEN",
+                    Blanks(20) + "Y = 1", Blanks(15) + "END IF", "          LOOP"});
   EXPECT_EQ(Joined(run.Lines()), Joined(expected));
 }
 

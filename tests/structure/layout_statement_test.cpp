@@ -15,11 +15,9 @@ namespace {
 using Lines = std::vector<std::string>;
 
 const Lines kWorkedExample = {
-    "Start:",          "FOR I = 1 TO 3",  "IF I = 2 THEN",   "PRINT \"two\"",
-    "ELSE",            "PRINT I",         "END IF",          "NEXT I",
-    "SELECT CASE K",   "CASE 1",          "BEEP",            "END SELECT",
-    "   ' done",       "SUB Show (N%)",   "DO WHILE N% > 0", "N% = N% - 1",
-    "LOOP",            "END SUB",
+    "Start:",    "FOR I = 1 TO 3", "IF I = 2 THEN",   "PRINT \"two\"", "ELSE", "PRINT I",
+    "END IF",    "NEXT I",         "SELECT CASE K",   "CASE 1",        "BEEP", "END SELECT",
+    "   ' done", "SUB Show (N%)",  "DO WHILE N% > 0", "N% = N% - 1",   "LOOP", "END SUB",
 };
 
 const std::string kRule75 = [] {
@@ -138,14 +136,20 @@ INSTANTIATE_TEST_SUITE_P(
         PlainCase{"CommentWithOneBlankLosesIt", {}, " ' note", "' note"},
         PlainCase{"CommentInsideGetsFiveBlanks", {"DO"}, "' note", "║         ' note"},
         // A comment that came indented gets five blanks inside a block too.
-        PlainCase{"IndentedCommentInside", {"DO", "DO"}, "            ' note",
-                  "║    ║         ' note"},
+        PlainCase{
+            "IndentedCommentInside", {"DO", "DO"}, "            ' note", "║    ║         ' note"},
         PlainCase{"TabAtTheStartIsDropped", {}, "\tBEEP", "BEEP"},
         PlainCase{"FormFeedAndBlanksAreDropped", {"DO"}, "\x0c  \t BEEP  ", "║         BEEP"},
-        PlainCase{"EscapeStays", {}, "\x1b" "BEEP", Cp437ToUtf8("\x1b" "BEEP")},
+        PlainCase{"EscapeStays",
+                  {},
+                  "\x1b"
+                  "BEEP",
+                  Cp437ToUtf8("\x1b"
+                              "BEEP")},
         PlainCase{"ControlHidesAComment", {}, "\t   ' note", "' note"},
         PlainCase{"LowerCaseForIsPlain", {}, "for i = 1 to 3", "FOR i = 1 TO 3"},
-        PlainCase{"ForWithItsNextKeptWhole", {}, "FOR I = 1 TO 3: NEXT I", "FOR I = 1 TO 3: NEXT I"},
+        PlainCase{
+            "ForWithItsNextKeptWhole", {}, "FOR I = 1 TO 3: NEXT I", "FOR I = 1 TO 3: NEXT I"},
         PlainCase{"SelectWithTwoBlanks", {}, "SELECT  CASE X", "SELECT  CASE X"},
         PlainCase{"Double", {"DO"}, "DOUBLE = 1", "║         DOUBLE = 1"},
         PlainCase{"Loops", {}, "LOOPS = 2", "LOOPS = 2"},
@@ -157,8 +161,10 @@ TEST(LayoutStatementTest, ClosersAndOpenersMatchByPositionNotByKind) {
   // next in lower case closes the innermost block, and LOOP closes a FOR.
   run.Lay({"DO", "FOR I = 1 TO 3", "next i", "FOR J = 1 TO 2", "LOOP", "LOOP", "next i", "X = 1"});
   const Lines expected = {
-      "╔═══>DO",        "║    ╔═══>FOR I = 1 TO 3", "║    ╚═══>NEXT i", "║    ╔═══>FOR J = 1 TO 2",
-      "║    ╚═══>LOOP", "╚═══>LOOP",                "NEXT i",            "X = 1",
+      "╔═══>DO",          "║    ╔═══>FOR I = 1 TO 3",
+      "║    ╚═══>NEXT i", "║    ╔═══>FOR J = 1 TO 2",
+      "║    ╚═══>LOOP",   "╚═══>LOOP",
+      "NEXT i",           "X = 1",
   };
   EXPECT_EQ(Joined(run.Lines()), Joined(expected));
   EXPECT_EQ(run.LeadLine(), "");
@@ -192,9 +198,14 @@ TEST(LayoutStatementTest, LabelsAreRecordedAndListedAsPlainStatements) {
   LayoutHarness run(LayoutMode::kPrint);
   run.Lay({"DO", "Loop1:", "CLS:", "CASE1:", "LOOP", "FORMAT:", "NEXT"});
   const Lines expected = {
-      "╔═══>DO", "║         Loop1:", "║         CLS:", "║         CASE1:", "╚═══>LOOP",
+      "╔═══>DO",
+      "║         Loop1:",
+      "║         CLS:",
+      "║         CASE1:",
+      "╚═══>LOOP",
       // A label that starts with FOR also opens a block.
-      "╔═══>FORMAT:", "╚═══>NEXT",
+      "╔═══>FORMAT:",
+      "╚═══>NEXT",
   };
   EXPECT_EQ(Joined(run.Lines()), Joined(expected));
   const auto& entries = run.program.names.entries;

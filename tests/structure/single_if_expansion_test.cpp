@@ -17,8 +17,8 @@ TEST(SingleIfExpansionTest, WorkedExampleAtTheOutermostLevel) {
   LayoutHarness run(LayoutMode::kPrint);
   run.LayOne("IF X > 0 THEN Y = 1: Z = 2 ELSE Y = -1");
   const Lines expected = {
-      "╔═══>IF X > 0 THEN", "║         Y = 1", "║         Z = 2 ", "╠═══>ELSE ",
-      "║         Y = -1",   "╚═══>END IF",
+      "╔═══>IF X > 0 THEN", "║         Y = 1",  "║         Z = 2 ",
+      "╠═══>ELSE ",         "║         Y = -1", "╚═══>END IF",
   };
   EXPECT_EQ(Joined(run.Lines()), Joined(expected));
   EXPECT_EQ(run.LeadLine(), "");
@@ -27,8 +27,8 @@ TEST(SingleIfExpansionTest, WorkedExampleAtTheOutermostLevel) {
 
 TEST(SingleIfExpansionTest, WorkedExampleInTheCleanCopies) {
   const Lines block = {
-      "     IF X > 0 THEN", "          Y = 1", "          Z = 2 ", "     ELSE ",
-      "          Y = -1",   "     END IF",
+      "     IF X > 0 THEN", "          Y = 1",  "          Z = 2 ",
+      "     ELSE ",         "          Y = -1", "     END IF",
   };
   LayoutHarness plain(LayoutMode::kCleanWithoutComments);
   plain.LayOne("IF X > 0 THEN Y = 1: Z = 2 ELSE Y = -1");
@@ -46,9 +46,14 @@ TEST(SingleIfExpansionTest, WorkedExampleInsideABlockWithAColonInAString) {
   LayoutHarness run(LayoutMode::kPrint);
   run.Lay({"FOR I = 1 TO 3", "IF I = 2 THEN PRINT \"a:b\": GOTO Start ELSE PRINT I", "NEXT I"});
   const Lines expected = {
-      "╔═══>FOR I = 1 TO 3",     "║    ╔═══>IF I = 2 THEN", "║    ║         PRINT \"a:b\"",
-      "║    ║         GOTO Start ", "║    ╠═══>ELSE ",          "║    ║         PRINT I",
-      "║    ╚═══>END IF",          "╚═══>NEXT I",
+      "╔═══>FOR I = 1 TO 3",
+      "║    ╔═══>IF I = 2 THEN",
+      "║    ║         PRINT \"a:b\"",
+      "║    ║         GOTO Start ",
+      "║    ╠═══>ELSE ",
+      "║    ║         PRINT I",
+      "║    ╚═══>END IF",
+      "╚═══>NEXT I",
   };
   EXPECT_EQ(Joined(run.Lines()), Joined(expected));
 }
@@ -91,14 +96,14 @@ INSTANTIATE_TEST_SUITE_P(
         IfCase{"CommentCutAtItsColon",
                "IF X THEN Y = 1 ' a: b",
                {"╔═══>IF X THEN", "║         Y = 1 ' a", "║         b", "╚═══>END IF"}},
-        IfCase{"CommentCutAtItsElse",
-               "IF X THEN Y = 1 ' or else",
-               {"╔═══>IF X THEN", "║         Y = 1 ' or ", "╠═══>else", "║         ",
-                "╚═══>END IF"}},
-        IfCase{"LettersKeptButEndIfInCapitals",
-               "if x then y = 1 else y = 2",
-               {"╔═══>if x then", "║         y = 1 ", "╠═══>else ", "║         y = 2",
-                "╚═══>END IF"}},
+        IfCase{
+            "CommentCutAtItsElse",
+            "IF X THEN Y = 1 ' or else",
+            {"╔═══>IF X THEN", "║         Y = 1 ' or ", "╠═══>else", "║         ", "╚═══>END IF"}},
+        IfCase{
+            "LettersKeptButEndIfInCapitals",
+            "if x then y = 1 else y = 2",
+            {"╔═══>if x then", "║         y = 1 ", "╠═══>else ", "║         y = 2", "╚═══>END IF"}},
         IfCase{"ColonAndElseInTheFirstStringDoNotCut",
                "IF X THEN PRINT \"ELSE:\"; Y ELSE STOP",
                {"╔═══>IF X THEN", "║         PRINT \"ELSE:\"; Y ", "╠═══>ELSE ", "║         STOP",

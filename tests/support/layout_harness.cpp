@@ -28,7 +28,10 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
 }
 
 std::string WithoutEmphasis(std::string line) {
-  for (const char* code : {"\x1b" "E", "\x1b" "F"}) {
+  for (const char* code : {"\x1b"
+                           "E",
+                           "\x1b"
+                           "F"}) {
     for (std::size_t at; (at = line.find(code)) != std::string::npos;) line.erase(at, 2);
   }
   return line;
@@ -93,9 +96,7 @@ std::vector<std::string> LayoutHarness::Lines() {
   return lines;
 }
 
-std::string LayoutHarness::LeadLine() const {
-  return Cp437ToUtf8(program.structure.LeadLine);
-}
+std::string LayoutHarness::LeadLine() const { return Cp437ToUtf8(program.structure.LeadLine); }
 
 std::string Blanks(int n) { return std::string(n, ' '); }
 

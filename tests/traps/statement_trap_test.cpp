@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Statements, LeadLineEmptyTest,
 TEST(StatementTrapLayoutTest, StrayEndIfAtTheOutermostLevelLeavesTheRestAlone) {
   LayoutHarness run(LayoutMode::kPrint);
   run.Lay({"DO", "LOOP", "END IF", "FOR I = 1 TO 2", "X = I", "NEXT I"});
-  const Lines expected = {"╔═══>DO",    "╚═══>LOOP",       "END IF", "╔═══>FOR I = 1 TO 2",
+  const Lines expected = {"╔═══>DO",         "╚═══>LOOP",  "END IF", "╔═══>FOR I = 1 TO 2",
                           "║         X = I", "╚═══>NEXT I"};
   EXPECT_EQ(Joined(run.Lines()), Joined(expected));
   EXPECT_EQ(run.program.structure.OldLeadLine, "");
@@ -171,9 +171,12 @@ TEST(DeepBoxTest, AtFiftyTheIfTitleCoversTheSideOfTheFrame) {
 TEST(DeepBoxTest, AtFiftyFiveTheIfBoxIsUntitledAndTheStatementGoesOn) {
   const Lines lines = LaidAtDepth(50, {"IF X THEN Y = 1", "Z = 2"});
   const Lines expected = {
-      Blanks(55) + "'╔" + Rule(20) + "╗", Blanks(55) + "'║" + Blanks(20) + "║",
-      Blanks(55) + "'╚" + Rule(20) + "╝", Blanks(55) + "IF X THEN",
-      Blanks(60) + "Y = 1",               Blanks(55) + "END IF",
+      Blanks(55) + "'╔" + Rule(20) + "╗",
+      Blanks(55) + "'║" + Blanks(20) + "║",
+      Blanks(55) + "'╚" + Rule(20) + "╝",
+      Blanks(55) + "IF X THEN",
+      Blanks(60) + "Y = 1",
+      Blanks(55) + "END IF",
       Blanks(55) + "Z = 2",
   };
   EXPECT_EQ(Joined(lines), Joined(expected));

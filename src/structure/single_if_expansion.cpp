@@ -1,5 +1,7 @@
 #include "structure/single_if_expansion.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,22 +22,64 @@ constexpr std::string_view kElse = "ELSE";
 
 // The positions of one pass, counted from 1 in the current IfTail.
 struct Cuts {
-  int QuoteOpen = 0;
-  int QuoteClose = 0;
   int ColonPos = 0;
   int ElsePos = 0;
 };
 
-// For every offset of the statement, the offset of the next occurrence at
-// or after it (the statement's length when there is none). IfTail only
-// ever loses characters at its front, so one table per searched text
-// answers every search of every pass at once, and a long single-line IF
-// costs time in proportion to its length.
+bool IsNameCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+         c == '_';
+}
+
+/// True when the text at offset `at` is the word in capitals, its letters
+/// taken in any case.
+bool WordAt(std::string_view s, std::size_t at, std::string_view word) {
+  if (at + word.size() > s.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    char c = s[at + i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != word[i]) return false;
+  }
+  if (at > 0 && IsNameCharacter(s[at - 1])) return false;
+  return at + word.size() == s.size() || !IsNameCharacter(s[at + word.size()]);
+}
+
+/// True when the text begins with a REM remark.
+bool BeginsWithRem(std::string_view s) { return WordAt(s, 0, "REM"); }
+
+// Which offsets of the statement are text rather than statements: those
+// inside a double-quoted string, and everything from an apostrophe outside
+// a string on (a remark). A colon or an ELSE there cuts nothing, so no
+// string is broken and no word of a comment becomes a statement.
+std::vector<bool> TextOffsets(std::string_view s) {
+  std::vector<bool> text(s.size(), false);
+  bool in_string = false;
+  for (std::size_t at = 0; at < s.size(); ++at) {
+    if (s[at] == '"') {
+      in_string = !in_string;
+      text[at] = true;
+    } else if (s[at] == '\'' && !in_string) {
+      std::fill(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), true);
+      break;
+    } else {
+      text[at] = in_string;
+    }
+  }
+  return text;
+}
+
+// For every offset of the statement, the offset of the next offset at or
+// after it where the searched thing stands (the statement's length when
+// there is none). IfTail only ever loses characters at its front, so one
+// table per searched thing answers every search of every pass at once, and
+// a long single-line IF costs time in proportion to its length.
 class NextOccurrence {
  public:
-  NextOccurrence(std::string_view s, std::string_view t) : next_(s.size() + 1, Length(s)) {
-    for (int at = Length(s) - Length(t); at >= 0; --at) {
-      next_[at] = s.compare(at, t.size(), t) == 0 ? at : next_[at + 1];
+  template <class Stands>
+  NextOccurrence(std::size_t length, Stands stands_at)
+      : next_(length + 1, static_cast<int>(length)) {
+    for (int at = static_cast<int>(length) - 1; at >= 0; --at) {
+      next_[at] = stands_at(static_cast<std::size_t>(at)) ? at : next_[at + 1];
     }
   }
 
@@ -62,9 +106,9 @@ class Expansion {
         trap_(trap),
         lead_(program.structure.LeadLine),
         s_(s),
-        quotes_(s, "\""),
-        colons_(s, ":"),
-        elses_(Upper(s), kElse) {}
+        text_(TextOffsets(s)),
+        colons_(s.size(), [&](std::size_t at) { return s[at] == ':' && !text_[at]; }),
+        elses_(s.size(), [&](std::size_t at) { return IsElseWord(at); }) {}
 
   void Prepare(int then_pos) {
     trap_.Step([&] { IfHead = Left(s_, then_pos + 3); });
@@ -80,19 +124,12 @@ class Expansion {
 
   void Passes() {
     for (;;) {
+      // The next colon and the next ELSE outside strings and remarks; a REM
+      // at the start of the rest keeps the whole rest as its remark.
       Cuts cuts;
-      trap_.Step([&] { cuts.QuoteOpen = quotes_.In(TailOffset(), 1); });
-      trap_.Step([&] { cuts.ColonPos = colons_.In(TailOffset(), 1); });
-      trap_.Step([&] { cuts.ElsePos = elses_.In(TailOffset(), 1); });
-      if (trap_.Holds([&] { return cuts.QuoteOpen > 0; })) {
-        trap_.Step([&] { cuts.QuoteClose = quotes_.In(TailOffset(), cuts.QuoteOpen + 1); });
-      }
-      // Only the first quoted text protects a colon or an ELSE.
-      if (trap_.Holds([&] { return Inside(cuts, cuts.ColonPos); })) {
-        trap_.Step([&] { cuts.ColonPos = colons_.In(TailOffset(), cuts.QuoteClose + 1); });
-      }
-      if (trap_.Holds([&] { return Inside(cuts, cuts.ElsePos); })) {
-        trap_.Step([&] { cuts.ElsePos = elses_.In(TailOffset(), cuts.QuoteClose); });
+      if (trap_.Holds([&] { return !BeginsWithRem(IfTail); })) {
+        trap_.Step([&] { cuts.ColonPos = colons_.In(TailOffset(), 1); });
+        trap_.Step([&] { cuts.ElsePos = elses_.In(TailOffset(), 1); });
       }
 
       if (trap_.Holds([&] { return elses_.In(TailOffset(), 1) == 1; })) {
@@ -122,9 +159,9 @@ class Expansion {
   }
 
  private:
-  static bool Inside(const Cuts& cuts, int position) {
-    return cuts.QuoteOpen < position && position < cuts.QuoteClose;
-  }
+  // ELSE as a word of its own (in any letter case) outside strings and
+  // remarks: not the ELSE inside a name such as MODELSET.
+  bool IsElseWord(std::size_t at) const { return !text_[at] && WordAt(s_, at, kElse); }
 
   // The text from position p on (empty when p is past its end), as a view:
   // cutting IfTail copies nothing.
@@ -176,9 +213,9 @@ class Expansion {
   StatementTrap& trap_;
   std::string& lead_;
   const std::string& s_;
-  const NextOccurrence quotes_;
+  const std::vector<bool> text_;  // offsets inside strings and remarks
   const NextOccurrence colons_;
-  const NextOccurrence elses_;  // in the statement upper-cased
+  const NextOccurrence elses_;
   std::string IfHead;
   /// What is still to be cut: always the end of the statement.
   std::string_view IfTail;

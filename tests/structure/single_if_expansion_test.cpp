@@ -79,9 +79,14 @@ TEST_P(SingleIfCaseTest, IsCutIntoTheseLines) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SingleIfCaseTest,
     ::testing::Values(
-        IfCase{"ElseInsideAName",
+        // ELSE counts only as a word of its own: a name that holds the
+        // letters (MODELSET, ELSEWHERE) is not cut into pieces.
+        IfCase{"ElseInsideANameDoesNotCut",
                "IF X THEN MODELSET = 1",
-               {"╔═══>IF X THEN", "║         MOD", "╠═══>ELSET", "║          = 1", "╚═══>END IF"}},
+               {"╔═══>IF X THEN", "║         MODELSET = 1", "╚═══>END IF"}},
+        IfCase{"NameBeginningWithElseDoesNotBranch",
+               "IF X THEN ELSEWHERE = 1: Y = 2",
+               {"╔═══>IF X THEN", "║         ELSEWHERE = 1", "║         Y = 2", "╚═══>END IF"}},
         IfCase{"TwoElsesInOneBlock",
                "IF X THEN Y = 1 ELSE IF Z THEN Y = 2 ELSE Y = 3",
                {"╔═══>IF X THEN", "║         Y = 1 ", "╠═══>ELSE ", "║         IF Z THEN Y = 2 ",
@@ -93,13 +98,20 @@ INSTANTIATE_TEST_SUITE_P(
                "IF X THEN ELSE B = 2",
                {"╔═══>IF X THEN", "╠═══>ELSE ", "║         B = 2", "╚═══>END IF"}},
         IfCase{"LineNumber", "IF X THEN 100", {"╔═══>IF X THEN", "║         100", "╚═══>END IF"}},
-        IfCase{"CommentCutAtItsColon",
+        // A remark runs to the end of the statement: its colons and its
+        // words never become statements or branches.
+        IfCase{"CommentKeepsItsColon",
                "IF X THEN Y = 1 ' a: b",
-               {"╔═══>IF X THEN", "║         Y = 1 ' a", "║         b", "╚═══>END IF"}},
-        IfCase{
-            "CommentCutAtItsElse",
-            "IF X THEN Y = 1 ' or else",
-            {"╔═══>IF X THEN", "║         Y = 1 ' or ", "╠═══>else", "║         ", "╚═══>END IF"}},
+               {"╔═══>IF X THEN", "║         Y = 1 ' a: b", "╚═══>END IF"}},
+        IfCase{"CommentKeepsItsElse",
+               "IF X THEN Y = 1 ' or else",
+               {"╔═══>IF X THEN", "║         Y = 1 ' or else", "╚═══>END IF"}},
+        IfCase{"RemKeepsTheRest",
+               "IF X THEN Y = 1: REM a: b ELSE c",
+               {"╔═══>IF X THEN", "║         Y = 1", "║         REM a: b ELSE c", "╚═══>END IF"}},
+        IfCase{"ApostropheInAStringIsNoComment",
+               "IF X THEN PRINT \"it's\": BEEP",
+               {"╔═══>IF X THEN", "║         PRINT \"it's\"", "║         BEEP", "╚═══>END IF"}},
         IfCase{
             "LettersKeptButEndIfInCapitals",
             "if x then y = 1 else y = 2",
@@ -108,10 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
                "IF X THEN PRINT \"ELSE:\"; Y ELSE STOP",
                {"╔═══>IF X THEN", "║         PRINT \"ELSE:\"; Y ", "╠═══>ELSE ", "║         STOP",
                 "╚═══>END IF"}},
-        IfCase{"ColonInTheSecondStringCuts",
-               "IF X THEN PRINT \"A\"; \"B:C\": BEEP",
-               {"╔═══>IF X THEN", "║         PRINT \"A\"; \"B", "║         C\"", "║         BEEP",
-                "╚═══>END IF"}},
+        // Every string protects its colons, not only the first.
+        IfCase{
+            "ColonInTheSecondStringDoesNotCut",
+            "IF X THEN PRINT \"A\"; \"B:C\": BEEP",
+            {"╔═══>IF X THEN", "║         PRINT \"A\"; \"B:C\"", "║         BEEP", "╚═══>END IF"}},
         IfCase{"FirstThenIsInsideTheString",
                "IF A$ = \"THEN\" THEN B = 1",
                {"╔═══>IF A$ = \"THEN", "║          THEN B = 1", "╚═══>END IF"}},

@@ -38,7 +38,6 @@ struct FileTable::Slot {
 
   // Writing.
   std::unique_ptr<OutputFile> output;
-  std::optional<Condition> write_failure;
   /// For a staged copy: the temporary file the bytes go to until commit.
   std::string staged_path;
 };
@@ -104,23 +103,17 @@ void FileTable::CommitStaged(int number) {
   RequireNumber(number);
   if (!slots_[number]) Raise(Condition::kBadFileNameOrNumber);
   if (slots_[number]->staged_path.empty()) Raise(Condition::kBadFileMode);
-  // The number is closed from here on, whatever happens below.
-  std::unique_ptr<Slot> slot = std::move(slots_[number]);
-  try {
-    slot->output->Close();
-    files_.Rename(slot->staged_path, slot->host_path);
-  } catch (const Failure&) {
-    // A copy whose last bytes may not have reached the disk must not
-    // replace the target: the temporary file goes and the failure is raised
-    // on, never swallowed.
-    files_.Remove(slot->staged_path);
-    ForgetStagedFile(slot->staged_path);
-    throw;
-  }
+  Slot* slot = slots_[number].get();
+  // A copy whose close or move fails stays an uncommitted staged file: the
+  // failure is raised on, and closing the number (the fatal report closes
+  // every file) removes the temporary file and leaves the target as it was.
+  slot->output->Close();
+  files_.Rename(slot->staged_path, slot->host_path);
   ForgetStagedFile(slot->staged_path);
+  std::unique_ptr<Slot> committed = std::move(slots_[number]);
   // Exactly one copy remains: other spellings of the target's name in its
   // directory go.
-  auto [directory, name] = SplitPath(slot->host_path);
+  auto [directory, name] = SplitPath(committed->host_path);
   for (const std::string& entry : files_.List(directory)) {
     if (entry != name && SameNameIgnoringCase(entry, name))
       files_.Remove(JoinHostPath(directory, entry));
@@ -198,18 +191,13 @@ void FileTable::WriteLine(int number, std::string_view text) {
   bytes.reserve(text.size() + 2);
   bytes.append(text);
   bytes.append("\r\n");
-  try {
-    slot->output->Write(bytes);
-  } catch (const Failure& failure) {
-    // Only noted, never swallowed: the caller sees the failure as raised.
-    if (!slot->write_failure) slot->write_failure = failure.condition();
-    throw;
-  }
+  slot->output->Write(bytes);
 }
 
 std::optional<Condition> FileTable::WriteFailure(int number) const {
   if (number < 1 || number > 255 || !slots_[number]) return std::nullopt;
-  return slots_[number]->write_failure;
+  const Slot& slot = *slots_[number];
+  return slot.output ? slot.output->first_failure() : std::nullopt;
 }
 
 std::string FileTable::HostPath(int number) const {

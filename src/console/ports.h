@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "traps/condition.h"
+
 namespace strata {
 
 class ScreenModel;
@@ -66,6 +68,19 @@ class OutputFile {
   /// Raises "Disk full", "Device I/O error" and the like.
   virtual void Write(std::string_view bytes) = 0;
   virtual void Close() = 0;
+  /// The first failure a write raised, so that a program that went on after
+  /// it (the statement trap swallows it) still knows the file is incomplete.
+  virtual std::optional<Condition> first_failure() const { return first_failure_; }
+
+ protected:
+  /// Notes the first failure, then raises it.
+  [[noreturn]] void Fail(Condition condition) {
+    if (!first_failure_) first_failure_ = condition;
+    Raise(condition);
+  }
+
+ private:
+  std::optional<Condition> first_failure_;
 };
 
 enum class EntryKind { kMissing, kFile, kDirectory, kOther };

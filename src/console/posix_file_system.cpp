@@ -12,27 +12,37 @@ namespace strata {
 
 Condition FileConditionOf(int error_number) {
   switch (error_number) {
-    case ENOENT: return Condition::kFileNotFound;
-    case ENOTDIR: return Condition::kPathNotFound;
-    case EISDIR: return Condition::kPathFileAccessError;
+    case ENOENT:
+      return Condition::kFileNotFound;
+    case ENOTDIR:
+      return Condition::kPathNotFound;
+    case EISDIR:
+      return Condition::kPathFileAccessError;
     case EACCES:
     case EPERM:
-    case EROFS: return Condition::kPermissionDenied;
+    case EROFS:
+      return Condition::kPermissionDenied;
     case EMFILE:
-    case ENFILE: return Condition::kTooManyFiles;
+    case ENFILE:
+      return Condition::kTooManyFiles;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return Condition::kDiskFull;
+    case EFBIG:
+      return Condition::kDiskFull;
     case EBUSY:
-    case ETXTBSY: return Condition::kPathFileAccessError;
+    case ETXTBSY:
+      return Condition::kPathFileAccessError;
     case ENAMETOOLONG:
     case ELOOP:
     case EILSEQ:
-    case EINVAL: return Condition::kBadFileName;
+    case EINVAL:
+      return Condition::kBadFileName;
     case ENXIO:
     case ENODEV:
-    case ENOMEDIUM: return Condition::kDiskNotReady;
-    default: return Condition::kDeviceIoError;
+    case ENOMEDIUM:
+      return Condition::kDiskNotReady;
+    default:
+      return Condition::kDeviceIoError;
   }
 }
 
@@ -45,15 +55,15 @@ class PosixOutputFile : public OutputFile {
     if (fd_ >= 0) ::close(fd_);
   }
   void Write(std::string_view bytes) override {
-    if (fd_ < 0) Raise(Condition::kBadFileNameOrNumber);
+    if (fd_ < 0) Fail(Condition::kBadFileNameOrNumber);
     while (!bytes.empty()) {
       ssize_t n = ::write(fd_, bytes.data(), bytes.size());
       if (n < 0) {
         if (errno == EINTR) continue;
-        Raise(FileConditionOf(errno));
+        Fail(FileConditionOf(errno));
       }
       // A write that takes nothing would never finish the line.
-      if (n == 0) Raise(Condition::kDeviceIoError);
+      if (n == 0) Fail(Condition::kDeviceIoError);
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }
   }
@@ -99,7 +109,8 @@ std::string PosixFileSystem::ReadAll(const std::string& path) {
     // A missing directory on the way is "Path not found", not a missing file.
     if (errno == ENOENT) {
       std::string::size_type slash = path.find_last_of('/');
-      if (slash != std::string::npos && slash > 0 && Kind(path.substr(0, slash)) != EntryKind::kDirectory) {
+      if (slash != std::string::npos && slash > 0 &&
+          Kind(path.substr(0, slash)) != EntryKind::kDirectory) {
         Raise(Condition::kPathNotFound);
       }
     }
@@ -120,7 +131,8 @@ std::string PosixFileSystem::ReadAll(const std::string& path) {
       if (errno == EINTR) continue;
       int error_number = errno;
       ::close(fd);
-      Raise(error_number == EISDIR ? Condition::kPathFileAccessError : FileConditionOf(error_number));
+      Raise(error_number == EISDIR ? Condition::kPathFileAccessError
+                                   : FileConditionOf(error_number));
     }
     if (n == 0) break;
     content.append(buffer, static_cast<std::size_t>(n));

@@ -156,6 +156,18 @@ TEST_F(DosNamesTest, AStagedCopyClosedWithoutCommitLeavesTheTarget) {
   }
 }
 
+TEST_F(DosNamesTest, ACommitThatFailsLeavesNoCopyBehindOnceClosed) {
+  // The target is a directory: the move over it fails.
+  std::filesystem::create_directories(dir + "/qb/BUSY.NEW");
+  FileTable table(files);
+  table.OpenStaged(2, dir + "/qb/BUSY.NEW");
+  table.WriteLine(2, "LINE");
+  EXPECT_THROW(table.CommitStaged(2), Failure);
+  table.CloseAll();  // what the fatal report does
+  EXPECT_EQ(Names("qb"), (std::vector<std::string>{"BUSY.NEW", "Lower", "test.bas"}));
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "/qb/BUSY.NEW"));
+}
+
 TEST_F(DosNamesTest, AnAbruptEndRemovesOnlyTheCopiesStillBeingStaged) {
   Store("qb/TEST.NEW", "OLD\r\n");
   FileTable table(files);

@@ -42,14 +42,9 @@ class ListingTest : public ::testing::Test {
   /// The printer bytes cut at every CR LF (the last line end closes the
   /// last line).
   std::vector<std::string> PrinterLines() const {
-    std::vector<std::string> lines;
     const std::string& bytes = rig.printer.bytes;
-    std::size_t start = 0;
-    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-      lines.push_back(bytes.substr(start, end - start));
-    }
-    EXPECT_EQ(start, bytes.size()) << "printer output ends inside a line";
-    return lines;
+    EXPECT_TRUE(bytes.empty() || bytes.ends_with("\r\n")) << "printer output ends inside a line";
+    return CrLfLinesOf(bytes);
   }
 
   const ScreenModel& screen() const { return rig.console.screen(); }

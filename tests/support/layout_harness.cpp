@@ -17,16 +17,6 @@ namespace {
 // The header box that opens the first page takes three printer lines.
 constexpr std::size_t kHeaderLines = 3;
 
-std::vector<std::string> SplitLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(bytes.substr(start, end - start));
-  }
-  if (start < bytes.size()) lines.push_back(bytes.substr(start) + "<no line end>");
-  return lines;
-}
-
 std::string WithoutEmphasis(std::string line) {
   for (const char* code : {"\x1b"
                            "E",
@@ -78,7 +68,7 @@ void LayoutHarness::Lay(const std::vector<std::string>& statements) {
 }
 
 std::vector<std::string> LayoutHarness::PrinterLines() const {
-  return SplitLines(rig.printer.bytes);
+  return CrLfLinesOf(rig.printer.bytes);
 }
 
 std::vector<std::string> LayoutHarness::Lines() {
@@ -89,7 +79,7 @@ std::vector<std::string> LayoutHarness::Lines() {
   } else {
     rig.console.CloseFile(2);
     std::ifstream in(dir_ + "/TEST.NEW", std::ios::binary);
-    raw = SplitLines(std::string(std::istreambuf_iterator<char>(in), {}));
+    raw = CrLfLinesOf(std::string(std::istreambuf_iterator<char>(in), {}));
   }
   std::vector<std::string> lines;
   for (std::string& line : raw) lines.push_back(Cp437ToUtf8(WithoutEmphasis(line)));

@@ -22,6 +22,17 @@ std::string Cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
+std::vector<std::string> CrLfLinesOf(std::string_view bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string_view::npos;
+       start = end + 2) {
+    lines.emplace_back(bytes.substr(start, end - start));
+  }
+  if (start < bytes.size()) lines.push_back(std::string(bytes.substr(start)) + "<no line end>");
+  return lines;
+}
+
 std::string StreamToUtf8(std::string_view bytes) {
   std::string out;
   for (char c : bytes) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/screen_model.h"
 
@@ -21,6 +22,9 @@ std::string Cp437ToUtf8(std::string_view bytes);
 /// glyphs (box and shade characters), bytes below 128 stay as they are, so
 /// CR LF, ESC E and form feeds can be compared as written.
 std::string StreamToUtf8(std::string_view bytes);
+/// Printer or file bytes cut at every CR LF; a last piece without its line
+/// end comes out with "<no line end>" after it, so a comparison shows it.
+std::vector<std::string> CrLfLinesOf(std::string_view bytes);
 
 /// The code page 437 bytes of a UTF-8 text, for writing expected screen
 /// text readably ("╔═══>" gives C9 CD CD CD 3E). A character without a

@@ -15,7 +15,7 @@
 #include "listing/emit_line.h"
 #include "listing/keyword_table.h"
 #include "program.h"
-#include "structure/structure_state.h"
+#include "listing/lead_line_state.h"
 #include "support/memory_devices.h"
 
 namespace strata {

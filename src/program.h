@@ -9,8 +9,8 @@
 #include "listing/emitter_state.h"
 #include "listing/keyword_table.h"
 #include "listing/name_index.h"
-#include "shell/modes.h"
-#include "structure/structure_state.h"
+#include "listing/modes.h"
+#include "listing/lead_line_state.h"
 
 namespace strata {
 
@@ -30,7 +30,7 @@ struct Program {
   KeywordTable keywords;
   NameIndex names;
   EmitterState emitter;
-  StructureState structure;
+  LeadLineState structure;
   IntakeState intake;
   Whereabouts where;
 };

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "traps/condition.h"
+#include "console/condition.h"
 
 namespace strata {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "traps/condition.h"
+#include "console/condition.h"
 
 namespace strata {
 

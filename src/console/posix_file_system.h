@@ -3,7 +3,7 @@
 // program's file conditions.
 
 #include "console/ports.h"
-#include "traps/condition.h"
+#include "console/condition.h"
 
 namespace strata {
 

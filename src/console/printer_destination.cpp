@@ -14,7 +14,7 @@
 #include <thread>
 #include <utility>
 
-#include "traps/condition.h"
+#include "console/condition.h"
 
 extern char** environ;
 

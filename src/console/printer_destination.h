@@ -21,7 +21,7 @@
 #include <string_view>
 
 #include "console/ports.h"
-#include "traps/condition.h"
+#include "console/condition.h"
 
 namespace strata {
 

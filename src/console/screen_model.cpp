@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "traps/condition.h"
+#include "console/condition.h"
 
 namespace strata {
 

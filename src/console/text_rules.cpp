@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "traps/condition.h"
+#include "console/condition.h"
 
 namespace strata {
 namespace {

@@ -5,8 +5,8 @@
 #include "console/text_rules.h"
 #include "intake/source_names.h"
 #include "program.h"
-#include "shell/widgets.h"
-#include "traps/condition.h"
+#include "ui/widgets.h"
+#include "console/condition.h"
 #include "traps/missing_file_trap.h"
 
 namespace strata {

@@ -7,11 +7,11 @@
 #include "console/text_rules.h"
 #include "intake/file_prompt.h"
 #include "intake/source_names.h"
-#include "intake/statement_splitter.h"
+#include "intake/split_statements.h"
 #include "listing/name_index.h"
 #include "program.h"
-#include "shell/widgets.h"
-#include "traps/condition.h"
+#include "ui/widgets.h"
+#include "console/condition.h"
 
 namespace strata {
 namespace {

@@ -6,8 +6,6 @@
 #include <string_view>
 
 #include "console/text_rules.h"
-#include "program.h"
-#include "structure/layout_statement.h"
 
 namespace strata {
 namespace {
@@ -171,24 +169,6 @@ void SplitLine(std::string_view line, int16_t& CommentLineFlag, StatementSink& s
 
   // Blank lines and lines of one character vanish.
   if (rest.size() > 1) sink.Take(statement);
-}
-
-namespace {
-
-class LayoutSink : public StatementSink {
- public:
-  explicit LayoutSink(Program& program) : program_(program) {}
-  void Take(std::string& StatementText) override { LayoutStatement(program_, StatementText); }
-
- private:
-  Program& program_;
-};
-
-}  // namespace
-
-void SplitStatements(Program& program, const std::string& line) {
-  LayoutSink sink(program);
-  SplitLine(line, program.intake.CommentLineFlag, sink);
 }
 
 }  // namespace strata

@@ -7,8 +7,6 @@
 
 namespace strata {
 
-struct Program;
-
 /// Receives one statement cut from a source line. The statement may be
 /// changed by the receiver; the splitter does not look at it again.
 class StatementSink {
@@ -33,9 +31,5 @@ class StatementSink {
 /// and " PRINT X"), so that it stays a label; a word that is a statement by itself ("CLS: PRINT")
 /// is no label and is cut as usual.
 void SplitLine(std::string_view line, int16_t& CommentLineFlag, StatementSink& sink);
-
-/// Marks whole-line comments in CommentLineFlag and hands the statements of
-/// the line, in order, to LayoutStatement.
-void SplitStatements(Program& program, const std::string& line);
 
 }  // namespace strata

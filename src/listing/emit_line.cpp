@@ -9,7 +9,7 @@
 #include "console/text_rules.h"
 #include "listing/keywords.h"
 #include "program.h"
-#include "structure/structure_state.h"
+#include "listing/lead_line_state.h"
 
 namespace strata {
 namespace {

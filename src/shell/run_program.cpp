@@ -5,7 +5,7 @@
 #include "intake/list_source.h"
 #include "program.h"
 #include "shell/start_up.h"
-#include "traps/condition.h"
+#include "console/condition.h"
 #include "traps/fatal_report.h"
 
 namespace strata {

@@ -9,7 +9,7 @@
 #include "console/text_rules.h"
 #include "listing/keyword_table.h"
 #include "program.h"
-#include "shell/widgets.h"
+#include "ui/widgets.h"
 
 namespace strata {
 namespace {

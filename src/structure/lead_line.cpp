@@ -1,7 +1,7 @@
 #include "structure/lead_line.h"
 
 #include "console/text_rules.h"
-#include "structure/structure_state.h"
+#include "listing/lead_line_state.h"
 
 namespace strata {
 namespace {

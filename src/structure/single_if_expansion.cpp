@@ -11,7 +11,7 @@
 #include "program.h"
 #include "structure/comment_boxes.h"
 #include "structure/lead_line.h"
-#include "traps/condition.h"
+#include "console/condition.h"
 #include "traps/statement_trap.h"
 
 namespace strata {

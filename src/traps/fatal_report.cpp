@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "program.h"
-#include "shell/widgets.h"
+#include "ui/widgets.h"
 
 namespace strata {
 namespace {

@@ -22,7 +22,7 @@
 #include <new>
 #include <utility>
 
-#include "traps/condition.h"
+#include "console/condition.h"
 
 namespace strata {
 

@@ -11,7 +11,7 @@
 #include "console/terminal_display.h"
 #include "console/terminal_output.h"
 #include "support/memory_devices.h"
-#include "traps/condition.h"
+#include "console/condition.h"
 
 namespace strata {
 namespace {

@@ -16,7 +16,7 @@
 #include "console/staged_files.h"
 #include "console/text_rules.h"
 #include "support/memory_devices.h"
-#include "traps/condition.h"
+#include "console/condition.h"
 
 namespace strata {
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "console/posix_file_system.h"
-#include "traps/condition.h"
+#include "console/condition.h"
 
 namespace strata {
 namespace {

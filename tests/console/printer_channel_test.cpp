@@ -5,7 +5,7 @@
 #include <string>
 
 #include "support/memory_devices.h"
-#include "traps/condition.h"
+#include "console/condition.h"
 
 namespace strata {
 namespace {

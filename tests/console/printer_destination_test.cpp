@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "traps/condition.h"
+#include "console/condition.h"
 
 namespace strata {
 namespace {

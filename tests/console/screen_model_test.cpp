@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "traps/condition.h"
+#include "console/condition.h"
 
 namespace strata {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "traps/condition.h"
+#include "console/condition.h"
 
 namespace strata {
 namespace {

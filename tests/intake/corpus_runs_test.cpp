@@ -9,7 +9,7 @@
 
 #include "intake/list_source.h"
 #include "run_fixture.h"
-#include "traps/condition.h"
+#include "console/condition.h"
 
 namespace strata::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "run_fixture.h"
-#include "traps/condition.h"
+#include "console/condition.h"
 
 namespace strata::testing {
 namespace {

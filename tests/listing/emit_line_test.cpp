@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "listing_fixture.h"
-#include "structure/structure_state.h"
+#include "listing/lead_line_state.h"
 #include "traps/statement_trap.h"
 
 namespace strata::testing {

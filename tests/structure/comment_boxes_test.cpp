@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "program.h"
-#include "structure/structure_state.h"
+#include "listing/lead_line_state.h"
 #include "support/layout_harness.h"
 #include "support/screen_picture.h"
 

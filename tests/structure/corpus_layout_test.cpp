@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "intake/statement_splitter.h"
+#include "intake/split_statements.h"
 #include "program.h"
 #include "support/layout_harness.h"
 #include "support/screen_picture.h"

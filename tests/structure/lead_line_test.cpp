@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "structure/structure_state.h"
-#include "traps/condition.h"
+#include "listing/lead_line_state.h"
+#include "console/condition.h"
 
 namespace strata {
 namespace {

@@ -16,7 +16,7 @@
 #include "console/ports.h"
 #include "console/posix_file_system.h"
 #include "program.h"
-#include "traps/condition.h"
+#include "console/condition.h"
 
 namespace strata::testing {
 

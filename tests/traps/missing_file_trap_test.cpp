@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/widgets.h"
+#include "ui/widgets.h"
 #include "support/memory_devices.h"
 #include "support/screen_picture.h"
 

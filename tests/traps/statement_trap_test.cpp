@@ -8,10 +8,10 @@
 
 #include "program.h"
 #include "structure/layout_statement.h"
-#include "structure/structure_state.h"
+#include "listing/lead_line_state.h"
 #include "support/layout_harness.h"
 #include "support/screen_picture.h"
-#include "traps/condition.h"
+#include "console/condition.h"
 
 namespace strata::testing {
 namespace {

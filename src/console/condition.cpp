@@ -1,4 +1,4 @@
-#include "traps/condition.h"
+#include "console/condition.h"
 
 namespace strata {
 

@@ -1,5 +1,6 @@
 #pragma once
 // The lead line: one five-character unit per open block, outermost first.
+// The structure engine changes it; the line emitter prints it.
 
 #include <string>
 
@@ -11,7 +12,7 @@ inline constexpr char kContinueMarker[] = "\xBA    ";
 inline constexpr char kBranchMarker[] = "\xCC\xCD\xCD\xCD>";
 inline constexpr char kCloseMarker[] = "\xC8\xCD\xCD\xCD>";
 
-struct StructureState {
+struct LeadLineState {
   std::string LeadLine;
   /// The lead line as it stood between two lines.
   std::string OldLeadLine;

@@ -1,0 +1,26 @@
+#include "intake/split_statements.h"
+
+#include "intake/statement_splitter.h"
+#include "program.h"
+#include "structure/layout_statement.h"
+
+namespace strata {
+namespace {
+
+class LayoutSink : public StatementSink {
+ public:
+  explicit LayoutSink(Program& program) : program_(program) {}
+  void Take(std::string& StatementText) override { LayoutStatement(program_, StatementText); }
+
+ private:
+  Program& program_;
+};
+
+}  // namespace
+
+void SplitStatements(Program& program, const std::string& line) {
+  LayoutSink sink(program);
+  SplitLine(line, program.intake.CommentLineFlag, sink);
+}
+
+}  // namespace strata

@@ -1,0 +1,14 @@
+#pragma once
+// The reading loop's hand-over of one source line to the structure engine.
+
+#include <string>
+
+namespace strata {
+
+struct Program;
+
+/// Marks whole-line comments in CommentLineFlag and hands the statements of
+/// the line, in order, to LayoutStatement.
+void SplitStatements(Program& program, const std::string& line);
+
+}  // namespace strata

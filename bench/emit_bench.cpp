@@ -16,6 +16,8 @@
 #include "listing/keyword_table.h"
 #include "program.h"
 #include "listing/lead_line_state.h"
+#include "corpus_bench.h"
+#include "support/corpus.h"
 #include "support/memory_devices.h"
 
 namespace strata {
@@ -30,20 +32,9 @@ struct Statement {
 // The source lines of every text file in the corpus, split at CR LF, CR
 // or LF, trimmed as statements are.
 std::vector<std::string> CorpusLines() {
-  const std::string dir = STRATA_CORPUS_DIR;
-  std::ifstream manifest(dir + "/MANIFEST.tsv");
   std::vector<std::string> lines;
-  std::string row;
-  std::getline(manifest, row);  // column names
-  while (std::getline(manifest, row)) {
-    std::vector<std::string> fields;
-    std::stringstream cells(row);
-    for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
-    if (fields.size() < 7 || fields[6] == "binary") continue;
-    std::ifstream file(dir + "/" + fields[0], std::ios::binary);
-    std::stringstream content;
-    content << file.rdbuf();
-    const std::string bytes = content.str();
+  for (const std::string& file : testing::CorpusTextFiles()) {
+    const std::string bytes = testing::ReadHostFile(testing::CorpusPath(file));
     std::string line;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       const char c = bytes[i];
@@ -94,6 +85,7 @@ const std::vector<Statement>& SharedListing() {
 enum Mode { kScreen, kPrint, kClean };
 
 void EmitListing(benchmark::State& state) {
+  if (!bench::HaveCorpusFor(state)) return;
   const Mode mode = static_cast<Mode>(state.range(0));
   const std::vector<Statement>& listing = SharedListing();
   testing::Rig rig;
@@ -138,5 +130,3 @@ BENCHMARK(EmitListing)->Arg(kScreen)->Arg(kPrint)->Arg(kClean)->Unit(benchmark::
 
 }  // namespace
 }  // namespace strata
-
-BENCHMARK_MAIN();

@@ -16,6 +16,8 @@
 #include "intake/list_source.h"
 #include "listing/keyword_table.h"
 #include "program.h"
+#include "corpus_bench.h"
+#include "support/corpus.h"
 #include "support/memory_devices.h"
 
 namespace strata {
@@ -45,19 +47,9 @@ const std::vector<SourceFile>& Sources() {
   static const std::vector<SourceFile> sources = [] {
     std::vector<SourceFile> out;
     const fs::path& dir = scratch.path;
-    std::ifstream manifest(std::string(STRATA_CORPUS_DIR) + "/MANIFEST.tsv");
-    std::string row;
-    std::getline(manifest, row);  // column names
     int n = 0;
-    while (std::getline(manifest, row)) {
-      std::vector<std::string> fields;
-      std::stringstream cells(row);
-      for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
-      if (fields.size() < 7 || fields[6] == "binary") continue;
-      std::ifstream in(std::string(STRATA_CORPUS_DIR) + "/" + fields[0], std::ios::binary);
-      std::stringstream content;
-      content << in.rdbuf();
-      const std::string bytes = content.str();
+    for (const std::string& file : testing::CorpusTextFiles()) {
+      const std::string bytes = testing::ReadHostFile(testing::CorpusPath(file));
       const fs::path copy = dir / ("P" + std::to_string(++n) + ".BAS");
       std::ofstream(copy, std::ios::binary) << bytes;
       const std::size_t lines = std::count(bytes.begin(), bytes.end(), '\n') +
@@ -70,6 +62,7 @@ const std::vector<SourceFile>& Sources() {
 }
 
 void WholeRuns(benchmark::State& state) {
+  if (!bench::HaveCorpusFor(state)) return;
   const int mode = static_cast<int>(state.range(0));
   std::size_t bytes = 0;
   std::size_t files = 0;

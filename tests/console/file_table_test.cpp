@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "console/posix_file_system.h"
 #include "console/condition.h"
+#include "console/posix_file_system.h"
+#include "support/corpus.h"
 
 namespace strata {
 namespace {
@@ -118,7 +119,8 @@ TEST_F(FileTableTest, ReadsTheCorpusLineEnds) {
   // Its lines end in CR CR CR CR LF: every CR ends a line, the last one
   // takes the LF, so each line is followed by three empty ones. The file
   // ends with a Ctrl-Z after the last line end.
-  table.OpenRead(1, std::string(STRATA_CORPUS_DIR) + "/skymandr__qbasic/EV11.BAS");
+  STRATA_NEEDS_CORPUS();
+  table.OpenRead(1, testing::CorpusPath("skymandr__qbasic/EV11.BAS"));
   Lines lines;
   while (!table.AtEnd(1)) lines.push_back(table.ReadLine(1));
   ASSERT_EQ(lines.size(), 4u * 1028u);

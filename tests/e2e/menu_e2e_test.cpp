@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "console/screen_model.h"
+#include "support/corpus.h"
 #include "support/pty_terminal.h"
 #include "support/screen_picture.h"
 
 namespace strata {
 namespace {
 
+using testing::CorpusPath;
 using testing::PtyTerminal;
 using testing::Utf8ToCp437;
 
@@ -343,9 +345,9 @@ TEST_F(MenuEndToEnd, SignalRestoresTheTerminalAndEndsTheProgram) {
 }
 
 TEST_F(MenuEndToEnd, ClosingTheTerminalDuringACleanRunLeavesNoTemporaryFile) {
-  std::filesystem::create_symlink(
-      std::filesystem::path(STRATA_CORPUS_DIR) / "inferno986return__qbasic-samples/INVNTORY.BAS",
-      dir / "invntory.bas");
+  STRATA_NEEDS_CORPUS();
+  std::filesystem::create_symlink(CorpusPath("inferno986return__qbasic-samples/INVNTORY.BAS"),
+                                  dir / "invntory.bas");
   PtyTerminal term(At80x25());
   ASSERT_TRUE(term.WaitForTextOnRow(17, "Exit The Program"));
   term.Type(kDown + kDown + kDown + "\r");

@@ -16,6 +16,7 @@
 
 #include "intake/list_source.h"
 #include "listing/keyword_table.h"
+#include "support/corpus.h"
 #include "support/memory_devices.h"
 #include "support/pty_terminal.h"
 
@@ -24,8 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kProgram =
-    fs::path(STRATA_CORPUS_DIR) / "inferno986return__qbasic-samples/INVNTORY.BAS";
+const fs::path kProgram = CorpusPath("inferno986return__qbasic-samples/INVNTORY.BAS");
 const std::string kDown = "\x1b[B";
 
 std::string ReadFile(const fs::path& path) {
@@ -87,6 +87,7 @@ class RunEndToEnd : public ::testing::Test {
 };
 
 TEST_F(RunEndToEnd, CleanWithCommentsThenPrintACorpusProgram) {
+  STRATA_NEEDS_CORPUS();
   const fs::path printer = dir_ / "printer.out";
   PtyTerminal::Options options;
   options.working_dir = dir_.string();

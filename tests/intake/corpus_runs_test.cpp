@@ -3,37 +3,36 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "console/condition.h"
 #include "intake/list_source.h"
 #include "run_fixture.h"
-#include "console/condition.h"
+#include "support/corpus.h"
 
 namespace strata::testing {
 namespace {
 
-std::vector<std::filesystem::path> CorpusPrograms() {
-  std::vector<std::filesystem::path> programs;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(STRATA_CORPUS_DIR)) {
-    if (!entry.is_regular_file()) continue;
-    const std::string name = entry.path().filename().string();
-    if (name == "MANIFEST.tsv" || name == "README.md") continue;
-    programs.push_back(entry.path());
-  }
-  std::sort(programs.begin(), programs.end());
+/// The corpus programs, or a single empty entry that reports the corpus
+/// missing (a suite without cases would not say why).
+std::vector<std::string> ProgramsOrNone() {
+  std::vector<std::string> programs = CorpusPrograms();
+  if (programs.empty()) programs.emplace_back();
   return programs;
 }
 
-class CorpusRun : public SourceRunTest,
-                  public ::testing::WithParamInterface<std::filesystem::path> {};
+class CorpusRun : public SourceRunTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(CorpusRun, EveryJobReachesTheClosingScreen) {
+  STRATA_NEEDS_CORPUS();
+  const std::filesystem::path original = CorpusPath(GetParam());
   // The program is reached through a link, so that the cleaned copy is
   // written here and not beside the corpus file.
-  std::filesystem::create_symlink(GetParam(), dir_ / "PROG.BAS");
-  const std::size_t fillers = std::filesystem::file_size(GetParam()) + 8;
+  std::filesystem::create_symlink(original, dir_ / "PROG.BAS");
+  const std::size_t fillers = std::filesystem::file_size(original) + 8;
   for (int mode = 1; mode <= 4; ++mode) {
     SCOPED_TRACE("job " + std::to_string(mode));
     rig.printer.bytes.clear();
@@ -57,10 +56,12 @@ TEST_P(CorpusRun, EveryJobReachesTheClosingScreen) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, CorpusRun, ::testing::ValuesIn(CorpusPrograms()),
-                         [](const ::testing::TestParamInfo<std::filesystem::path>& info) {
-                           std::string name = info.param.parent_path().filename().string() + "_" +
-                                              info.param.filename().string();
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusRun, ::testing::ValuesIn(ProgramsOrNone()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           if (info.param.empty()) return std::string("CorpusMissing");
+                           const std::filesystem::path path = info.param;
+                           std::string name = path.parent_path().filename().string() + "_" +
+                                              path.filename().string();
                            for (char& c : name) {
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            }

@@ -4,13 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "intake/split_statements.h"
 #include "program.h"
+#include "support/corpus.h"
 #include "support/layout_harness.h"
 #include "support/screen_picture.h"
 
@@ -19,26 +18,12 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::vector<std::string> CorpusFiles() {
-  std::vector<std::string> files;
-  std::ifstream manifest(std::string(STRATA_CORPUS_DIR) + "/MANIFEST.tsv");
-  std::string row;
-  std::getline(manifest, row);  // the column names
-  while (std::getline(manifest, row)) {
-    std::vector<std::string> fields;
-    std::stringstream cells(row);
-    for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
-    if (fields.size() > 6 && fields[6] != "binary") files.push_back(fields[0]);
-  }
-  return files;
-}
-
 // Lays the program out line by line as the reading loop does, checking the
 // lead line after each source line; returns the cleaned copy.
 Lines CleanCopy(const std::string& file, LayoutMode mode) {
   LayoutHarness run(mode);
   Program& program = run.program;
-  program.console.OpenRead(1, std::string(STRATA_CORPUS_DIR) + "/" + file);
+  program.console.OpenRead(1, CorpusPath(file));
   int line_number = 0;
   while (!program.console.AtEnd(1)) {
     const std::string line = program.console.ReadLine(1);
@@ -63,7 +48,8 @@ bool IsBoxLine(const std::string& utf8, const char* corner) {
 }
 
 TEST(CorpusLayoutTest, CommentBoxesAreTheOnlyDifferenceBetweenTheCleanCopies) {
-  const std::vector<std::string> files = CorpusFiles();
+  STRATA_NEEDS_CORPUS();
+  const std::vector<std::string> files = CorpusTextFiles();
   ASSERT_FALSE(files.empty());
   int all_boxes = 0;
   for (const std::string& file : files) {

@@ -32,6 +32,8 @@ struct DecodeCase {
   std::vector<Key> keys;
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
 class KeyDecoderTableTest : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(KeyDecoderTableTest, DecodesTheBytes) {

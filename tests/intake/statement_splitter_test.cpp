@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
+
 namespace strata {
 namespace {
 
@@ -41,6 +43,12 @@ struct SplitCase {
   std::vector<Piece> pieces;
   int final_flag;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << "[" << c.line << "]"; }
+
+std::string NameOf(const ::testing::TestParamInfo<SplitCase>& info) {
+  return testing::CaseName(info.index, info.param.line);
+}
 
 std::vector<Piece> Split(const std::string& line, int16_t& flag) {
   RecordingSink sink(flag);
@@ -102,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"REMARK = 1: B = 2", {{"REMARK = 1", 0}, {" B = 2", 0}}, 0},
         SplitCase{"PRINT \"it's\": X = 1 ' a: b", {{"PRINT \"it's\"", 0}, {" X = 1 ' a: b", 0}}, 0},
         SplitCase{"IFLAG = 1: J = 2", {{"IFLAG = 1: J = 2", 0}}, 0}, SplitCase{"", {}, 0},
-        SplitCase{"      ", {}, 0}, SplitCase{"X", {}, 0}, SplitCase{"'", {}, 1}));
+        SplitCase{"      ", {}, 0}, SplitCase{"X", {}, 0}, SplitCase{"'", {}, 1}),
+    NameOf);
 
 // Lines the table does not show: what is trimmed and what is handed as read.
 INSTANTIATE_TEST_SUITE_P(
@@ -127,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A block IF comment is handed trimmed, and nothing else is cut.
         SplitCase{"  IF A THEN    ' x: y  ", {{"IF A THEN ", 0}, {"' x: y", 1}}, 1},
         // A string after a closed one protects its colons as well.
-        SplitCase{"A \"1\" B \":\" C: D", {{"A \"1\" B \":\" C", 0}, {" D", 0}}, 0}));
+        SplitCase{"A \"1\" B \":\" C: D", {{"A \"1\" B \":\" C", 0}, {" D", 0}}, 0}),
+    NameOf);
 
 // An IF after a colon takes the rest of the line with it: the statements
 // behind its THEN stay governed by it instead of becoming statements of
@@ -149,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
             "\tIF K THEN A = 1: IF S THEN BEEP", {{"\tIF K THEN A = 1: IF S THEN BEEP", 0}}, 0},
         SplitCase{"X = 1:\tIF K THEN A: B", {{"X = 1", 0}, {"\tIF K THEN A: B", 0}}, 0},
         SplitCase{"A = 1: IFLAG = 2: B = 3", {{"A = 1", 0}, {" IFLAG = 2", 0}, {" B = 3", 0}}, 0},
-        SplitCase{"A = 1: IF% = 2: B = 3", {{"A = 1", 0}, {" IF% = 2", 0}, {" B = 3", 0}}, 0}));
+        SplitCase{"A = 1: IF% = 2: B = 3", {{"A = 1", 0}, {" IF% = 2", 0}, {" B = 3", 0}}, 0}),
+    NameOf);
 
 // A double quote without its partner: the colons before it are cut, those
 // after it are not, and the search ends.
@@ -160,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"X = 1: PRINT \"A: B: C", {{"X = 1", 0}, {" PRINT \"A: B: C", 0}}, 0},
         SplitCase{"BEEP: B: PRINT \"x:y", {{"BEEP", 0}, {" B", 0}, {" PRINT \"x:y", 0}}, 0},
         SplitCase{"PRINT \"ok\": PRINT \"x: y", {{"PRINT \"ok\"", 0}, {" PRINT \"x: y", 0}}, 0},
-        SplitCase{"PRINT \"ok\"; \"x: y", {{"PRINT \"ok\"; \"x: y", 0}}, 0}));
+        SplitCase{"PRINT \"ok\"; \"x: y", {{"PRINT \"ok\"; \"x: y", 0}}, 0}),
+    NameOf);
 
 TEST(SplitStatements, LeavesTheCommentFlagSetByEarlierLinesAlone) {
   // The reading loop clears the flag for every line; the splitter only sets it.

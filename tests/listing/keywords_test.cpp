@@ -20,6 +20,8 @@ struct PieceCase {
   int16_t in_quote_before = 0;
 };
 
+void PrintTo(const PieceCase& c, std::ostream* os) { *os << c.name; }
+
 std::string Em(const std::string& word) { return kOn + word + kOff; }
 
 const PieceCase kPieces[] = {

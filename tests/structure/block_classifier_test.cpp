@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "support/case_names.h"
+
 namespace strata {
 namespace {
 
@@ -16,6 +18,8 @@ struct Row {
   int16_t clean_flag = 0;
   const char* previous_line = "";
 };
+
+void PrintTo(const Row& row, std::ostream* os) { *os << "[" << row.statement << "]"; }
 
 class ClassifyTest : public ::testing::TestWithParam<Row> {};
 
@@ -63,7 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"FUNCTION Area (R)", K::kFunction, 1, "REM area"},
         Row{"FUNCTION Area (R)", K::kFunction, 1, "X = 1 ' note"},
         // Anything else.
-        Row{"PRINT \"IF X THEN\"", K::kPlain}, Row{"Loop1:", K::kPlain}));
+        Row{"PRINT \"IF X THEN\"", K::kPlain}, Row{"Loop1:", K::kPlain}),
+    [](const ::testing::TestParamInfo<Row>& info) {
+      return testing::CaseName(info.index, info.param.statement);
+    });
 
 }  // namespace
 }  // namespace strata

@@ -72,6 +72,8 @@ struct BoxRow {
   int p;
 };
 
+void PrintTo(const BoxRow& c, std::ostream* os) { *os << c.name; }
+
 class OutermostBoxTest : public ::testing::TestWithParam<BoxRow> {};
 
 TEST_P(OutermostBoxTest, PlacesItsTitleAtTheTablePosition) {

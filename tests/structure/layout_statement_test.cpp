@@ -114,6 +114,8 @@ struct PlainCase {
   std::string line;  // the last line out
 };
 
+void PrintTo(const PlainCase& c, std::ostream* os) { *os << c.name; }
+
 class PlainStatementTest : public ::testing::TestWithParam<PlainCase> {};
 
 TEST_P(PlainStatementTest, IsIndentedByWhereItStands) {

@@ -64,6 +64,8 @@ struct IfCase {
   Lines lines;
 };
 
+void PrintTo(const IfCase& c, std::ostream* os) { *os << c.name; }
+
 class SingleIfCaseTest : public ::testing::TestWithParam<IfCase> {};
 
 // Listed without keyword emphasis, so every line is the lead line and the

@@ -9,6 +9,7 @@
 #include "program.h"
 #include "structure/layout_statement.h"
 #include "listing/lead_line_state.h"
+#include "support/case_names.h"
 #include "support/layout_harness.h"
 #include "support/screen_picture.h"
 #include "console/condition.h"
@@ -64,6 +65,8 @@ struct FirstStatement {
   const char* line;
 };
 
+void PrintTo(const FirstStatement& c, std::ostream* os) { *os << "[" << c.statement << "]"; }
+
 class LeadLineEmptyTest : public ::testing::TestWithParam<FirstStatement> {};
 
 TEST_P(LeadLineEmptyTest, CloserOrBranchAsFirstStatementIsListedAtTheMargin) {
@@ -83,7 +86,10 @@ INSTANTIATE_TEST_SUITE_P(Statements, LeadLineEmptyTest,
                                            FirstStatement{"NEXT I", "NEXT I"},
                                            FirstStatement{"ELSE", "ELSE"},
                                            FirstStatement{"ELSEIF X THEN", "ELSEIF X THEN"},
-                                           FirstStatement{"CASE 1", "CASE 1"}));
+                                           FirstStatement{"CASE 1", "CASE 1"}),
+                         [](const ::testing::TestParamInfo<FirstStatement>& info) {
+                           return CaseName(info.index, info.param.statement);
+                         });
 
 TEST(StatementTrapLayoutTest, StrayEndIfAtTheOutermostLevelLeavesTheRestAlone) {
   LayoutHarness run(LayoutMode::kPrint);

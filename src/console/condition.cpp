@@ -23,6 +23,7 @@ const char* MessageOf(Condition condition) {
     case Condition::kDeviceFault: return "Device fault";
     case Condition::kDeviceUnavailable: return "Device unavailable";
     case Condition::kDeviceIoError: return "Device I/O error";
+    case Condition::kTooManyOpenBlocks: return "More than 255 blocks open at once";
   }
   return "Device I/O error";
 }

@@ -27,10 +27,16 @@ enum class Condition {
   kDeviceFault,
   kDeviceUnavailable,
   kDeviceIoError,
+  // More blocks open at once than any program has: the run cannot go on,
+  // so no trap swallows it (EndsTheRun).
+  kTooManyOpenBlocks,
 };
 
 /// The fixed message of a condition, exactly as the fatal report shows it.
 const char* MessageOf(Condition condition);
+
+/// True for a condition that ends the run even inside the statement trap.
+inline bool EndsTheRun(Condition condition) { return condition == Condition::kTooManyOpenBlocks; }
 
 /// A raised failure condition.
 class Failure : public std::exception {

@@ -8,7 +8,13 @@
 
 namespace strata {
 
-/// Appends OpenMarker: one more open block.
+/// The most blocks that may be open at once.
+inline constexpr int kMostOpenBlocks = 255;
+
+/// Appends OpenMarker: one more open block. A block beyond kMostOpenBlocks
+/// raises "More than 255 blocks open at once", which ends the run: every
+/// line would carry the whole lead line, and a runaway source would make
+/// listings and cleaned copies of gigabytes.
 void OpenLeadLine(std::string& lead_line);
 
 /// Replaces the last five characters by the unit; the length stays. An

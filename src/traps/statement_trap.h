@@ -12,8 +12,9 @@
 // abandons the rest of that call, since the whole call is the action.
 //
 // Running out of memory is the "Out of string space" condition and is
-// swallowed like the others. Anything that is not a failure condition (a
-// break request, a test's own signals) passes through.
+// swallowed like the others. A condition that ends the run (more blocks
+// open than any program has) and anything that is not a failure condition
+// (a break request, a test's own signals) pass through.
 //
 // An action that computes a value must compute it completely before it
 // stores it (`x = Compute();`, never a member-by-member update), so that a
@@ -37,7 +38,8 @@ class StatementTrap {
   void Step(Action&& action) {
     try {
       std::forward<Action>(action)();
-    } catch (const Failure&) {
+    } catch (const Failure& failure) {
+      if (EndsTheRun(failure.condition())) throw;
     } catch (const std::bad_alloc&) {
     }
   }
@@ -48,7 +50,8 @@ class StatementTrap {
   bool Holds(Test&& test) {
     try {
       return static_cast<bool>(std::forward<Test>(test)());
-    } catch (const Failure&) {
+    } catch (const Failure& failure) {
+      if (EndsTheRun(failure.condition())) throw;
       return true;
     } catch (const std::bad_alloc&) {
       return true;

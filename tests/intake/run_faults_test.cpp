@@ -1,0 +1,81 @@
+// Runs that meet what a careful user or a hostile source brings: lines the
+// cleaned copy cannot hold, runaway nesting, sources that are not text.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/condition.h"
+#include "intake/list_source.h"
+#include "run_fixture.h"
+
+namespace strata::testing {
+namespace {
+
+class RunFaults : public SourceRunTest {};
+
+/// depth FORs, each on a line of its own, and as many NEXTs.
+std::string NestedFors(int depth, const std::string& inside = "PRINT 1") {
+  std::string source;
+  for (int i = 0; i < depth; ++i) source += "FOR I = 1 TO 2\r\n";
+  source += inside + "\r\n";
+  for (int i = 0; i < depth; ++i) source += "NEXT\r\n";
+  return source;
+}
+
+TEST_F(RunFaults, ALineTheCopyCannotHoldMeansTheCopyIsNotSaved) {
+  // Inside ten blocks the indent and a line of 32,760 bytes pass the longest
+  // line a file line may hold: that statement cannot go into the copy.
+  WriteFile("DEEP.NEW", "OLD\r\n");
+  WriteFile("DEEP.BAS", NestedFors(10, std::string(32760, 'A')));
+  for (int mode : {3, 4}) {
+    EXPECT_EQ(Run(mode, "DEEP"), RunEnd::kMenu) << mode;
+    EXPECT_EQ(ReadFile("DEEP.NEW"), "OLD\r\n") << mode;
+    EXPECT_EQ(Names(), (std::vector<std::string>{"DEEP.BAS", "DEEP.NEW"})) << mode;
+    EXPECT_NE(RowText(screen(), 23).find("YOUR CLEANED FILE COULD NOT BE SAVED: Illegal function call"),
+              std::string::npos)
+        << mode << ": " << RowText(screen(), 23);
+  }
+  // The next run starts with a clean slate: a source that fits is saved.
+  WriteFile("DEEP.BAS", NestedFors(10));
+  EXPECT_EQ(Run(4, "DEEP"), RunEnd::kMenu);
+  EXPECT_EQ(CrLfLinesOf(ReadFile("DEEP.NEW")).size(), 21u);
+}
+
+TEST_F(RunFaults, MoreThan255OpenBlocksStopTheRunAtThatLine) {
+  WriteFile("RUNAWAY.NEW", "OLD\r\n");
+  WriteFile("RUNAWAY.BAS", NestedFors(300));
+  for (int mode : {1, 2, 3, 4}) {
+    UseMode(mode);
+    TypeName("RUNAWAY", 400);
+    try {
+      ListSource(program);
+      ADD_FAILURE() << mode << ": the run went on";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.condition(), Condition::kTooManyOpenBlocks) << mode;
+      EXPECT_STREQ(failure.what(), "More than 255 blocks open at once");
+    }
+    EXPECT_EQ(program.where.source_line, 256) << mode;
+    // The fatal report closes every file; the earlier copy stays.
+    program.console.CloseAll();
+    while (!rig.console.PollKey().empty()) {
+    }
+    EXPECT_EQ(ReadFile("RUNAWAY.NEW"), "OLD\r\n");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"RUNAWAY.BAS", "RUNAWAY.NEW"}));
+  }
+}
+
+TEST_F(RunFaults, TwoHundredFiftyFiveOpenBlocksAreListedAsEver) {
+  WriteFile("DEEP.BAS", NestedFors(255));
+  EXPECT_EQ(Run(4, "DEEP", 600), RunEnd::kMenu);
+  const std::vector<std::string> lines = CrLfLinesOf(ReadFile("DEEP.NEW"));
+  ASSERT_EQ(lines.size(), 511u);
+  // Every block statement stands behind its own unit.
+  EXPECT_EQ(lines[254], std::string(255 * 5, ' ') + "FOR I = 1 TO 2");
+  EXPECT_EQ(lines[255], std::string(255 * 5 + 5, ' ') + "PRINT 1");
+  EXPECT_EQ(lines[510], "     NEXT");
+}
+
+}  // namespace
+}  // namespace strata::testing

@@ -36,6 +36,7 @@ void StartRun(Program& program) {
   program.structure.OldLeadLine.clear();
   program.emitter.PageNumber = 1;
   program.emitter.LineNumber = 1;
+  program.emitter.CleanCopyFailure.reset();
   program.names.entries.clear();
   console.SetPrinterWidth(132);
   program.structure.LeadLine.clear();
@@ -95,7 +96,8 @@ std::string CleanCopyMessage(const IntakeState& intake, std::optional<Condition>
   return "YOUR CLEANED FILE HAS BEEN SAVED AS " + intake.CleanName;
 }
 
-/// The end of the file: the cleaned copy saved unless a write to it failed,
+/// The end of the file: the cleaned copy saved unless a line of it could
+/// not be made or written,
 /// files closed, form feeds, the name index in the listing modes, the
 /// closing message and the wait for a key.
 void FinishRun(Program& program) {
@@ -105,7 +107,10 @@ void FinishRun(Program& program) {
 
   std::optional<Condition> write_failure;
   if (modes.CleanFlag == 1) {
-    write_failure = console.files().WriteFailure(2);
+    // A line that could not be made (too long for a file line, say) leaves
+    // the copy as incomplete as one that could not be written.
+    write_failure = program.emitter.CleanCopyFailure;
+    if (!write_failure) write_failure = console.files().WriteFailure(2);
     if (!write_failure) console.files().CommitStaged(2);
   }
   console.CloseAll();

@@ -10,6 +10,7 @@
 #include "listing/keywords.h"
 #include "program.h"
 #include "listing/lead_line_state.h"
+#include "traps/failure_note.h"
 
 namespace strata {
 namespace {
@@ -85,7 +86,9 @@ void PrintPageHeader(Program& program) {
   if (position < 1) position = 1;
   if (!middle.empty()) Overwrite(middle, position, header);
 
-  emitter.PageNumber = CheckedInt(long{emitter.PageNumber} + 1);
+  // Pages count on past 32767; the header then shows the longer number.
+  if (emitter.PageNumber == INT32_MAX) Raise(Condition::kOverflow);
+  ++emitter.PageNumber;
   for (const std::string* line : {&top, &middle, &bottom}) {
     PrintBehindOldLead(program, *line, true, false);
   }
@@ -138,7 +141,9 @@ int CutPosition(std::string_view text, int lead_length, int indent) {
 
 }  // namespace
 
-void EmitLine(Program& program, std::string& text) {
+namespace {
+
+void EmitPieces(Program& program, std::string& text) {
   EmitterState& emitter = program.emitter;
   std::string& lead = program.structure.LeadLine;
   const bool clean = program.modes.CleanFlag == 1;
@@ -196,6 +201,19 @@ void EmitLine(Program& program, std::string& text) {
   // Nothing reads the count in clean mode, where it would otherwise run
   // past the 16-bit range on a long file and fail every later line.
   if (!clean || emitter.LineNumber < INT16_MAX) AddLines(emitter, 1);
+}
+
+}  // namespace
+
+void EmitLine(Program& program, std::string& text) {
+  // In the clean modes every line belongs to the copy: one that cannot be
+  // made or written leaves the copy incomplete, which the end of the run
+  // must know even though the statement trap swallows the failure.
+  if (program.modes.CleanFlag == 1) {
+    NotingFailure(program.emitter.CleanCopyFailure, [&] { EmitPieces(program, text); });
+  } else {
+    EmitPieces(program, text);
+  }
 }
 
 }  // namespace strata

@@ -2,15 +2,19 @@
 // What the line emitter and the highlighter keep between lines.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "console/condition.h"
 
 namespace strata {
 
 struct EmitterState {
   /// Lines used on the current page; 1 means no header printed yet.
   int16_t LineNumber = 1;
-  /// The number the next page header prints.
-  int16_t PageNumber = 1;
+  /// The number the next page header prints. It counts on past 32767, so
+  /// that a long listing keeps its pages.
+  int32_t PageNumber = 1;
   /// The last piece as KEYWORDS left it.
   std::string PreviousLine;
   /// The piece being emitted.
@@ -19,6 +23,9 @@ struct EmitterState {
   int16_t ContinuationFlag = 0;
   /// The highlighter's quote state, kept from piece to piece of one line.
   int16_t InQuote = 0;
+  /// The first failure while a line of the cleaned copy was made or
+  /// written in this run: the copy is then incomplete and is not saved.
+  std::optional<Condition> CleanCopyFailure;
 };
 
 }  // namespace strata

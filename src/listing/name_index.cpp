@@ -54,7 +54,7 @@ void EmitHeading(Program& program) {
 }  // namespace
 
 void AddIndexEntry(Program& program, std::string type, std::string name) {
-  const int16_t page = CheckedInt(long{program.emitter.PageNumber} - 1);
+  const int32_t page = program.emitter.PageNumber - 1;
   program.names.entries.push_back(NameEntry{std::move(type), std::move(name), page});
 }
 

@@ -13,7 +13,7 @@ struct Program;
 struct NameEntry {
   std::string IndexType;  // "LABEL", "SUBROUTINE" or "FUNCTION"
   std::string IndexName;
-  int16_t IndexPage = 0;
+  int32_t IndexPage = 0;  // counts past 32767 like the pages
 };
 
 /// Entries in the order added; IndexCount is entries.size(). There is no

@@ -7,6 +7,7 @@
 
 #include "listing_fixture.h"
 #include "listing/lead_line_state.h"
+#include "listing/name_index.h"
 #include "traps/statement_trap.h"
 
 namespace strata::testing {
@@ -425,6 +426,41 @@ TEST_F(EmitLineTest, VeryDeepLeadLineStillEndsTheLine) {
     }
     EXPECT_EQ(program.emitter.LineNumber, static_cast<int>(lines.size()));
   }
+}
+
+TEST_F(EmitLineTest, PagesCountOnPastTheSixteenBitRange) {
+  // A listing of two million lines has more than 32767 pages: the header
+  // shows the longer number, centred like any other, and the index records
+  // the page.
+  Print();
+  program.emitter.PageNumber = 32767;
+  for (int page : {32767, 32768}) {
+    rig.printer.bytes.clear();
+    program.emitter.LineNumber = 1;
+    Emit("x = 1");
+    const std::string text = "TEST.BAS 12-20-1993 PAGE# " + std::to_string(page);
+    const std::vector<std::string> lines = PrinterLines();
+    ASSERT_EQ(lines.size(), 4u) << page;
+    // 39 - 31 / 2 = 23.5 goes to 24.
+    EXPECT_EQ(lines[1], Cp("║") + std::string(22, ' ') + text + std::string(23, ' ') + Cp("║"));
+    EXPECT_EQ(lines[3], "x = 1");
+  }
+  EXPECT_EQ(program.emitter.PageNumber, 32769);
+  AddIndexEntry(program, "LABEL", "Far:");
+  EXPECT_EQ(program.names.entries.back().IndexPage, 32768);
+}
+
+TEST_F(EmitLineTest, ACleanLineThatCannotBeMadeIsNotedForTheCopy) {
+  // Blanks of the lead line and a text that together pass the longest text:
+  // the line cannot be made, and the run must know its copy is incomplete.
+  program.modes.CleanFlag = 1;
+  program.structure.LeadLine = std::string(50, ' ');
+  StatementTrap trap;
+  trap.Step([&] { Emit(std::string(32760, 'A')); });
+  EXPECT_EQ(program.emitter.CleanCopyFailure, Condition::kIllegalFunctionCall);
+  // A later failure (file 2 is not open here) does not replace the first.
+  trap.Step([&] { Emit("PRINT 1"); });
+  EXPECT_EQ(program.emitter.CleanCopyFailure, Condition::kIllegalFunctionCall);
 }
 
 }  // namespace

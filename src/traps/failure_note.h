@@ -1,0 +1,31 @@
+#pragma once
+// Noting a failure on its way through: an action whose failure must not go
+// unnoticed (a line of the cleaned copy that could not be made or written)
+// runs here. The first failure is kept in the note and raised on, so the
+// trap around it still decides what happens next.
+
+#include <new>
+#include <optional>
+#include <utility>
+
+#include "console/condition.h"
+
+namespace strata {
+
+/// Runs the action; a failure it raises is kept in note (unless one is
+/// there already) and raised on. Running out of memory is "Out of string
+/// space".
+template <class Action>
+void NotingFailure(std::optional<Condition>& note, Action&& action) {
+  try {
+    std::forward<Action>(action)();
+  } catch (const Failure& failure) {
+    if (!note) note = failure.condition();
+    throw;
+  } catch (const std::bad_alloc&) {
+    if (!note) note = Condition::kOutOfStringSpace;
+    throw;
+  }
+}
+
+}  // namespace strata

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -198,6 +199,13 @@ std::optional<Condition> FileTable::WriteFailure(int number) const {
   if (number < 1 || number > 255 || !slots_[number]) return std::nullopt;
   const Slot& slot = *slots_[number];
   return slot.output ? slot.output->first_failure() : std::nullopt;
+}
+
+std::string_view FileTable::Unread(int number) const {
+  if (number < 1 || number > 255 || !slots_[number]) return {};
+  const Slot& slot = *slots_[number];
+  if (slot.direction != Direction::kRead) return {};
+  return std::string_view(slot.content).substr(std::min(slot.next, slot.content.size()));
 }
 
 std::string FileTable::HostPath(int number) const {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/condition.h"
 
@@ -48,6 +49,9 @@ class FileTable {
   void WriteLine(int number, std::string_view text);
   /// The first failure a write to this number raised since it was opened.
   std::optional<Condition> WriteFailure(int number) const;
+  /// The bytes of a file open for reading that are not read yet (empty for
+  /// any other number), valid until the number is closed.
+  std::string_view Unread(int number) const;
   /// The host path the number was opened with (empty when closed).
   std::string HostPath(int number) const;
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "console/text_rules.h"
+#include "intake/source_check.h"
 #include "intake/source_names.h"
 #include "program.h"
 #include "ui/widgets.h"
@@ -23,10 +24,13 @@ std::string PromptForName(Program& program) {
 }
 
 /// Opens the source and closes it again at once; raises when it cannot be
-/// opened.
-void CheckSourceOpens(Program& program, const std::string& name) {
+/// opened. True when it may be a source file, false for one that is not
+/// text.
+bool CheckSourceOpens(Program& program, const std::string& name) {
   program.console.OpenRead(1, name);
+  const bool text = NotTextReason(program.console.files().Unread(1)).empty();
   program.console.CloseFile(1);
+  return text;
 }
 
 }  // namespace
@@ -38,11 +42,18 @@ std::string AskSourceName(Program& program) {
   for (bool trap_armed = false;; trap_armed = true) {
     std::string name;
     if (!trap_armed) name = PromptForName(program);
+    bool text = true;
     try {
       if (trap_armed) name = PromptForName(program);
-      if (!name.empty()) CheckSourceOpens(program, name);
+      if (!name.empty()) text = CheckSourceOpens(program, name);
     } catch (const Failure&) {
       NoFileMessage(program);
+      continue;
+    }
+    // A file that is not text is refused like a missing one, with its own
+    // message.
+    if (!text) {
+      NoFileMessage(program, kNotTextMessage);
       continue;
     }
     return name;

@@ -1,16 +1,18 @@
 #include "traps/missing_file_trap.h"
 
+#include <string>
+
 #include "console/console.h"
 #include "program.h"
 #include "ui/widgets.h"
 
 namespace strata {
 
-void NoFileMessage(Program& program) {
+void NoFileMessage(Program& program, std::string_view message) {
   Console& console = program.console;
   // Drawn over the file prompt, in the same place and colours.
   DrawBox(console, 10, 19, 70, 23, 0, 7, 1);
-  CenterText(console, 21, "NO FILE WITH THAT NAME!!");
+  CenterText(console, 21, std::string(message));
   WaitSeconds(console, 2);
   // The failed open may have left nothing open; closing is then harmless.
   console.CloseFile(1);

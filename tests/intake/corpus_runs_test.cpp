@@ -1,5 +1,6 @@
-// Every program of the shared corpus (binary saves and odd line ends
-// included) runs through the four jobs to the closing screen.
+// Every text program of the shared corpus (odd line ends included) runs
+// through the four jobs to the closing screen; a binary save (QuickBASIC's
+// Fast Load form) is refused at the prompt.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include "console/condition.h"
 #include "intake/list_source.h"
+#include "intake/source_check.h"
 #include "run_fixture.h"
 #include "support/corpus.h"
 
@@ -33,6 +35,17 @@ TEST_P(CorpusRun, EveryJobReachesTheClosingScreen) {
   // written here and not beside the corpus file.
   std::filesystem::create_symlink(original, dir_ / "PROG.BAS");
   const std::size_t fillers = std::filesystem::file_size(original) + 8;
+  if (!NotTextReason(ReadFile(original)).empty()) {
+    for (int mode = 1; mode <= 4; ++mode) {
+      SCOPED_TRACE("job " + std::to_string(mode));
+      UseMode(mode);
+      rig.keys.Type("PROG\r\r");
+      EXPECT_EQ(ListSource(program), RunEnd::kExit);
+      EXPECT_EQ(rig.printer.bytes, "");
+      EXPECT_EQ(Names().size(), 1u);  // the link only: no copy
+    }
+    return;
+  }
   for (int mode = 1; mode <= 4; ++mode) {
     SCOPED_TRACE("job " + std::to_string(mode));
     rig.printer.bytes.clear();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,32 @@ TEST_F(RunFaults, TwoHundredFiftyFiveOpenBlocksAreListedAsEver) {
   EXPECT_EQ(lines[254], std::string(255 * 5, ' ') + "FOR I = 1 TO 2");
   EXPECT_EQ(lines[255], std::string(255 * 5 + 5, ' ') + "PRINT 1");
   EXPECT_EQ(lines[510], "     NEXT");
+}
+
+TEST_F(RunFaults, ASourceThatIsNotTextIsRefusedAtThePrompt) {
+  // A Fast Load file and one with NUL bytes at its start: each gets the
+  // message in the prompt box and the prompt again; nothing is printed or
+  // written.
+  WriteFile("FAST.BAS", std::string("\xFC\x00\x01\x1b" "E\x0c", 6));
+  WriteFile("NULS.BAS", std::string("\0\0\0PRINT 1\r\n", 12));
+  std::vector<std::string> shown;
+  rig.display.on_urgent_present = [&](const ScreenModel& s) {
+    shown.push_back(RowText(s, 21, 24, 55));
+  };
+  for (int mode : {2, 4}) {
+    shown.clear();
+    UseMode(mode);
+    rig.keys.Type("FAST\rNULS\r\r");
+    EXPECT_EQ(ListSource(program), RunEnd::kExit) << mode;
+    // Shown in the prompt box, centred on row 21, for each of the two.
+    const std::string row = "THAT FILE IS NOT SAVED AS TEXT!!";
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [&](const std::string& r) { return r == row; }),
+              2)
+        << mode;
+    EXPECT_EQ(rig.printer.bytes, "") << mode;
+    EXPECT_EQ(Names(), (std::vector<std::string>{"FAST.BAS", "NULS.BAS"})) << mode;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@ void MemoryDisplay::Present(ScreenModel& screen, bool urgent) {
   screen.TakeBeeps();
   ++presents;
   if (urgent) ++urgent_presents;
+  if (urgent && on_urgent_present) on_urgent_present(screen);
 }
 
 void ScriptedKeys::Type(std::string_view typed) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,9 @@ class MemoryDisplay : public Display {
   void Present(ScreenModel& screen, bool urgent) override;
   int presents = 0;
   int urgent_presents = 0;
+  /// Called with the screen at every urgent update (before each wait), so a
+  /// test can see what was shown for a moment only.
+  std::function<void(const ScreenModel&)> on_urgent_present;
 };
 
 /// Keys typed by the test. Every ReadByte or Idle moves the millisecond

@@ -50,7 +50,9 @@ const std::vector<SourceFile>& Sources() {
     int n = 0;
     for (const std::string& file : testing::CorpusTextFiles()) {
       const std::string bytes = testing::ReadHostFile(testing::CorpusPath(file));
-      const fs::path copy = dir / ("P" + std::to_string(++n) + ".BAS");
+      std::string name = "P";
+      name.append(std::to_string(++n)).append(".BAS");
+      const fs::path copy = dir / name;
       std::ofstream(copy, std::ios::binary) << bytes;
       const std::size_t lines = std::count(bytes.begin(), bytes.end(), '\n') +
                                 std::count(bytes.begin(), bytes.end(), '\r');

@@ -26,10 +26,7 @@ using testing::CorpusPath;
 using testing::PtyTerminal;
 using testing::Utf8ToCp437;
 
-constexpr uint8_t kListing = 0x1B;     // light cyan on blue
-constexpr uint8_t kEmphasis = 0x1F;    // bright white on blue
 constexpr uint8_t kDialog = 0x70;      // black on light grey
-constexpr uint8_t kSelected = 0x07;    // light grey on black
 constexpr uint8_t kShadowMask = 0x87;  // a shadow keeps blink and the dim foreground
 
 const char* const kMenuItems[] = {
@@ -138,13 +135,12 @@ void Box(ScreenModel& screen, int left, int top, int right, int bottom, uint8_t 
   const int w = right - left - 1;
   for (int row = top; row <= bottom; ++row) {
     screen.SetCursor(row, left);
-    if (row == top) {
-      screen.PutText("\xC9" + std::string(w, '\xCD') + "\xBB");
-    } else if (row == bottom) {
-      screen.PutText("\xC8" + std::string(w, '\xCD') + "\xBC");
-    } else {
-      screen.PutText("\xBA" + std::string(w, ' ') + "\xBA");
-    }
+    // A row of the box: its left corner or side, the fill, its right one.
+    const bool edge = row == top || row == bottom;
+    std::string line(w + 2, edge ? '\xCD' : ' ');
+    line.front() = row == top ? '\xC9' : row == bottom ? '\xC8' : '\xBA';
+    line.back() = row == top ? '\xBB' : row == bottom ? '\xBC' : '\xBA';
+    screen.PutText(line);
   }
   for (int row = top + 1; row <= bottom; ++row) {
     Shade(screen, row, right + 1);

@@ -185,8 +185,10 @@ TEST(SplitStatements, ALongLineWithManyColonsIsCutAtEveryOne) {
   std::string line;
   std::vector<Piece> expected;
   for (int i = 0; i < 2000; ++i) {
-    line += "A" + std::to_string(i) + "=\"::\":";
-    expected.push_back({"A" + std::to_string(i) + "=\"::\"", 0});
+    std::string name = "A";
+    name += std::to_string(i);
+    line += name + "=\"::\":";
+    expected.push_back({name + "=\"::\"", 0});
   }
   line += "END";
   expected.push_back({"END", 0});

@@ -103,7 +103,7 @@ TEST_F(NameIndexTest, LongNamesAreOverwrittenAndCut) {
 
 TEST_F(NameIndexTest, HeadingRepeatsOnEveryIndexPage) {
   for (int i = 1; i <= 55; ++i) {
-    Add("LABEL", "N" + std::string(i < 10 ? "0" : "") + std::to_string(i), 2);
+    Add("LABEL", std::string(i < 10 ? "N0" : "N") + std::to_string(i), 2);
   }
   BeforeIndex(2);
   Print();

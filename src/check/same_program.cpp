@@ -1,0 +1,57 @@
+#include "check/same_program.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace strata {
+namespace {
+
+std::string Quoted(const std::optional<ProgramStatement>& statement, std::string_view at_end) {
+  if (!statement) return std::string(at_end);
+  return "\"" + Describe(*statement) + "\" (line " + std::to_string(statement->line) + ")";
+}
+
+}  // namespace
+
+SameProgramVerdict CompareStatementStreams(LineReader source, LineReader copy) {
+  StatementStream from(std::move(source));
+  StatementStream to(std::move(copy));
+  for (;;) {
+    std::optional<ProgramStatement> a = from.Next();
+    std::optional<ProgramStatement> b = to.Next();
+    if (!a && !b) return SameProgramVerdict{};
+    if (a && b && *a == *b) continue;
+    SameProgramVerdict verdict;
+    verdict.same = false;
+    verdict.source_line = a ? a->line : std::max(1L, from.lines_read());
+    verdict.detail = "source " + Quoted(a, "ends") + ", copy " + Quoted(b, "ends");
+    return verdict;
+  }
+}
+
+LineReader TextLineReader(std::string_view text) {
+  auto rest = std::make_shared<std::string_view>(text);
+  return [rest](std::string& line) {
+    std::string_view& s = *rest;
+    if (s.empty()) return false;
+    std::size_t end = s.find_first_of("\r\n");
+    if (end == std::string_view::npos) {
+      line.assign(s);
+      s = {};
+      return true;
+    }
+    line.assign(s.substr(0, end));
+    std::size_t after = end + 1;
+    if (s[end] == '\r' && after < s.size() && s[after] == '\n') ++after;
+    s.remove_prefix(after);
+    return true;
+  };
+}
+
+SameProgramVerdict CompareProgramTexts(std::string_view source, std::string_view copy) {
+  return CompareStatementStreams(TextLineReader(source), TextLineReader(copy));
+}
+
+}  // namespace strata

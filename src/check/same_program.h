@@ -1,0 +1,34 @@
+#pragma once
+// Whether a cleaned copy is the same program as its source: both are read
+// as QuickBASIC statement streams (check/statement_stream.h) and compared
+// statement for statement. A copy that differs must not replace the
+// earlier one.
+
+#include <string>
+#include <string_view>
+
+#include "check/statement_stream.h"
+
+namespace strata {
+
+struct SameProgramVerdict {
+  bool same = true;
+  /// When not the same: the first source line whose meaning would change.
+  long source_line = 0;
+  /// When not the same: what the source says there and what the copy says.
+  std::string detail;
+};
+
+/// Compares the two texts line source by line source, holding only a few
+/// lines of each at a time.
+SameProgramVerdict CompareStatementStreams(LineReader source, LineReader copy);
+
+/// The same over two texts in hand; CR LF, a lone CR and a lone LF end a
+/// line.
+SameProgramVerdict CompareProgramTexts(std::string_view source, std::string_view copy);
+
+/// A reader over a text in hand, cutting its lines as above. The text must
+/// outlive the reader.
+LineReader TextLineReader(std::string_view text);
+
+}  // namespace strata

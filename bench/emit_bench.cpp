@@ -3,11 +3,7 @@
 // the highlighter to the in-memory screen, printer and cleaned copy.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,7 +92,7 @@ void EmitListing(benchmark::State& state) {
   program.intake.SourceName = "CORPUS.BAS";
   program.modes.PrinterFlag = mode == kPrint ? 1 : 0;
   program.modes.CleanFlag = mode == kClean ? 1 : 0;
-  const std::string clean_path = "/tmp/strata_emit_bench_" + std::to_string(::getpid()) + ".new";
+  const std::string clean_path = "CORPUS.NEW";
 
   std::size_t bytes = 0;
   for (const Statement& s : listing) bytes += s.text.size();
@@ -117,7 +113,6 @@ void EmitListing(benchmark::State& state) {
     if (mode == kClean) rig.console.CloseFile(2);
     benchmark::DoNotOptimize(rig.printer.bytes.data());
   }
-  std::remove(clean_path.c_str());
 
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
   state.counters["lines/s"] = benchmark::Counter(

@@ -1,10 +1,7 @@
 #include "console/console.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 
@@ -36,21 +33,17 @@ TEST(ConsolePollKey, OnlyAProgramThatWaitsPresentsAtOnceAndRests) {
   // The reading loop polls once per source line. Blank lines draw nothing,
   // yet the program is busy with the file, not waiting: the display keeps
   // its own pace and the loop never rests.
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("strata-poll-" + std::to_string(::getpid()) + ".BAS"))
-                               .string();
   std::string source;
   for (int i = 0; i < 3; ++i) source += "PRINT\r\n" + std::string(200, '\n');
-  std::ofstream(path, std::ios::binary) << source;
   testing::Rig rig;
-  rig.console.OpenRead(1, path);
+  rig.files.Store("POLL.BAS", source);
+  rig.console.OpenRead(1, "POLL.BAS");
   while (!rig.console.AtEnd(1)) {
     const std::string line = rig.console.ReadLine(1);
     EXPECT_EQ(rig.console.PollKey(), "");
     if (!line.empty()) rig.console.PutLine(line);
   }
   rig.console.CloseAll();
-  std::filesystem::remove(path);
   EXPECT_EQ(rig.display.urgent_presents, 0);
   EXPECT_EQ(rig.keys.idles, 0);
 
@@ -72,7 +65,7 @@ TEST(ConsoleIdle, AWaitThatOnlyWatchesTheClockRepaintsAResizedTerminal) {
   testing::ScriptedKeys keys;
   testing::MemoryClock clock;
   testing::MemoryPrinter printer;
-  testing::FillingFileSystem files;
+  testing::MemoryFileSystem files;
   Console console(Ports{display, keys, clock, printer, files});
   console.Present();
   sink.written.clear();

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,37 +10,64 @@
 #include <string>
 #include <vector>
 
+#include "console/condition.h"
 #include "console/file_table.h"
 #include "console/posix_file_system.h"
 #include "console/staged_files.h"
 #include "console/text_rules.h"
-#include "support/memory_devices.h"
-#include "console/condition.h"
+#include "support/memory_file_system.h"
 
 namespace strata {
 namespace {
 
 namespace fs = std::filesystem;
 
-/// A temporary directory, made the working directory for the test, with
-/// qb/test.bas and qb/Lower/deep.bas in it.
+/// The test directory of a fixture in the program's own form: upper case,
+/// backslashes.
+std::string DosFormOf(const std::string& dir) {
+  std::string dos = Upper(dir);
+  std::replace(dos.begin(), dos.end(), '/', '\\');
+  return dos;
+}
+
+/// qb/test.bas, qb/Lower/deep.bas and plain.bas in the working directory of
+/// a file system in memory.
 class DosNamesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = files.working_directory();
+    Store("qb/test.bas", "PRINT\r\n");
+    Store("qb/Lower/deep.bas", "DEEP\r\n");
+    Store("plain.bas", "PLAIN\r\n");
+  }
+
+  void Store(const std::string& name, const std::string& bytes) { files.Store(name, bytes); }
+  std::string Load(const std::string& name) const { return files.Load(name).value_or(""); }
+  /// The names in a directory of the test, sorted.
+  std::vector<std::string> Names(const std::string& sub) const { return files.Names(sub); }
+  std::string DosDir() const { return DosFormOf(dir); }
+
+  testing::MemoryFileSystem files;
+  std::string dir;
+};
+
+/// The same files in a temporary directory of the host, for what only the
+/// host's file system shows: names found in real directory listings, and
+/// staged copies (a signal handler removes them with the system call
+/// itself). Every name is absolute: the test program's working directory
+/// stays where it is.
+class DosNamesOnDiskTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "strata-names-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir = fs::canonical(pattern).string();
-    old_cwd = fs::current_path();
-    fs::current_path(dir);
     fs::create_directories(dir + "/qb/Lower");
     Store("qb/test.bas", "PRINT\r\n");
     Store("qb/Lower/deep.bas", "DEEP\r\n");
     Store("plain.bas", "PLAIN\r\n");
   }
-  void TearDown() override {
-    fs::current_path(old_cwd);
-    fs::remove_all(dir);
-  }
+  void TearDown() override { fs::remove_all(dir); }
 
   void Store(const std::string& name, const std::string& bytes) const {
     std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
@@ -57,15 +83,9 @@ class DosNamesTest : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  /// The test directory in the program's own form: upper case, backslashes.
-  std::string DosDir() const {
-    std::string dos = Upper(dir);
-    std::replace(dos.begin(), dos.end(), '/', '\\');
-    return dos;
-  }
+  std::string DosDir() const { return DosFormOf(dir); }
 
   std::string dir;
-  fs::path old_cwd;
   PosixFileSystem files;
 };
 
@@ -92,6 +112,32 @@ TEST_F(DosNamesTest, FindsEachComponentWithoutRegardToCase) {
   for (const NameCase& c : cases) {
     EXPECT_EQ(FindHostPath(files, c.dos_name), c.host_path) << c.dos_name;
   }
+}
+
+TEST_F(DosNamesOnDiskTest, FindsEachComponentInTheHostsDirectoryListings) {
+  struct NameCase {
+    std::string dos_name;
+    std::string host_path;
+  };
+  const std::vector<NameCase> cases = {
+      {DosDir() + "\\QB\\TEST.BAS", dir + "/qb/test.bas"},
+      {"A:" + DosDir() + "\\qb\\Test.Bas", dir + "/qb/test.bas"},
+      {"C:" + DosDir() + "\\QB\\LOWER\\DEEP.BAS", dir + "/qb/Lower/deep.bas"},
+      {DosDir() + "\\\\QB//LOWER\\DEEP.BAS", dir + "/qb/Lower/deep.bas"},
+      {DosDir() + "\\PLAIN.BAS", dir + "/plain.bas"},
+      {DosDir() + "\\QB\\NEW.BAS", dir + "/qb/NEW.BAS"},  // unmatched names stay as given
+      {DosDir() + "\\NODIR\\TEST.BAS", dir + "/NODIR/TEST.BAS"},
+  };
+  for (const NameCase& c : cases) {
+    EXPECT_EQ(FindHostPath(files, c.dos_name), c.host_path) << c.dos_name;
+  }
+  Store("qb/TEST.BAS", "UPPER\r\n");
+  Store("qb/Test.bas", "MIXED\r\n");
+  EXPECT_EQ(FindHostPath(files, DosDir() + "\\QB\\TeSt.BaS"), dir + "/qb/TEST.BAS");
+  FileTable table(files);
+  table.OpenRead(1, "A:" + DosDir() + "\\QB\\LOWER\\DEEP.BAS");
+  EXPECT_EQ(table.ReadLine(1), "DEEP");
+  table.CloseFile(1);
 }
 
 TEST_F(DosNamesTest, AnExactMatchWinsOverACaseVariant) {
@@ -124,7 +170,7 @@ TEST_F(DosNamesTest, OpenReadAndOpenWriteUseTheHostNames) {
   EXPECT_THROW(table.OpenRead(2, "A:"), Failure);
 }
 
-TEST_F(DosNamesTest, ACommittedStagedCopyReplacesEveryCaseVariant) {
+TEST_F(DosNamesOnDiskTest, ACommittedStagedCopyReplacesEveryCaseVariant) {
   Store("qb/TEST.NEW", "OLD UPPER\r\n");
   Store("qb/test.new", "OLD LOWER\r\n");
   FileTable table(files);
@@ -139,7 +185,7 @@ TEST_F(DosNamesTest, ACommittedStagedCopyReplacesEveryCaseVariant) {
   EXPECT_EQ(Load("qb/Test.New"), "FRESH\r\n");
 }
 
-TEST_F(DosNamesTest, AStagedCopyClosedWithoutCommitLeavesTheTarget) {
+TEST_F(DosNamesOnDiskTest, AStagedCopyClosedWithoutCommitLeavesTheTarget) {
   Store("qb/TEST.NEW", "OLD\r\n");
   for (bool close_all : {false, true}) {
     FileTable table(files);
@@ -156,7 +202,7 @@ TEST_F(DosNamesTest, AStagedCopyClosedWithoutCommitLeavesTheTarget) {
   }
 }
 
-TEST_F(DosNamesTest, ACommitThatFailsLeavesNoCopyBehindOnceClosed) {
+TEST_F(DosNamesOnDiskTest, ACommitThatFailsLeavesNoCopyBehindOnceClosed) {
   // The target is a directory: the move over it fails.
   std::filesystem::create_directories(dir + "/qb/BUSY.NEW");
   FileTable table(files);
@@ -168,7 +214,7 @@ TEST_F(DosNamesTest, ACommitThatFailsLeavesNoCopyBehindOnceClosed) {
   EXPECT_TRUE(std::filesystem::is_directory(dir + "/qb/BUSY.NEW"));
 }
 
-TEST_F(DosNamesTest, AnAbruptEndRemovesOnlyTheCopiesStillBeingStaged) {
+TEST_F(DosNamesOnDiskTest, AnAbruptEndRemovesOnlyTheCopiesStillBeingStaged) {
   Store("qb/TEST.NEW", "OLD\r\n");
   FileTable table(files);
   table.OpenStaged(2, dir + "/qb/DONE.NEW");
@@ -183,9 +229,8 @@ TEST_F(DosNamesTest, AnAbruptEndRemovesOnlyTheCopiesStillBeingStaged) {
 }
 
 TEST_F(DosNamesTest, AFullDiskIsRaisedAndRemembered) {
-  testing::FillingFileSystem filling;
-  filling.room = 12;
-  FileTable table(filling);
+  files.room = 12;
+  FileTable table(files);
   table.OpenWrite(2, "QB\\FULL.NEW");
   table.WriteLine(2, "0123456789");  // 12 bytes with CR LF: fits exactly
   EXPECT_FALSE(table.WriteFailure(2).has_value());
@@ -196,7 +241,7 @@ TEST_F(DosNamesTest, AFullDiskIsRaisedAndRemembered) {
     EXPECT_EQ(failure.condition(), Condition::kDiskFull);
   }
   // Later failures do not replace the first one.
-  filling.fail_with = Condition::kDeviceIoError;
+  files.fail_with = Condition::kDeviceIoError;
   EXPECT_THROW(table.WriteLine(2, "AGAIN"), Failure);
   EXPECT_EQ(table.WriteFailure(2), Condition::kDiskFull);
   table.CloseFile(2);
@@ -206,8 +251,8 @@ TEST_F(DosNamesTest, AFullDiskIsRaisedAndRemembered) {
   // A staged copy on a full disk: the caller sees the failure, decides not
   // to commit, and the old target stays.
   Store("qb/KEEP.NEW", "KEEP\r\n");
-  filling.room = 3;
-  filling.fail_with = Condition::kDiskFull;
+  files.room = 3;
+  files.fail_with = Condition::kDiskFull;
   table.OpenStaged(2, dir + "/qb/KEEP.NEW");
   EXPECT_THROW(table.WriteLine(2, "LOST LINE"), Failure);
   EXPECT_EQ(table.WriteFailure(2), Condition::kDiskFull);

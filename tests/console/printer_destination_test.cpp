@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -84,13 +85,18 @@ TEST_F(PrinterDestinationTest, FileIsCreatedThenAppendedToWithTheBytesUnchanged)
 }
 
 TEST_F(PrinterDestinationTest, UnsetMeansLpt1PrnInTheWorkingDirectory) {
-  const fs::path before = fs::current_path();
-  fs::current_path(dir);
-  {
-    PrinterDestination printer(std::nullopt);
-    printer.Send("page\f");
-  }
-  fs::current_path(before);
+  // In a child process of its own, so that the test program keeps its
+  // working directory.
+  EXPECT_EXIT(
+      {
+        if (::chdir(dir.c_str()) != 0) std::_Exit(2);
+        {
+          PrinterDestination printer(std::nullopt);
+          printer.Send("page\f");
+        }
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(ReadFile(dir / "LPT1.PRN"), "page\f");
 }
 

@@ -41,29 +41,21 @@ fs::path MakeTempDir() {
 /// What one job over the program gives through the in-memory devices, with
 /// today's date in the page headers: the printer bytes, or the cleaned copy.
 std::string InMemoryRun(int mode) {
-  const fs::path dir = MakeTempDir();
-  fs::create_symlink(kProgram, dir / "INVNTORY.BAS");
-  const fs::path old_dir = fs::current_path();
-  fs::current_path(dir);
-  std::string result;
-  {
-    Rig rig;
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    rig.clock.time = CivilTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 12, 0, 0};
-    FillKeywordTable(rig.program.keywords);
-    rig.program.modes.PrinterFlag = mode == 2 ? 1 : 0;
-    rig.program.modes.CleanFlag = mode >= 3 ? 1 : 0;
-    rig.program.modes.CommentFlag = mode == 3 ? 1 : 0;
-    rig.keys.Type("INVNTORY\r");
-    rig.keys.Type(std::string(fs::file_size(kProgram) + 8, 'x'));
-    EXPECT_EQ(ListSource(rig.program), RunEnd::kMenu);
-    result = mode == 2 ? rig.printer.bytes : ReadFile(dir / "INVNTORY.NEW");
-  }
-  fs::current_path(old_dir);
-  fs::remove_all(dir);
-  return result;
+  Rig rig;
+  const std::string program = ReadFile(kProgram);
+  rig.files.Store("INVNTORY.BAS", program);
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  rig.clock.time = CivilTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 12, 0, 0};
+  FillKeywordTable(rig.program.keywords);
+  rig.program.modes.PrinterFlag = mode == 2 ? 1 : 0;
+  rig.program.modes.CleanFlag = mode >= 3 ? 1 : 0;
+  rig.program.modes.CommentFlag = mode == 3 ? 1 : 0;
+  rig.keys.Type("INVNTORY\r");
+  rig.keys.Type(std::string(program.size() + 8, 'x'));
+  EXPECT_EQ(ListSource(rig.program), RunEnd::kMenu);
+  return mode == 2 ? rig.printer.bytes : rig.files.Load("INVNTORY.NEW").value_or("");
 }
 
 class RunEndToEnd : public ::testing::Test {

@@ -30,19 +30,17 @@ class CorpusRun : public SourceRunTest, public ::testing::WithParamInterface<std
 
 TEST_P(CorpusRun, EveryJobReachesTheClosingScreen) {
   STRATA_NEEDS_CORPUS();
-  const std::filesystem::path original = CorpusPath(GetParam());
-  // The program is reached through a link, so that the cleaned copy is
-  // written here and not beside the corpus file.
-  std::filesystem::create_symlink(original, dir_ / "PROG.BAS");
-  const std::size_t fillers = std::filesystem::file_size(original) + 8;
-  if (!NotTextReason(ReadFile(original)).empty()) {
+  const std::string bytes = ReadHostFile(CorpusPath(GetParam()));
+  WriteFile("PROG.BAS", bytes);
+  const std::size_t fillers = bytes.size() + 8;
+  if (!NotTextReason(bytes).empty()) {
     for (int mode = 1; mode <= 4; ++mode) {
       SCOPED_TRACE("job " + std::to_string(mode));
       UseMode(mode);
       rig.keys.Type("PROG\r\r");
       EXPECT_EQ(ListSource(program), RunEnd::kExit);
       EXPECT_EQ(rig.printer.bytes, "");
-      EXPECT_EQ(Names().size(), 1u);  // the link only: no copy
+      EXPECT_EQ(Names().size(), 1u);  // the program only: no copy
     }
     return;
   }
@@ -62,9 +60,9 @@ TEST_P(CorpusRun, EveryJobReachesTheClosingScreen) {
     EXPECT_EQ(RowText(screen(), 25, 27, 52), "PRESS ANY KEY TO CONTINUE!");
     EXPECT_EQ(!rig.printer.bytes.empty(), mode == 2);
     if (mode >= 3) {
-      EXPECT_TRUE(std::filesystem::exists(dir_ / "PROG.NEW"));
-      EXPECT_EQ(Names().size(), 2u);  // the link and the copy: no temporary file
-      std::filesystem::remove(dir_ / "PROG.NEW");
+      EXPECT_TRUE(rig.files.Load("PROG.NEW").has_value());
+      EXPECT_EQ(Names().size(), 2u);  // the program and the copy: no temporary file
+      rig.files.Remove("PROG.NEW");
     }
   }
 }

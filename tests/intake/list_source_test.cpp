@@ -332,7 +332,7 @@ TEST_F(ListSourceRun, EscWhilePausedEndsTheRunAndTheNextStartsAtPageOne) {
 }
 
 TEST_F(ListSourceRun, NamesThatCannotBeOpenedAreAskedForAgain) {
-  std::filesystem::create_directory("FOLDER.BAS");
+  rig.files.MakeDirectory("FOLDER.BAS");
   UseMode(4);
   const int seconds_before = rig.clock.time.second;
   // A missing file, a missing directory, a directory, then the real name.
@@ -376,13 +376,13 @@ TEST_F(ListSourceRun, DriveAndDirectoryAreKeptForTheFilesButNotForTheHeaders) {
 
 TEST_F(ListSourceRun, AnAbsoluteNameWritesTheCopyBesideTheSource) {
   WriteFile("qb/demo.bas", CrLfLines(kDemoSource));
-  std::string dos_name = "C:" + dir_.string() + "/QB/DEMO";
+  std::string dos_name = "C:" + dir_ + "/QB/DEMO";
   for (char& c : dos_name) {
     if (c == '/') c = '\\';
   }
   EXPECT_EQ(Run(4, dos_name), RunEnd::kMenu);
   EXPECT_EQ(ReadFile("qb/demo.new"), CrLfLines(DemoCleaned(false)));
-  EXPECT_EQ(program.intake.CleanName, (dir_ / "qb/demo.new").string());
+  EXPECT_EQ(program.intake.CleanName, dir_ + "/qb/demo.new");
 }
 
 TEST_F(ListSourceRun, ALowerCaseFileGetsALowerCaseCopy) {

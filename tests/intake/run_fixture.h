@@ -1,15 +1,10 @@
 #pragma once
 // Whole runs of ListSource over the in-memory devices, with the source files
-// in a temporary directory that is the working directory while a test runs.
+// in the working directory of the file system in memory.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,17 +26,7 @@ inline std::string CrLfLines(const std::vector<std::string>& lines) {
 
 class SourceRunTest : public ::testing::Test {
  protected:
-  SourceRunTest() {
-    FillKeywordTable(program.keywords);
-    std::string pattern = (std::filesystem::temp_directory_path() / "strata-run-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-    old_dir_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  ~SourceRunTest() override {
-    std::filesystem::current_path(old_dir_);
-    std::filesystem::remove_all(dir_);
-  }
+  SourceRunTest() { FillKeywordTable(program.keywords); }
 
   /// The mode flags of menu choice 1 to 4.
   void UseMode(int mode) {
@@ -51,26 +36,17 @@ class SourceRunTest : public ::testing::Test {
     program.modes.CommentFlag = mode == 3 ? 1 : 0;
   }
 
-  static void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
+  /// A file of the test (directories on the way are made).
+  void WriteFile(const std::string& path, std::string_view bytes) { rig.files.Store(path, bytes); }
 
-  static std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in.good()) << "cannot read " << path;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string ReadFile(const std::string& path) const {
+    std::optional<std::string> content = rig.files.Load(path);
+    EXPECT_TRUE(content.has_value()) << "no file " << path;
+    return content.value_or("");
   }
 
   /// The names in a directory of the test, sorted.
-  std::vector<std::string> Names(const std::filesystem::path& sub = ".") const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_ / sub)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Names(const std::string& sub = "") const { return rig.files.Names(sub); }
 
   /// Keys typed ahead: the name and Enter, then `fillers` other keys, of
   /// which the reading loop takes one per source line and the closing wait
@@ -101,10 +77,10 @@ class SourceRunTest : public ::testing::Test {
     return CrLfLinesOf(bytes);
   }
 
-  std::filesystem::path dir_;
-  std::filesystem::path old_dir_;
   Rig rig;
   Program& program = rig.program;
+  /// The working directory of the test's file system.
+  const std::string dir_ = rig.files.working_directory();
 };
 
 }  // namespace strata::testing

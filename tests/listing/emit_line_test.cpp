@@ -328,7 +328,7 @@ TEST_F(EmitLineTest, LiteralCutByAPieceStaysUnemphasised) {
 }
 
 TEST_F(EmitLineTest, CleanModeWritesTheWholeLineBehindBlanks) {
-  const std::string path = ::testing::TempDir() + "emit_line_clean.new";
+  const std::string path = "EMIT.NEW";
   rig.console.OpenWrite(2, path);
   program.modes.CleanFlag = 1;
   program.modes.PrinterFlag = 0;
@@ -353,7 +353,7 @@ TEST_F(EmitLineTest, CleanModeWritesTheWholeLineBehindBlanks) {
 }
 
 TEST_F(EmitLineTest, CleanModeCountNeverFailsALine) {
-  const std::string path = ::testing::TempDir() + "emit_line_count.new";
+  const std::string path = "COUNT.NEW";
   rig.console.OpenWrite(2, path);
   program.modes.CleanFlag = 1;
   program.emitter.LineNumber = 32766;

@@ -310,7 +310,7 @@ TEST(StartUpTest, InitialStateClearedWindowAndKeywordTable) {
 
 TEST(ExitProgramTest, GreyOnBlackCursorOnRowTwentyFiveFilesClosed) {
   Rig rig;
-  const std::string path = ::testing::TempDir() + "strata_exit_test.txt";
+  const std::string path = "strata_exit_test.txt";
   rig.console.OpenWrite(2, path);
   rig.console.WriteLine(2, "kept");
   rig.console.SetColor(11, 1);

@@ -52,11 +52,10 @@ TEST(RunProgramTest, AnEmptyFileNameEndsTheProgram) {
   EXPECT_EQ(screen.color(), 0x07);
 }
 
-/// A small source file in the test's temporary directory; returns its path.
-std::string WriteSource(testing::FillingFileSystem& files, const std::string& name) {
-  const std::string path = ::testing::TempDir() + name;
-  files.Create(path)->Write("CLS\r\nFOR I = 1 TO 3\r\nPRINT I\r\nNEXT I\r\n");
-  return path;
+/// A small source file in the working directory; returns its name.
+std::string WriteSource(testing::MemoryFileSystem& files, const std::string& name) {
+  files.Store(name, "CLS\r\nFOR I = 1 TO 3\r\nPRINT I\r\nNEXT I\r\n");
+  return name;
 }
 
 TEST(RunProgramTest, ARunComesBackToTheMenuAtItemOne) {

@@ -23,7 +23,8 @@ using Lines = std::vector<std::string>;
 Lines CleanCopy(const std::string& file, LayoutMode mode) {
   LayoutHarness run(mode);
   Program& program = run.program;
-  program.console.OpenRead(1, CorpusPath(file));
+  run.rig.files.Store("CORPUS.BAS", ReadHostFile(CorpusPath(file)));
+  program.console.OpenRead(1, "CORPUS.BAS");
   int line_number = 0;
   while (!program.console.AtEnd(1)) {
     const std::string line = program.console.ReadLine(1);

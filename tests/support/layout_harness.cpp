@@ -1,11 +1,6 @@
 #include "support/layout_harness.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "listing/keyword_table.h"
 #include "structure/layout_statement.h"
@@ -45,18 +40,10 @@ LayoutHarness::LayoutHarness(LayoutMode mode, bool keywords) : mode_(mode) {
       program.modes = Modes{4, 0, 1, 0};
       break;
   }
-  if (mode != LayoutMode::kPrint) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "strata-layout-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
-    rig.console.OpenWrite(2, dir_ + "/TEST.NEW");
-  }
+  if (mode != LayoutMode::kPrint) rig.console.OpenWrite(2, "TEST.NEW");
 }
 
-LayoutHarness::~LayoutHarness() {
-  rig.console.CloseAll();
-  if (!dir_.empty()) std::filesystem::remove_all(dir_);
-}
+LayoutHarness::~LayoutHarness() { rig.console.CloseAll(); }
 
 void LayoutHarness::LayOne(std::string_view statement) {
   std::string text = Utf8ToCp437(statement);
@@ -78,8 +65,7 @@ std::vector<std::string> LayoutHarness::Lines() {
     raw.erase(raw.begin(), raw.begin() + std::min(kHeaderLines, raw.size()));
   } else {
     rig.console.CloseFile(2);
-    std::ifstream in(dir_ + "/TEST.NEW", std::ios::binary);
-    raw = CrLfLinesOf(std::string(std::istreambuf_iterator<char>(in), {}));
+    raw = CrLfLinesOf(rig.files.Load("TEST.NEW").value_or(""));
   }
   std::vector<std::string> lines;
   for (std::string& line : raw) lines.push_back(Cp437ToUtf8(WithoutEmphasis(line)));

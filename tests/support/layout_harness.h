@@ -3,7 +3,7 @@
 // run in one of the modes lays them out, and the lines read back from the
 // output that shows their bytes best: in the print mode the printer (after
 // the page header, with the emphasis codes ESC E / ESC F dropped), in the
-// clean modes the cleaned copy in a temporary directory. Texts in and out
+// clean modes the cleaned copy in the file system in memory. Texts in and out
 // are UTF-8, so that expected lines are written with their box characters.
 
 #include <string>
@@ -49,7 +49,6 @@ class LayoutHarness {
 
  private:
   LayoutMode mode_;
-  std::string dir_;
 };
 
 /// The lines of a text joined with '\n', for readable failure output.

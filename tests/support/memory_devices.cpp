@@ -50,40 +50,6 @@ void MemoryPrinter::Send(std::string_view sent) {
   }
 }
 
-namespace {
-
-class FillingFile : public OutputFile {
- public:
-  FillingFile(std::unique_ptr<OutputFile> inner, FillingFileSystem& owner)
-      : inner_(std::move(inner)), owner_(owner) {}
-  void Write(std::string_view bytes) override {
-    if (owner_.room) {
-      if (bytes.size() > *owner_.room) {
-        inner_->Write(bytes.substr(0, *owner_.room));
-        *owner_.room = 0;
-        Fail(owner_.fail_with);
-      }
-      *owner_.room -= bytes.size();
-    }
-    inner_->Write(bytes);
-  }
-  void Close() override { inner_->Close(); }
-  std::optional<Condition> first_failure() const override {
-    std::optional<Condition> own = OutputFile::first_failure();
-    return own ? own : inner_->first_failure();
-  }
-
- private:
-  std::unique_ptr<OutputFile> inner_;
-  FillingFileSystem& owner_;
-};
-
-}  // namespace
-
-std::unique_ptr<OutputFile> FillingFileSystem::Create(const std::string& path) {
-  return std::make_unique<FillingFile>(PosixFileSystem::Create(path), *this);
-}
-
 Rig::Rig() : console(Ports{display, keys, clock, printer, files}), program(console) {
   clock.time = CivilTime{1993, 12, 20, 10, 0, 0};
 }

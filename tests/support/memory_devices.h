@@ -1,9 +1,8 @@
 #pragma once
 // In-memory devices for tests: scripted keys, a clock the test sets (and
 // that moves on by itself while the program polls it), a printer buffer
-// that can be made to fail, and a display that only counts its updates.
-// Files use the real file system (tests work in temporary directories),
-// optionally through a wrapper that fails writes.
+// that can be made to fail, a display that only counts its updates, and
+// the file system in memory.
 
 #include <cstdint>
 #include <deque>
@@ -13,11 +12,11 @@
 #include <string>
 #include <string_view>
 
+#include "console/condition.h"
 #include "console/console.h"
 #include "console/ports.h"
-#include "console/posix_file_system.h"
 #include "program.h"
-#include "console/condition.h"
+#include "support/memory_file_system.h"
 
 namespace strata::testing {
 
@@ -79,15 +78,6 @@ class MemoryPrinter : public PrinterPort {
   Condition fail_with = Condition::kOutOfPaper;
 };
 
-/// The real file system, with writes that start failing once a number of
-/// bytes has been written in all (a disk that fills up).
-class FillingFileSystem : public PosixFileSystem {
- public:
-  std::unique_ptr<OutputFile> Create(const std::string& path) override;
-  std::optional<std::size_t> room;  // bytes left; nothing = unlimited
-  Condition fail_with = Condition::kDiskFull;
-};
-
 /// A console over the memory devices and a program state over it.
 struct Rig {
   Rig();
@@ -95,7 +85,7 @@ struct Rig {
   ScriptedKeys keys;
   MemoryClock clock;
   MemoryPrinter printer;
-  FillingFileSystem files;
+  MemoryFileSystem files;
   Console console;
   Program program;
 };

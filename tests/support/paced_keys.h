@@ -58,7 +58,7 @@ struct PacedRig {
   PacedKeys keys;
   MemoryClock clock;
   MemoryPrinter printer;
-  FillingFileSystem files;
+  MemoryFileSystem files;
   Console console;
   Program program;
 };

@@ -20,7 +20,7 @@ std::string Line(const std::string& text) { return text + std::string(80 - text.
 TEST(FatalReportTest, MessagePlaceFilesClosedAndOneFreshKey) {
   PacedRig rig;
   Program& program = rig.program;
-  const std::string path = ::testing::TempDir() + "strata_fatal_test.new";
+  const std::string path = "strata_fatal_test.new";
   rig.console.OpenWrite(2, path);
   rig.console.WriteLine(2, "CLS");
   rig.console.SetColor(11, 1);
@@ -96,7 +96,7 @@ TEST(FatalReportTest, WaitsForAKeyThatNeverComes) {
 
 TEST(BreakReportTest, NoMessageFilesClosedStatusZero) {
   PacedRig rig;
-  const std::string path = ::testing::TempDir() + "strata_break_test.bas";
+  const std::string path = "strata_break_test.bas";
   rig.files.Create(path)->Write("PRINT\r\n");
   rig.console.OpenRead(1, path);
   rig.console.SetCursor(21, 12);

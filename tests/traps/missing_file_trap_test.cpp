@@ -54,7 +54,7 @@ TEST(NoFileMessageTest, StaysUpToTwoSecondsAndLeavesKeysWaiting) {
 
 TEST(NoFileMessageTest, ClosesFileOneWhetherOpenOrNot) {
   Rig rig;
-  const std::string path = ::testing::TempDir() + "strata_no_file_test.bas";
+  const std::string path = "strata_no_file_test.bas";
   rig.console.OpenWrite(1, path);
   rig.console.WriteLine(1, "PRINT 1");
   NoFileMessage(rig.program);

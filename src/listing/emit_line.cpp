@@ -139,6 +139,36 @@ int CutPosition(std::string_view text, int lead_length, int indent) {
   return cut;
 }
 
+// One piece through the highlighter, then on the screen behind LeadLine and,
+// with the printer on, on the printer. The piece starts where the scan of
+// the piece before it stopped, so that a string or remark cut in two stays
+// as written.
+void SendPiece(Program& program, std::string_view piece) {
+  EmitterState& emitter = program.emitter;
+  HighlightedPiece& highlighted = emitter.highlighted;
+  const PieceModes modes{.clean = program.modes.CleanFlag == 1,
+                         .continuation = emitter.ContinuationFlag == 1,
+                         .comment_line = program.intake.CommentLineFlag == 1};
+  KEYWORDS(program.keywords, piece, modes, highlighted.quote, highlighted);
+
+  Console& console = program.console;
+  const std::string& lead = program.structure.LeadLine;
+  console.PutText(lead);
+  const std::string_view text = highlighted.text;
+  for (const ScreenRun& run : highlighted.screen) {
+    if (run.colour == RunColour::kEmphasis) console.SetColor(15, 1);
+    if (run.colour == RunColour::kListing) console.SetColor(11, 1);
+    if (run.length > 0) console.PutText(text.substr(run.from, run.length));
+  }
+  console.EndLine();
+  emitter.PreviousLine = highlighted.text;
+
+  if (program.modes.PrinterFlag == 1) {
+    console.PrinterPut(lead);
+    console.PrinterLine(highlighted.text);
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -176,13 +206,8 @@ void EmitPieces(Program& program, std::string& text) {
 
     std::string piece = Join(Left(text, cut), kCut);
     text = Join(kCut, Mid(text, cut + 1));
-    emitter.EmitText = std::move(piece);
-    KEYWORDS(program);
-    if (printer) {
-      program.console.PrinterPut(lead);
-      program.console.PrinterLine(emitter.EmitText);
-      AddLines(emitter, 1);
-    }
+    SendPiece(program, piece);
+    if (printer) AddLines(emitter, 1);
 
     emitter.ContinuationFlag = 1;
     if (!lead.empty() && RewriteLastUnit(lead)) program.structure.OldLeadLine = lead;
@@ -190,13 +215,8 @@ void EmitPieces(Program& program, std::string& text) {
     if (Length(lead) + Length(text) + indent + kIndentWidth <= kLineWidth) break;
   }
 
-  emitter.EmitText = text;
-  KEYWORDS(program);
-  if (printer) {
-    program.console.PrinterPut(lead);
-    program.console.PrinterLine(emitter.EmitText);
-  }
-  if (clean) program.console.WriteLine(2, Join(lead, emitter.EmitText));
+  SendPiece(program, text);
+  if (clean) program.console.WriteLine(2, Join(lead, emitter.highlighted.text));
   program.structure.OldLeadLine = lead;
   // Nothing reads the count in clean mode, where it would otherwise run
   // past the 16-bit range on a long file and fail every later line.

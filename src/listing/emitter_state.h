@@ -1,11 +1,12 @@
 #pragma once
-// What the line emitter and the highlighter keep between lines.
+// What the line emitter keeps between lines.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "console/condition.h"
+#include "listing/keywords.h"
 
 namespace strata {
 
@@ -15,17 +16,15 @@ struct EmitterState {
   /// The number the next page header prints. It counts on past 32767, so
   /// that a long listing keeps its pages.
   int32_t PageNumber = 1;
-  /// The last piece as KEYWORDS left it.
+  /// The last piece as KEYWORDS made it.
   std::string PreviousLine;
-  /// The piece being emitted.
-  std::string EmitText;
   /// 0 while the first piece of a line is emitted, 1 after.
   int16_t ContinuationFlag = 0;
-  /// The highlighter's quote state, kept from piece to piece of one line.
-  int16_t InQuote = 0;
   /// The first failure while a line of the cleaned copy was made or
   /// written in this run: the copy is then incomplete and is not saved.
   std::optional<Condition> CleanCopyFailure;
+  /// What KEYWORDS made of the last piece; its room is reused for the next.
+  HighlightedPiece highlighted;
 };
 
 }  // namespace strata

@@ -1,5 +1,6 @@
 #include "listing/keyword_table.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace strata {
@@ -57,6 +58,21 @@ constexpr std::string_view kSlotWords[] = {
 constexpr int kSearchedSlots = 260;
 static_assert(std::size(kSlotWords) == kSearchedSlots);
 
+// The byte order of the word, its letters a to z taken as capitals,
+// against a keyword (all capitals): bytes as unsigned values, a prefix
+// before the longer text.
+int CompareAsCapitals(std::string_view word, std::string_view keyword) {
+  const std::size_t common = std::min(word.size(), keyword.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    auto byte = static_cast<unsigned char>(word[i]);
+    if (byte >= 'a' && byte <= 'z') byte = static_cast<unsigned char>(byte - 'a' + 'A');
+    const auto other = static_cast<unsigned char>(keyword[i]);
+    if (byte != other) return byte < other ? -1 : 1;
+  }
+  if (word.size() == keyword.size()) return 0;
+  return word.size() < keyword.size() ? -1 : 1;
+}
+
 }  // namespace
 
 void FillKeywordTable(KeywordTable& table) {
@@ -64,27 +80,42 @@ void FillKeywordTable(KeywordTable& table) {
   for (int slot = 1; slot <= kSearchedSlots; ++slot) {
     table.slots[slot] = std::string(kSlotWords[slot - 1]);
   }
+  // The slots are in byte order, so the words of one first letter stand
+  // together; the sentinels begin with no letter.
+  table.letter_slots = {};
+  for (int slot = 2; slot < kSearchedSlots; ++slot) {
+    const char first = table.slots[slot][0];
+    if (first < 'A' || first > 'Z') continue;
+    std::array<int16_t, 2>& range = table.letter_slots[first - 'A'];
+    if (range[0] == range[1]) range[0] = static_cast<int16_t>(slot);
+    range[1] = static_cast<int16_t>(slot + 1);
+  }
 }
 
-bool IsKeyword(const KeywordTable& table, std::string_view upper_word) {
-  // Halving between two slots that are never compared themselves: slots 1
-  // and KeywordCount are the empty sentinels. string_view compares bytes as
-  // unsigned values, a prefix before the longer text.
-  int hi = table.KeywordCount;
-  int lo = 1;
-  int mid = hi / 2;
-  while (hi - lo > 1) {
-    const std::string& word = table.slots[mid];
-    int order = upper_word.compare(word);
-    if (order == 0) return true;
+std::string_view FindKeyword(const KeywordTable& table, std::string_view word) {
+  if (word.empty()) return {};
+  char first = word[0];
+  if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
+  if (first < 'A' || first > 'Z') return {};
+  int lo = table.letter_slots[first - 'A'][0];
+  int hi = table.letter_slots[first - 'A'][1];
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    const std::string& keyword = table.slots[mid];
+    const int order = CompareAsCapitals(word, keyword);
+    if (order == 0) return keyword;
     if (order < 0) {
       hi = mid;
     } else {
-      lo = mid;
+      lo = mid + 1;
     }
-    mid = lo + (hi - lo) / 2;
   }
-  return false;
+  return {};
+}
+
+bool IsKeyword(const KeywordTable& table, std::string_view upper_word) {
+  const std::string_view keyword = FindKeyword(table, upper_word);
+  return !keyword.empty() && keyword == upper_word;
 }
 
 }  // namespace strata

@@ -1,10 +1,11 @@
 #include "listing/keywords.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
 #include "console/text_rules.h"
-#include "program.h"
+#include "listing/keyword_table.h"
 
 namespace strata {
 namespace {
@@ -13,144 +14,126 @@ constexpr char kEsc = 27;
 constexpr std::string_view kEmphasisOn = "\033E";
 constexpr std::string_view kEmphasisOff = "\033F";
 constexpr std::string_view kContinuationIndent = "          ";  // 10 blanks
+constexpr std::size_t kNone = std::string_view::npos;
 
-// No keyword is longer than this; a longer word is never looked up.
-constexpr std::size_t kLongestKeyword = 16;
+// The bytes a word is made of: "$", every byte from "A" through "z" (which
+// takes in [ \ ] ^ _ and the grave accent besides the letters) and the
+// digits. Every other byte ends a word.
+constexpr std::array<bool, 256> kWordBytes = [] {
+  std::array<bool, 256> word{};
+  word['$'] = true;
+  for (int b = 'A'; b <= 'z'; ++b) word[b] = true;
+  for (int b = '0'; b <= '9'; ++b) word[b] = true;
+  return word;
+}();
 
-enum class CharClass { kWord, kDoubleQuote, kSingleQuote, kOther };
+bool IsWordByte(char c) { return kWordBytes[static_cast<unsigned char>(c)]; }
 
-CharClass ClassOf(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  if (byte == '$' || (byte >= 'A' && byte <= 'z') || (byte >= '0' && byte <= '9')) {
-    return CharClass::kWord;
-  }
-  if (byte == '"') return CharClass::kDoubleQuote;
-  if (byte == '\'') return CharClass::kSingleQuote;
-  return CharClass::kOther;
-}
-
-// Appends the pending word to out: upper-cased between the emphasis codes
-// when it is a keyword (never in clean mode), else as it stands.
-void FlushWord(const Program& program, std::string_view word, std::string& out) {
-  if (word.empty()) return;
-  if (program.modes.CleanFlag != 1 && word.size() <= kLongestKeyword) {
-    char upper[kLongestKeyword];
-    for (std::size_t i = 0; i < word.size(); ++i) {
-      char c = word[i];
-      upper[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-    std::string_view upper_word(upper, word.size());
-    if (IsKeyword(program.keywords, upper_word)) {
-      out.append(kEmphasisOn);
-      out.append(upper_word);
-      out.append(kEmphasisOff);
-      return;
-    }
-  }
-  out.append(word);
-}
-
-// Rebuilds the piece with its keywords emphasised. One flag serves both
-// kinds of quote, and it is kept in the emitter state so that a literal or
-// comment split by a cut stays protected in the following pieces.
-std::string ScanPiece(Program& program, std::string_view piece) {
-  int16_t& in_quote = program.emitter.InQuote;
-  std::string out;
-  out.reserve(piece.size() + piece.size() / 2 + 8);
-  std::size_t word_start = 0;
-  std::size_t word_length = 0;
-  auto flush = [&] {
-    FlushWord(program, piece.substr(word_start, word_length), out);
-    word_length = 0;
-  };
-  for (std::size_t i = 0; i < piece.size(); ++i) {
-    const char c = piece[i];
-    switch (ClassOf(c)) {
-      case CharClass::kWord:
-        if (in_quote == 1) {
-          out.push_back(c);
-        } else {
-          if (word_length == 0) word_start = i;
-          ++word_length;
-        }
-        break;
-      case CharClass::kDoubleQuote:
-        in_quote = in_quote == 1 ? 0 : 1;
-        flush();
-        out.push_back(c);
-        break;
-      case CharClass::kSingleQuote:
-        flush();
-        in_quote = in_quote == 1 ? 0 : 1;
-        out.push_back(c);
-        break;
-      case CharClass::kOther:
-        flush();
-        out.push_back(c);
-        break;
-    }
-  }
-  flush();
-  CheckLength(out);
-  return out;
-}
-
-// Shows LeadLine and the piece on the screen. ESC and the byte after it are
-// not shown; ESC E switches to the emphasis colours, ESC F back to the
-// listing colours. The byte that follows such a pair is always shown.
-void ShowPiece(Program& program, std::string_view piece) {
-  Console& console = program.console;
-  console.PutText(program.structure.LeadLine);
-  std::size_t run_start = 0;
-  std::size_t i = 0;
-  while (i < piece.size()) {
-    if (piece[i] != kEsc) {
-      ++i;
+// Appends the piece to out with the keywords outside quotes upper-cased
+// between the emphasis codes. One state serves both kinds of quote: a
+// double quote or an apostrophe starts quoted text and the next of either
+// ends it. The state says where the scan begins and is left where it ends.
+// Text between keywords is copied in spans, not byte by byte.
+void ScanCode(const KeywordTable& keywords, std::string_view piece, QuoteState& state,
+              std::string& out) {
+  std::size_t copied = 0;  // the bytes of the piece already in out
+  std::size_t at = 0;
+  while (at < piece.size()) {
+    if (state != QuoteState::kCode) {
+      const std::size_t quote = piece.find_first_of("\"'", at);
+      if (quote == kNone) break;
+      state = QuoteState::kCode;
+      at = quote + 1;
       continue;
     }
-    if (i > run_start) console.PutText(piece.substr(run_start, i - run_start));
-    if (i + 1 < piece.size()) {
-      if (piece[i + 1] == 'E') console.SetColor(15, 1);
-      if (piece[i + 1] == 'F') console.SetColor(11, 1);
+    const char c = piece[at];
+    if (!IsWordByte(c)) {
+      if (c == '"' || c == '\'') state = QuoteState::kString;
+      ++at;
+      continue;
     }
-    // The byte after the pair starts the next run, whatever it is.
-    run_start = i + 2;
-    i += 3;
+    std::size_t end = at + 1;
+    while (end < piece.size() && IsWordByte(piece[end])) ++end;
+    const std::string_view keyword = FindKeyword(keywords, piece.substr(at, end - at));
+    if (!keyword.empty()) {
+      out.append(piece.substr(copied, at - copied));
+      out.append(kEmphasisOn);
+      out.append(keyword);
+      out.append(kEmphasisOff);
+      copied = end;
+    }
+    at = end;
   }
-  if (run_start < piece.size()) console.PutText(piece.substr(run_start));
-  console.EndLine();
+  out.append(piece.substr(copied));
+}
+
+// What the screen shows of the text: the two bytes of an ESC pair are left
+// out; ESC E switches to the emphasis colours, ESC F back to the listing
+// colours, an ESC before any other byte changes nothing. The byte that
+// follows a pair is always shown, even another ESC.
+void ScreenRunsOf(std::string_view text, std::vector<ScreenRun>& runs) {
+  runs.clear();
+  ScreenRun run;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t esc = text.find(kEsc, at);
+    if (esc == kNone) break;
+    if (esc > run.from) run.length = esc - run.from;
+    if (run.length > 0 || run.colour != RunColour::kKeep) runs.push_back(run);
+    run = ScreenRun{};
+    if (esc + 1 < text.size()) {
+      if (text[esc + 1] == 'E') run.colour = RunColour::kEmphasis;
+      if (text[esc + 1] == 'F') run.colour = RunColour::kListing;
+    }
+    run.from = esc + 2;
+    at = esc + 3;
+  }
+  if (text.size() > run.from) run.length = text.size() - run.from;
+  if (run.length > 0 || run.colour != RunColour::kKeep) runs.push_back(run);
 }
 
 }  // namespace
 
-void KEYWORDS(Program& program) {
-  EmitterState& emitter = program.emitter;
-  std::string& text = emitter.EmitText;
-  if (emitter.ContinuationFlag == 0) emitter.InQuote = 0;
+void KEYWORDS(const KeywordTable& keywords, std::string_view piece, PieceModes modes,
+              QuoteState quote, HighlightedPiece& result) {
+  std::string& text = result.text;
+  text.clear();
+  if (!modes.continuation) quote = QuoteState::kCode;
 
-  const std::size_t first = LeadingBlanks(text);
-  std::size_t last = text.size();
-  while (last > first && text[last - 1] == ' ') --last;
-  const std::string_view trimmed = std::string_view(text).substr(first, last - first);
+  const std::size_t first = LeadingBlanks(piece);
+  std::size_t last = piece.size();
+  while (last > first && piece[last - 1] == ' ') --last;
+  const std::string_view trimmed = piece.substr(first, last - first);
 
   if (!trimmed.empty() && trimmed.front() == '*') {
     // Raw line: the star and the outer blanks dropped, nothing scanned.
-    text = std::string(trimmed.substr(1));
-  } else if (program.modes.CleanFlag == 0 && !trimmed.empty() && trimmed.back() == ':' &&
-             trimmed.find(' ') == std::string_view::npos) {
+    text.append(trimmed.substr(1));
+  } else if (!modes.clean && !trimmed.empty() && trimmed.back() == ':' &&
+             trimmed.find(' ') == kNone) {
     // A label alone on its line is emphasised whole, in its own letter case.
-    text = Join(Join(kEmphasisOn, text), kEmphasisOff);
+    text.append(kEmphasisOn);
+    text.append(piece);
+    text.append(kEmphasisOff);
+    CheckLength(text);
   } else if (!trimmed.empty() && trimmed.front() == '\'') {
-    // A comment line passes through unchanged.
+    // A comment passes through unchanged.
+    text.append(piece);
   } else {
-    if (emitter.ContinuationFlag == 1) {
-      text = Join(kContinuationIndent, text);
+    if (modes.continuation) text.append(kContinuationIndent);
+    if (modes.comment_line) {
+      // The pieces of a cut whole-line comment are indented, not scanned.
+      text.append(piece);
+    } else if (modes.clean) {
+      // Nothing is emphasised in the cleaned copy.
+      text.append(piece);
+    } else {
+      ScanCode(keywords, piece, quote, text);
     }
-    if (program.intake.CommentLineFlag != 1) text = ScanPiece(program, text);
+    CheckLength(text);
   }
 
-  ShowPiece(program, text);
-  emitter.PreviousLine = text;
+  ScreenRunsOf(text, result.screen);
+  result.quote = quote;
 }
 
 }  // namespace strata

@@ -1,12 +1,79 @@
 #pragma once
-// The keyword highlighter: finishes the piece in EmitText (indent, keyword
-// emphasis between ESC E and ESC F), shows LeadLine and the piece on the
-// screen in colour, and leaves the piece in EmitText and PreviousLine.
+// The keyword highlighter: what one piece of a listing line becomes on the
+// screen, the printer and the cleaned copy. In the listing modes the
+// keywords outside quotes are upper-cased between the printer codes ESC E
+// and ESC F and shown bright white. In clean mode nothing is looked up.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace strata {
 
-struct Program;
+struct KeywordTable;
 
-void KEYWORDS(Program& program);
+/// Where the scan of one line stands between two pieces of it, so that
+/// quoted text that a cut splits stays as written after the cut.
+enum class QuoteState : uint8_t {
+  kCode,
+  /// Inside quoted text.
+  kString,
+};
+
+/// The modes a piece is highlighted in.
+struct PieceModes {
+  /// CleanFlag: the piece goes to the cleaned copy; nothing is emphasised.
+  bool clean = false;
+  /// ContinuationFlag: a piece after a cut, shown behind 10 blanks.
+  bool continuation = false;
+  /// CommentLineFlag: the piece belongs to a whole-line comment.
+  bool comment_line = false;
+};
+
+/// The colours the screen takes before a run of text.
+enum class RunColour : uint8_t {
+  /// As they are.
+  kKeep,
+  /// The listing colours, light cyan on blue.
+  kListing,
+  /// The emphasis colours, bright white on blue.
+  kEmphasis,
+};
+
+/// A run of the screen: the colour change, then the bytes of text from
+/// `from` on.
+struct ScreenRun {
+  RunColour colour = RunColour::kKeep;
+  std::size_t from = 0;
+  std::size_t length = 0;
+};
+
+/// What one piece becomes on each device.
+struct HighlightedPiece {
+  /// The rebuilt piece: what the printer gets in the listing modes (the
+  /// continuation indent, the keywords between ESC E and ESC F) and what
+  /// the cleaned copy gets in clean mode. PreviousLine keeps it.
+  std::string text;
+  /// What the screen shows of `text` behind the lead line: runs of one
+  /// colour, the two bytes of every ESC pair left out.
+  std::vector<ScreenRun> screen;
+  /// Where the scan stands at the end of the piece.
+  QuoteState quote = QuoteState::kCode;
+};
+
+/// Highlights one piece, scanned from the quote state left by the piece
+/// before it (a first piece, not a continuation, always starts in code).
+/// Every field of the result is overwritten; its room is reused, so that
+/// one result kept from piece to piece costs no new string.
+/// - A piece whose first non-blank byte is "*" loses the star and its outer
+///   blanks and is not scanned, in every mode.
+/// - Outside clean mode, a label alone on its line is emphasised whole.
+/// - A comment (an apostrophe first) passes unchanged.
+/// - Otherwise a continuation is indented by 10 blanks and, unless the line
+///   is a whole-line comment, it is scanned for keywords.
+void KEYWORDS(const KeywordTable& keywords, std::string_view piece, PieceModes modes,
+              QuoteState quote, HighlightedPiece& result);
 
 }  // namespace strata

@@ -327,6 +327,19 @@ TEST_F(EmitLineTest, LiteralCutByAPieceStaysUnemphasised) {
                           kOff + " x");
 }
 
+TEST_F(EmitLineTest, PreviousLineIsTheLastPieceAsThePrinterGotIt) {
+  PastHeader();
+  Print();
+  Emit("print " + std::string(80, 'a') + " goto 10");
+  EXPECT_EQ(program.emitter.PreviousLine,
+            kIndent + "//" + std::string(13, 'a') + " " + kOn + "GOTO" + kOff + " 10");
+  EXPECT_EQ(program.emitter.PreviousLine, PrinterLines().back());
+  Emit("Start:");
+  EXPECT_EQ(program.emitter.PreviousLine, kOn + "Start:" + kOff);
+  Emit("  *  raw  ");
+  EXPECT_EQ(program.emitter.PreviousLine, "  raw");
+}
+
 TEST_F(EmitLineTest, CleanModeWritesTheWholeLineBehindBlanks) {
   const std::string path = "EMIT.NEW";
   rig.console.OpenWrite(2, path);
@@ -344,6 +357,8 @@ TEST_F(EmitLineTest, CleanModeWritesTheWholeLineBehindBlanks) {
   EXPECT_EQ(program.emitter.PageNumber, 1);  // no header
   EXPECT_EQ(RowText(screen(), 1, 1, 16), "          print ");
   EXPECT_EQ(AttributeRuns(screen(), 1, 1, 16), "1B*16");
+
+  EXPECT_EQ(program.emitter.PreviousLine, "Start:");
 
   rig.console.OpenRead(1, path);
   EXPECT_EQ(rig.console.ReadLine(1), std::string(10, ' ') + text);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <sstream>
 #include <string>
@@ -100,10 +101,29 @@ TEST_F(KeywordTableTest, DollarFormsAreTheirOwnEntries) {
   }
 }
 
+TEST_F(KeywordTableTest, FindsAWordInAnyLetterCaseAsTheTableSpellsIt) {
+  for (const std::string& word : ExpectedWords()) {
+    std::string small = word;
+    for (char& c : small) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string mixed = small;
+    mixed[0] = word[0];
+    EXPECT_EQ(FindKeyword(table, word), word);
+    EXPECT_EQ(FindKeyword(table, small), word);
+    EXPECT_EQ(FindKeyword(table, mixed), word);
+  }
+  // Only a to z count as small letters; words outside the table are none
+  // in any case.
+  for (const char* word :
+       {"", "prin", "Prints", "chr", "xora", "abs$", "{bs", "ab\x93", "\xC9\xCD", "string$$"}) {
+    EXPECT_EQ(FindKeyword(table, word), "") << word;
+  }
+}
+
 TEST(KeywordTableUnfilled, FindsNothing) {
   KeywordTable table;
   EXPECT_FALSE(IsKeyword(table, "PRINT"));
   EXPECT_FALSE(IsKeyword(table, ""));
+  EXPECT_EQ(FindKeyword(table, "print"), "");
 }
 
 }  // namespace

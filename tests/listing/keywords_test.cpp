@@ -13,11 +13,11 @@ namespace {
 struct PieceCase {
   const char* name;
   std::string piece;
-  std::string printed;  // EmitText as KEYWORDS leaves it
+  std::string printed;  // the rebuilt piece: printer bytes, or the copy in clean mode
   int16_t continuation = 0;
   int16_t clean = 0;
   int16_t comment_line = 0;
-  int16_t in_quote_before = 0;
+  QuoteState quote_before = QuoteState::kCode;
 };
 
 void PrintTo(const PieceCase& c, std::ostream* os) { *os << c.name; }
@@ -59,41 +59,46 @@ const PieceCase kPieces[] = {
     {"cut comment line indented but not scanned", "//print it", kIndent + "//print it", 1, 0, 1},
     {"whole-line comment flag stops the scan", "print it", "print it", 0, 0, 1},
     {"literal from the previous piece goes on", "//print\" print",
-     kIndent + "//print\" " + Em("PRINT"), 1, 0, 0, 1},
-    {"first piece starts outside any literal", "print", Em("PRINT"), 0, 0, 0, 1},
+     kIndent + "//print\" " + Em("PRINT"), 1, 0, 0, QuoteState::kString},
+    {"first piece starts outside any literal", "print", Em("PRINT"), 0, 0, 0, QuoteState::kString},
     {"empty piece", "", ""},
     {"blanks only", "   ", "   "},
     {"lone star", "*", ""},
 };
 
-class KeywordsTest : public ListingTest, public ::testing::WithParamInterface<PieceCase> {};
+std::string CaseName(const ::testing::TestParamInfo<PieceCase>& info) {
+  std::string name;
+  for (const char* p = info.param.name; *p; ++p) {
+    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  }
+  return name;
+}
+
+class KeywordsTest : public ::testing::TestWithParam<PieceCase> {
+ protected:
+  KeywordsTest() { FillKeywordTable(keywords); }
+  KeywordTable keywords;
+};
 
 TEST_P(KeywordsTest, RebuildsThePieceForThePrinter) {
   const PieceCase& c = GetParam();
-  program.emitter.EmitText = c.piece;
-  program.emitter.ContinuationFlag = c.continuation;
-  program.modes.CleanFlag = c.clean;
-  program.intake.CommentLineFlag = c.comment_line;
-  program.emitter.InQuote = c.in_quote_before;
-  KEYWORDS(program);
-  EXPECT_EQ(program.emitter.EmitText, c.printed);
-  EXPECT_EQ(program.emitter.PreviousLine, c.printed);
+  HighlightedPiece result;
+  const PieceModes modes{.clean = c.clean == 1,
+                         .continuation = c.continuation == 1,
+                         .comment_line = c.comment_line == 1};
+  KEYWORDS(keywords, c.piece, modes, c.quote_before, result);
+  EXPECT_EQ(result.text, c.printed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pieces, KeywordsTest, ::testing::ValuesIn(kPieces),
-                         [](const ::testing::TestParamInfo<PieceCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.name; *p; ++p) {
-                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Pieces, KeywordsTest, ::testing::ValuesIn(kPieces), CaseName);
 
+// The screen as EmitLine shows a highlighted piece: behind the lead line,
+// keywords in bright white, the rest in the listing colours.
 class KeywordsScreenTest : public ListingTest {
  protected:
   void Show(const std::string& piece) {
-    program.emitter.EmitText = piece;
-    KEYWORDS(program);
+    program.emitter.LineNumber = 3;  // past the page header
+    Emit(piece);
   }
 };
 
@@ -115,9 +120,11 @@ TEST_F(KeywordsScreenTest, LabelShowsWholeInBrightWhite) {
 }
 
 TEST_F(KeywordsScreenTest, CleanModeShowsNoEmphasis) {
+  rig.console.OpenWrite(2, "SCREEN.NEW");
   program.modes.CleanFlag = 1;
   program.structure.LeadLine = "     ";
   Show("print x");
+  rig.console.CloseFile(2);
   EXPECT_EQ(RowText(screen(), 1, 1, 12), "     print x");
   EXPECT_EQ(AttributeRuns(screen(), 1, 1, 12), "1B*12");
 }

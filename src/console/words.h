@@ -1,0 +1,38 @@
+#pragma once
+// The words of a QuickBASIC line. A name is made of letters, digits and
+// periods; a keyword counts only where it stands as a word of its own, not
+// inside a longer name (ELSE in MODELSET, NEXT in NEXTX). A type character
+// (% & ! # $) ends a word: a reserved word cannot be a variable's name, so
+// REM$ is REM followed by its remark.
+
+#include <cstddef>
+#include <string_view>
+
+namespace strata {
+
+/// A letter, a digit or a period: a character that continues a name.
+bool IsNameCharacter(char c);
+
+/// The word, given in capitals (it may hold a blank, as "END IF" does),
+/// stands at offset `at` of the text in any letter case, with no name
+/// character right before or right after it.
+bool WordAt(std::string_view s, std::size_t at, std::string_view word);
+
+/// The text begins with the word (see WordAt).
+bool BeginsWithWord(std::string_view s, std::string_view word);
+
+/// The offset of the first character that is neither a blank nor a tab
+/// (the text's length when there is none): where a statement begins.
+std::size_t IndentOf(std::string_view s);
+
+/// The offset past a line number at the start of the text and the blanks
+/// or tabs behind it; 0 when the text does not begin with a line number.
+std::size_t PastLineNumber(std::string_view s);
+
+/// The text without the blanks at its end, except blanks that stand inside
+/// a double-quoted string left open at the end (QuickBASIC keeps those as
+/// part of the string). A remark, from an apostrophe outside a string on,
+/// holds no string.
+std::string_view TrimEndOutsideString(std::string_view s);
+
+}  // namespace strata

@@ -1,0 +1,65 @@
+#include "console/words.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace strata {
+namespace {
+
+struct WordCase {
+  const char* text;
+  std::size_t at;
+  const char* word;
+  bool stands;
+};
+
+TEST(WordAt, FindsAKeywordOnlyAsAWordOfItsOwn) {
+  const WordCase cases[] = {
+      {"ELSE", 0, "ELSE", true},
+      {"else x", 0, "ELSE", true},
+      {"ElSe:", 0, "ELSE", true},
+      {"MODELSET", 3, "ELSE", false},  // inside a name
+      {"ELSEWHERE", 0, "ELSE", false},
+      {"A.ELSE", 2, "ELSE", false},  // a period continues a name
+      {"ELSE.A", 0, "ELSE", false},
+      {"ELSE1", 0, "ELSE", false},
+      {"1ELSE", 1, "ELSE", false},
+      {"(ELSE)", 1, "ELSE", true},
+      {"REM$ x", 0, "REM", true},  // a type character ends a word
+      {"A$THEN", 2, "THEN", true},
+      {"NEXT'c", 0, "NEXT", true},
+      {"NEXTX", 0, "NEXT", false},
+      {"END IF", 0, "END IF", true},
+      {"end if x", 0, "END IF", true},
+      {"END  IF", 0, "END IF", false},
+      {"END IFFY", 0, "END IF", false},
+      {"IF", 1, "IF", false},  // past the end
+      {"", 0, "IF", false},
+  };
+  for (const WordCase& c : cases) {
+    EXPECT_EQ(WordAt(c.text, c.at, c.word), c.stands) << c.text << " at " << c.at << ": " << c.word;
+  }
+}
+
+TEST(PastLineNumber, SkipsALineNumberAndItsBlanksOrTabs) {
+  EXPECT_EQ(PastLineNumber("10 FOR I = 1 TO 3"), 3u);
+  EXPECT_EQ(PastLineNumber("9\t \tNEXT"), 4u);
+  EXPECT_EQ(PastLineNumber("100"), 3u);
+  EXPECT_EQ(PastLineNumber("10A = 1"), 0u);
+  EXPECT_EQ(PastLineNumber("FOR I = 1 TO 3"), 0u);
+  EXPECT_EQ(PastLineNumber(""), 0u);
+}
+
+TEST(TrimEndOutsideString, KeepsTheBlanksOfAStringLeftOpen) {
+  EXPECT_EQ(TrimEndOutsideString("X = 1   "), "X = 1");
+  EXPECT_EQ(TrimEndOutsideString("PRINT \"ab\"  "), "PRINT \"ab\"");
+  EXPECT_EQ(TrimEndOutsideString("PRINT \"ab  "), "PRINT \"ab  ");
+  EXPECT_EQ(TrimEndOutsideString("X = 1 ' it\"s  "), "X = 1 ' it\"s");
+  EXPECT_EQ(TrimEndOutsideString("PRINT \"it's  "), "PRINT \"it's  ");
+  EXPECT_EQ(TrimEndOutsideString("     "), "");
+  EXPECT_EQ(TrimEndOutsideString("X\t "), "X\t");
+}
+
+}  // namespace
+}  // namespace strata

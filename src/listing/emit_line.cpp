@@ -7,6 +7,7 @@
 
 #include "console/box_chars.h"
 #include "console/text_rules.h"
+#include "console/words.h"
 #include "listing/keywords.h"
 #include "program.h"
 #include "listing/lead_line_state.h"
@@ -129,9 +130,9 @@ int CutPosition(std::string_view text, int lead_length, int indent) {
       break;
     }
   }
-  // Without a blank the cut ignores the indent: such a continuation piece
-  // comes out wider than the others.
-  if (cut == 0) cut = kRightmostCut - lead_length;
+  // Without a blank the cut is made at the same width, so that no
+  // continuation piece comes out wider than the others.
+  if (cut == 0) cut = kRightmostCut - lead_length - indent;
   const double lowest_blank = (kRightmostCut - lead_length - indent) / 2.0;
   if (lead_length + Length(text) > kLineWidth && cut < lowest_blank) {
     cut = kRightmostCut - lead_length - indent;
@@ -216,7 +217,12 @@ void EmitPieces(Program& program, std::string& text) {
   }
 
   SendPiece(program, text);
-  if (clean) program.console.WriteLine(2, Join(lead, emitter.highlighted.text));
+  // The cleaned copy gets no blanks at the ends of its lines, except those
+  // of a string left open there, which belong to the program.
+  if (clean) {
+    program.console.WriteLine(
+        2, std::string(TrimEndOutsideString(Join(lead, emitter.highlighted.text))));
+  }
   program.structure.OldLeadLine = lead;
   // Nothing reads the count in clean mode, where it would otherwise run
   // past the 16-bit range on a long file and fail every later line.

@@ -173,8 +173,9 @@ std::vector<std::string> DemoCleaned(bool boxes) {
   box(lines, kFive, 73, "COMMENT FOR IF STATEMENT", 24);
   Append(lines, {
                     kFive + "IF X THEN",
-                    kTen + "Y = 1 ",
-                    kFive + "ELSE ",
+                    // The blank ahead of ELSE and the one behind it end no line of the copy.
+                    kTen + "Y = 1",
+                    kFive + "ELSE",
                     kTen + "Y = 2",
                     kFive + "END IF",
                     kDemoSource[13],

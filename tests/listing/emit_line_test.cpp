@@ -176,17 +176,19 @@ TEST_F(EmitLineTest, BlankLeftOfTheLowerBoundGivesAHardCut) {
   }
 }
 
-TEST_F(EmitLineTest, ContinuationPieceWithoutABlankIsCutWiderThanTheOthers) {
+TEST_F(EmitLineTest, ContinuationPieceWithoutABlankIsNoWiderThanTheFirst) {
   PastHeader();
   Print();
   const std::string text(200, 'x');
-  EXPECT_EQ(Emit(text), "//" + std::string(56, 'x'));
+  EXPECT_EQ(Emit(text), "//" + std::string(66, 'x'));
   const std::vector<std::string> lines = PrinterLines();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], std::string(73, 'x') + "//");
-  // 73 characters of "//" and the rest: the indent is not subtracted.
-  EXPECT_EQ(lines[1], kIndent + "//" + std::string(71, 'x') + "//");
-  EXPECT_EQ(lines[2], kIndent + "//" + std::string(56, 'x'));
+  // 63 characters of "//" and the rest: the indent is subtracted as at a
+  // cut at a blank, so the piece ends at column 75 like the first.
+  EXPECT_EQ(lines[1], kIndent + "//" + std::string(61, 'x') + "//");
+  EXPECT_EQ(lines[2], kIndent + "//" + std::string(66, 'x'));
+  for (const std::string& line : lines) EXPECT_LE(line.size(), 78u);
 }
 
 TEST_F(EmitLineTest, CutLineShowsItsMarkerOnTheFirstPieceOnly) {

@@ -176,10 +176,13 @@ TEST_F(NameIndexTest, VeryDeepLeadLineStillListsTheIndex) {
       EXPECT_EQ(lines[3], lead + kHeadingLine);
       EXPECT_EQ(lines[6], lead + Entry("main", "LABEL", 0));
     } else {
-      // One character a piece, over several pages, and still an end.
-      ASSERT_GT(lines.size(), 300u);
-      EXPECT_EQ(lines.back(), lead + kIndent + "//");
-      EXPECT_GT(program.emitter.PageNumber, 6);
+      // Each line is cut once where the lead line leaves room; the rest
+      // has no room for its indent and goes out whole.
+      ASSERT_EQ(lines.size(), 11u);
+      EXPECT_TRUE(lines.back().starts_with(lead + kIndent + "//")) << lines.back();
+      EXPECT_NE(lines.back().find("in" + std::string(40, ' ') + "LABEL" + std::string(11, ' ') + "0"),
+                std::string::npos)
+          << lines.back();
     }
   }
 }

@@ -26,9 +26,10 @@ TEST(SingleIfExpansionTest, WorkedExampleAtTheOutermostLevel) {
 }
 
 TEST(SingleIfExpansionTest, WorkedExampleInTheCleanCopies) {
+  // No line of the copy ends in blanks.
   const Lines block = {
-      "     IF X > 0 THEN", "          Y = 1",  "          Z = 2 ",
-      "     ELSE ",         "          Y = -1", "     END IF",
+      "     IF X > 0 THEN", "          Y = 1",  "          Z = 2",
+      "     ELSE",          "          Y = -1", "     END IF",
   };
   LayoutHarness plain(LayoutMode::kCleanWithoutComments);
   plain.LayOne("IF X > 0 THEN Y = 1: Z = 2 ELSE Y = -1");

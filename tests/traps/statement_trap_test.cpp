@@ -206,10 +206,12 @@ TEST(DeepBoxTest, LabelBoxTitleNeverCoversTheApostrophe) {
 }
 
 TEST(DeepBoxTest, AtEightyNoBoxLineCanBeBuilt) {
+  // The three empty box lines reach the copy as empty lines: no line of
+  // the copy ends in blanks.
   const Lines block = LaidAtDepth(75, {"IF X THEN"});
-  EXPECT_EQ(Joined(block), Joined({Blanks(80), Blanks(80), Blanks(80), Blanks(80) + "IF X THEN"}));
+  EXPECT_EQ(Joined(block), Joined({"", "", "", Blanks(80) + "IF X THEN"}));
   const Lines cases = LaidAtDepth(75, {"CASE 1"});
-  EXPECT_EQ(Joined(cases), Joined({Blanks(80), Blanks(80), Blanks(80), Blanks(75) + "CASE 1"}));
+  EXPECT_EQ(Joined(cases), Joined({"", "", "", Blanks(75) + "CASE 1"}));
 }
 
 TEST(DeepBoxTest, ProcBoxWithAHeadingTooLongForItsFrameIsUntitled) {

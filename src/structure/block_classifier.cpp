@@ -3,33 +3,47 @@
 #include <string>
 
 #include "console/text_rules.h"
+#include "console/words.h"
 
 namespace strata {
 namespace {
 
-// The statement and its upper-cased form, with the tests of the table.
+// The statement behind its line number, with the tests of the table.
 class Statement {
  public:
-  explicit Statement(std::string_view s) : s_(s), upper_(Upper(s)) {}
+  explicit Statement(std::string_view s) : s_(s.substr(PastLineNumber(s))) {}
 
   std::size_t n() const { return s_.size(); }
-  /// The upper-cased statement starts with the word.
-  bool Starts(std::string_view word) const { return upper_.starts_with(word); }
-  /// The statement itself, letters as they stand, starts with the word.
-  bool StartsAsWritten(std::string_view word) const { return s_.starts_with(word); }
-  bool Ends(std::string_view word) const { return upper_.ends_with(word); }
-  /// Character k (from 1) is a blank; past the end it is not.
-  bool BlankAt(std::size_t k) const { return k <= s_.size() && s_[k - 1] == ' '; }
-  /// The keyword stands alone or is followed by a blank.
-  bool Word(std::string_view word) const {
-    return Starts(word) && (n() == word.size() || BlankAt(word.size() + 1));
+  /// The statement begins with the keyword as a word of its own.
+  bool Word(std::string_view word) const { return BeginsWithWord(s_, word); }
+  /// The statement itself, letters as they stand, begins with the word.
+  bool WordAsWritten(std::string_view word) const {
+    return s_.starts_with(word) && BeginsWithWord(s_, word);
+  }
+  /// The statement's code, without a remark behind it and without blanks
+  /// or tabs at its end, ends with THEN as a word of its own.
+  bool CodeEndsWithThen() const {
+    std::string_view code = s_.substr(0, RemarkStart());
+    while (!code.empty() && (code.back() == ' ' || code.back() == '\t')) code.remove_suffix(1);
+    return code.size() >= 4 && WordAt(code, code.size() - 4, "THEN");
   }
   bool Contains(std::string_view text) const { return s_.find(text) != std::string_view::npos; }
   char Last() const { return s_.empty() ? '\0' : s_.back(); }
+  /// No line number stood in front of the statement.
+  bool Bare(std::string_view whole) const { return s_.size() == whole.size(); }
 
  private:
+  // The offset of an apostrophe outside a string, or the length.
+  std::size_t RemarkStart() const {
+    bool in_string = false;
+    for (std::size_t at = 0; at < s_.size(); ++at) {
+      if (s_[at] == '"') in_string = !in_string;
+      if (s_[at] == '\'' && !in_string) return at;
+    }
+    return s_.size();
+  }
+
   std::string_view s_;
-  std::string upper_;
 };
 
 }  // namespace
@@ -39,33 +53,35 @@ bool BeginsWithApostrophe(std::string_view line) {
   return first < line.size() && line[first] == '\'';
 }
 
+bool IsCommentLine(std::string_view line) {
+  return BeginsWithApostrophe(line) || BeginsWithWord(line.substr(LeadingBlanks(line)), "REM");
+}
+
 StatementKind ClassifyStatement(std::string_view s, int16_t clean_flag,
                                 std::string_view previous_line) {
   const Statement st(s);
-  const std::size_t n = st.n();
-  if (n >= 4 && st.Starts("IF") && st.BlankAt(3) && !st.Ends("THEN")) {
-    return StatementKind::kSingleLineIf;
+  if (st.Word("IF")) {
+    return st.CodeEndsWithThen() ? StatementKind::kBlockIf : StatementKind::kSingleLineIf;
   }
-  if (n >= 4 && st.Starts("IF") && st.Ends("THEN") && st.BlankAt(3)) {
-    return StatementKind::kBlockIf;
-  }
-  if (n >= 6 && st.Starts("END IF")) return StatementKind::kEndIf;
-  if (n >= 4 && (st.Word("ELSE") || st.Word("ELSEIF"))) return StatementKind::kElse;
-  if (n >= 11 && st.Starts("SELECT CASE")) return StatementKind::kSelectCase;
-  if (n >= 4 && st.Starts("CASE") && st.Last() != ':') return StatementKind::kCase;
-  if (n >= 10 && st.Starts("END SELECT")) return StatementKind::kEndSelect;
-  if (n >= 5 && st.Word("WHILE")) return StatementKind::kWhile;
-  if (n >= 4 && st.Word("WEND")) return StatementKind::kWend;
-  if (n >= 2 && st.Word("DO")) return StatementKind::kDo;
-  if (n >= 3 && st.Starts("SUB") && st.BlankAt(4)) return StatementKind::kSub;
-  if (n >= 8 && !(clean_flag == 1 && BeginsWithApostrophe(previous_line)) &&
-      st.Starts("FUNCTION") && st.BlankAt(9)) {
+  if (st.Word("END IF")) return StatementKind::kEndIf;
+  if (st.Word("ELSE") || st.Word("ELSEIF")) return StatementKind::kElse;
+  if (st.Word("SELECT CASE")) return StatementKind::kSelectCase;
+  if (st.Word("CASE") && st.Last() != ':') return StatementKind::kCase;
+  if (st.Word("END SELECT")) return StatementKind::kEndSelect;
+  if (st.Word("WHILE")) return StatementKind::kWhile;
+  if (st.Word("WEND")) return StatementKind::kWend;
+  if (st.Word("DO")) return StatementKind::kDo;
+  // A procedure heading carries no line number: the name is taken from a
+  // fixed position.
+  if (st.Bare(s) && st.n() >= 4 && st.Word("SUB") && s[3] == ' ') return StatementKind::kSub;
+  if (st.Bare(s) && st.n() >= 9 && !(clean_flag == 1 && BeginsWithApostrophe(previous_line)) &&
+      st.Word("FUNCTION") && s[8] == ' ') {
     return StatementKind::kFunction;
   }
-  if (n >= 4 && st.Word("LOOP")) return StatementKind::kLoop;
-  // FOR alone is compared in its own letters and needs no blank after it.
-  if (n >= 3 && st.StartsAsWritten("FOR") && !st.Contains("NEXT ")) return StatementKind::kFor;
-  if (n >= 4 && st.Word("NEXT")) return StatementKind::kNext;
+  if (st.Word("LOOP")) return StatementKind::kLoop;
+  // FOR alone is compared in its own letters.
+  if (st.WordAsWritten("FOR") && !st.Contains("NEXT ")) return StatementKind::kFor;
+  if (st.Word("NEXT")) return StatementKind::kNext;
   return StatementKind::kPlain;
 }
 

@@ -105,7 +105,7 @@ int ProcTitlePosition(int frame_width, int title_length) {
 }
 
 bool BoxAllowed(const Program& program) {
-  return program.modes.CommentFlag == 1 && !BeginsWithApostrophe(program.emitter.PreviousLine);
+  return program.modes.CommentFlag == 1 && !IsCommentLine(program.emitter.PreviousLine);
 }
 
 void BlockBox(Program& program, StatementTrap& trap, std::string_view title) {

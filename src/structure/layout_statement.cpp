@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/text_rules.h"
+#include "console/words.h"
 #include "listing/emit_line.h"
 #include "listing/name_index.h"
 #include "program.h"
@@ -29,22 +30,21 @@ class StatementLayout {
   StatementLayout(Program& program, StatementTrap& trap, std::string& s)
       : program_(program), trap_(trap), lead_(program.structure.LeadLine), s_(s) {}
 
-  // The number of blanks ahead of a comment statement's apostrophe, taken
-  // from the statement as it came.
+  // The number of blanks ahead of a comment statement (an apostrophe or a
+  // REM remark), taken from the statement as it came.
   void MeasureCommentColumn() {
-    trap_.Step([&] {
-      if (BeginsWithApostrophe(s_)) comment_column_ = Position(s_, "'") - 1;
-    });
+    if (IsCommentLine(s_)) comment_column_ = static_cast<int>(LeadingBlanks(s_));
   }
 
-  // Trims blanks and drops control characters from the front. Returns
-  // false when what is left is empty or a comment: it is listed as a plain
-  // statement without being classified.
+  // Trims blanks and drops control characters from the front. Blanks at
+  // the end that belong to a string left open there are part of the
+  // program and stay. Returns false when what is left is empty or a
+  // comment: it is listed as a plain statement without being classified.
   bool Trim() {
     for (;;) {
-      trap_.Step([&] { s_ = strata::Trim(s_); });
-      if (trap_.Holds([&] { return s_.empty() || s_.front() == '\''; })) return false;
-      if (!trap_.Holds([&] { return Asc(s_) < kFirstKeptCode; })) return true;
+      trap_.Step([&] { s_ = std::string(TrimEndOutsideString(strata::TrimLeft(s_))); });
+      if (s_.empty() || IsCommentLine(s_)) return false;
+      if (static_cast<unsigned char>(s_.front()) >= kFirstKeptCode) return true;
       trap_.Step([&] { s_ = Mid(s_, 2); });
     }
   }
@@ -52,13 +52,9 @@ class StatementLayout {
   // A statement without a blank that ends with a colon is a label: it is
   // recorded, gets its box, and is then classified like any statement.
   void Label() {
-    if (!trap_.Holds([&] { return s_.find(' ') == std::string::npos && s_.back() == ':'; })) {
-      return;
-    }
+    if (s_.find(' ') != std::string::npos || s_.back() != ':') return;
     trap_.Step([&] { AddIndexEntry(program_, "LABEL", s_); });
-    if (trap_.Holds([&] { return BoxAllowed(program_); })) {
-      trap_.Step([&] { LabelBox(program_, trap_); });
-    }
+    if (BoxAllowed(program_)) trap_.Step([&] { LabelBox(program_, trap_); });
   }
 
   void Classified() {
@@ -69,7 +65,17 @@ class StatementLayout {
     switch (kind) {
       case StatementKind::kSingleLineIf: {
         bool expanded = false;
-        trap_.Step([&] { expanded = ExpandSingleIf(program_, trap_, s_); });
+        // A block statement in a branch is laid out like one on a line of
+        // its own.
+        const PieceLayout lay_piece = [&](std::string& piece) {
+          StatementLayout inner(program_, trap_, piece);
+          if (inner.Trim()) {
+            inner.Classified();
+          } else {
+            inner.Plain();
+          }
+        };
+        trap_.Step([&] { expanded = ExpandSingleIf(program_, trap_, s_, lay_piece); });
         if (!expanded) Plain();
         return;
       }
@@ -105,10 +111,14 @@ class StatementLayout {
   // Everything that is not a block statement, comments and empty
   // statements too: at the outermost level a comment keeps the blanks it
   // came with, inside a block every statement stands five columns in.
+  // An empty statement (two colons in a row, a line of control
+  // characters) is no line of the cleaned copy: a blank line there would
+  // vanish when the copy is cleaned again.
   void Plain() {
-    if (trap_.Holds([&] { return comment_column_ > 1 && lead_.empty(); })) {
+    if (s_.empty() && program_.modes.CleanFlag == 1) return;
+    if (comment_column_ > 1 && lead_.empty()) {
       trap_.Step([&] { s_ = Join(Repeat(comment_column_, ' '), s_); });
-    } else if (trap_.Holds([&] { return !lead_.empty(); })) {
+    } else if (!lead_.empty()) {
       trap_.Step([&] { s_ = Join(kBlockIndent, s_); });
     }
     EmitStatement();
@@ -122,13 +132,13 @@ class StatementLayout {
  private:
   void Opener(std::string_view box_title) {
     trap_.Step([&] { OpenLeadLine(lead_); });
-    if (trap_.Holds([&] { return BoxAllowed(program_); })) {
-      trap_.Step([&] { BlockBox(program_, trap_, box_title); });
-    }
+    if (BoxAllowed(program_)) trap_.Step([&] { BlockBox(program_, trap_, box_title); });
     EmitStatement();
     SetLastUnit(kContinueMarker);
   }
 
+  // A branch or a closer with no open block has no unit to change: it is
+  // listed at the left margin and the lead line stays empty.
   void Branch() {
     SetLastUnit(kBranchMarker);
     EmitStatement();
@@ -137,9 +147,7 @@ class StatementLayout {
 
   void CaseBranch() {
     SetLastUnit(kBranchMarker);
-    if (trap_.Holds([&] { return BoxAllowed(program_); })) {
-      trap_.Step([&] { CaseBox(program_, trap_); });
-    }
+    if (BoxAllowed(program_)) trap_.Step([&] { CaseBox(program_, trap_); });
     EmitStatement();
     SetLastUnit(kContinueMarker);
   }
@@ -147,7 +155,7 @@ class StatementLayout {
   void Closer() {
     SetLastUnit(kCloseMarker);
     EmitStatement();
-    trap_.Step([&] { CloseLeadLine(lead_); });
+    if (!lead_.empty()) trap_.Step([&] { CloseLeadLine(lead_); });
   }
 
   // SUB and FUNCTION: two empty lines, the statement, its index entry, and
@@ -164,9 +172,7 @@ class StatementLayout {
     EmitEmpty();
     EmitStatement();
     trap_.Step([&] { AddIndexEntry(program_, index_type, TrimLeft(Mid(heading, name_from))); });
-    if (trap_.Holds([&] { return program_.modes.CleanFlag != 1; })) {
-      trap_.Step([&] { EmitProcBox(program_, trap_, box); });
-    }
+    if (program_.modes.CleanFlag != 1) trap_.Step([&] { EmitProcBox(program_, trap_, box); });
   }
 
   void EmitStatement() {
@@ -179,7 +185,7 @@ class StatementLayout {
     });
   }
   void SetLastUnit(std::string_view unit) {
-    trap_.Step([&] { strata::SetLastUnit(lead_, unit); });
+    if (!lead_.empty()) trap_.Step([&] { strata::SetLastUnit(lead_, unit); });
   }
 
   Program& program_;

@@ -2,54 +2,35 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/text_rules.h"
+#include "console/words.h"
 #include "listing/emit_line.h"
 #include "program.h"
+#include "structure/block_classifier.h"
 #include "structure/comment_boxes.h"
 #include "structure/lead_line.h"
-#include "console/condition.h"
 #include "traps/statement_trap.h"
 
 namespace strata {
 namespace {
 
 constexpr std::string_view kPieceIndent = "     ";
-constexpr std::string_view kElse = "ELSE";
+constexpr std::size_t kNone = std::string_view::npos;
 
-// The positions of one pass, counted from 1 in the current IfTail.
-struct Cuts {
-  int ColonPos = 0;
-  int ElsePos = 0;
+// One line of the block form, in the order emitted.
+struct BlockLine {
+  enum Kind { kOpen, kStatement, kElse, kClose } kind;
+  std::string text;  // the IF line, the statement, the ELSE line; empty for kClose
 };
 
-bool IsNameCharacter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-         c == '_';
-}
-
-/// True when the text at offset `at` is the word in capitals, its letters
-/// taken in any case.
-bool WordAt(std::string_view s, std::size_t at, std::string_view word) {
-  if (at + word.size() > s.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    char c = s[at + i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != word[i]) return false;
-  }
-  if (at > 0 && IsNameCharacter(s[at - 1])) return false;
-  return at + word.size() == s.size() || !IsNameCharacter(s[at + word.size()]);
-}
-
-/// True when the text begins with a REM remark.
-bool BeginsWithRem(std::string_view s) { return WordAt(s, 0, "REM"); }
-
-// Which offsets of the statement are text rather than statements: those
-// inside a double-quoted string, and everything from an apostrophe outside
-// a string on (a remark). A colon or an ELSE there cuts nothing, so no
+// Which offsets of the statement are text rather than code: those inside
+// a double-quoted string, and everything from an apostrophe outside a
+// string on (a remark). A colon, THEN or ELSE there cuts nothing, so no
 // string is broken and no word of a comment becomes a statement.
 std::vector<bool> TextOffsets(std::string_view s) {
   std::vector<bool> text(s.size(), false);
@@ -68,141 +49,207 @@ std::vector<bool> TextOffsets(std::string_view s) {
   return text;
 }
 
-// For every offset of the statement, the offset of the next offset at or
-// after it where the searched thing stands (the statement's length when
-// there is none). IfTail only ever loses characters at its front, so one
-// table per searched thing answers every search of every pass at once, and
-// a long single-line IF costs time in proportion to its length.
-class NextOccurrence {
- public:
-  template <class Stands>
-  NextOccurrence(std::size_t length, Stands stands_at)
-      : next_(length + 1, static_cast<int>(length)) {
-    for (int at = static_cast<int>(length) - 1; at >= 0; --at) {
-      next_[at] = stands_at(static_cast<std::size_t>(at)) ? at : next_[at + 1];
-    }
-  }
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
-  /// Like Position over the text from offset `from_offset` on: the position
-  /// (from 1 in that text) of the first occurrence at or after its position
-  /// p, 0 when there is none.
-  int In(int from_offset, int p) const {
-    if (p < 1) Raise(Condition::kIllegalFunctionCall);
-    const int at = from_offset + p - 1;
-    if (at >= Length() || next_[at] == Length()) return 0;
-    return next_[at] - from_offset + 1;
+std::string_view TrimBlanks(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(' ');
+  if (first == kNone) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+// Reads a single-line IF as QuickBASIC does and lists the lines of its
+// block form. Everything behind a THEN to the end of the line belongs to
+// that THEN, also a further IF, which becomes a block of its own; an ELSE
+// goes with the nearest THEN that has none yet. A statement that cannot be
+// read so (no THEN, an IF without THEN behind a THEN, an ELSE too many, a
+// THEN followed by a REM alone) gives no lines: it is listed whole.
+//
+// The pieces keep the letters and the blanks of the statement: a
+// statement ends at its colon (the blanks after the colon go) or just
+// ahead of an ELSE (the blank before ELSE stays); the character after THEN
+// and the one after ELSE are skipped when they are a blank or a tab.
+class IfReader {
+ public:
+  explicit IfReader(std::string_view s) : s_(s), text_(TextOffsets(s)) {}
+
+  std::optional<std::vector<BlockLine>> Read() {
+    const std::size_t if_at = PastLineNumber(s_);
+    std::optional<std::size_t> pending;
+    if (!If(0, if_at, pending) || pending) return std::nullopt;
+    return lines_;
   }
 
  private:
-  static int Length(std::string_view s) { return static_cast<int>(s.size()); }
-  int Length() const { return static_cast<int>(next_.size()) - 1; }
-  std::vector<int> next_;
+  bool CodeAt(std::size_t at) const { return at < s_.size() && !text_[at]; }
+  bool WordHere(std::size_t at, std::string_view word) const {
+    return CodeAt(at) && WordAt(s_, at, word);
+  }
+
+  // The IF whose head starts at head_from and whose IF word stands at
+  // if_at. On return `pending` holds an ELSE that this IF could not take.
+  bool If(std::size_t head_from, std::size_t if_at, std::optional<std::size_t>& pending) {
+    std::size_t then_at = kNone;
+    for (std::size_t at = if_at + 2; at < s_.size(); ++at) {
+      if (!CodeAt(at)) continue;
+      if (s_[at] == ':' || WordHere(at, "ELSE")) return false;
+      if (WordHere(at, "THEN")) {
+        then_at = at;
+        break;
+      }
+    }
+    if (then_at == kNone) return false;
+    lines_.push_back({BlockLine::kOpen, std::string(s_.substr(head_from, then_at + 4 - head_from))});
+
+    std::size_t from = SkipOneBlank(then_at + 4, true);
+    if (head_from == 0 && BeginsWithWord(s_.substr(from + IndentOf(s_.substr(from))), "REM")) {
+      return false;
+    }
+    if (!Branch(from, pending)) return false;
+    if (pending) {
+      const std::size_t else_at = *pending;
+      pending.reset();
+      const std::size_t after = SkipOneBlank(else_at + 4, false);
+      lines_.push_back({BlockLine::kElse, std::string(s_.substr(else_at, after - else_at))});
+      if (!Branch(after, pending)) return false;
+    }
+    lines_.push_back({BlockLine::kClose, ""});
+    return true;
+  }
+
+  // Past the blank or tab at `at` (after THEN also a colon, which only
+  // ends an empty statement).
+  std::size_t SkipOneBlank(std::size_t at, bool colon_too) const {
+    if (at < s_.size() && (s_[at] == ' ' || s_[at] == '\t' || (colon_too && s_[at] == ':'))) {
+      return at + 1;
+    }
+    return at;
+  }
+
+  // The statements of one branch, from `from` to the end of the line or to
+  // an ELSE, which is left in `pending` for the IF it belongs to.
+  bool Branch(std::size_t from, std::optional<std::size_t>& pending) {
+    for (bool first = true;; first = false) {
+      const std::size_t word = from + IndentOf(s_.substr(from));
+      if (WordHere(word, "IF")) return If(word, word, pending);
+      std::size_t end = from;
+      if (!WordHere(word, "REM")) {
+        while (end < s_.size() && !(CodeAt(end) && (s_[end] == ':' || WordHere(end, "ELSE")))) {
+          ++end;
+        }
+      } else {
+        end = s_.size();
+      }
+      std::string text(s_.substr(from, end - from));
+      // A line number right behind THEN or ELSE is a jump to that line.
+      if (first && AllDigits(TrimBlanks(text))) text = Join("GOTO ", TrimBlanks(text));
+      if (end == s_.size()) {
+        Statement(std::move(text));
+        return true;
+      }
+      if (s_[end] != ':') {
+        // An ELSE: an empty statement ahead of it makes no line.
+        if (!TrimBlanks(text).empty()) Statement(std::move(text));
+        pending = end;
+        return true;
+      }
+      Statement(std::move(text));
+      from = end + 1;
+      from += LeadingBlanks(s_.substr(from));
+    }
+  }
+
+  // A statement line; a NEXT with several counters gives one NEXT per
+  // counter, as it does on a line of its own.
+  void Statement(std::string text) {
+    const std::string_view words = std::string_view(text).substr(IndentOf(text));
+    if (BeginsWithWord(words, "NEXT")) {
+      bool in_string = false;
+      std::size_t piece = 0;
+      for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '"') in_string = !in_string;
+        if (!in_string && c == '\'') break;
+        if (!in_string && c == ',') {
+          lines_.push_back({BlockLine::kStatement, (piece > 0 ? "NEXT " : "") + text.substr(piece, at - piece)});
+          piece = at + 1;
+        }
+      }
+      if (piece > 0) text = "NEXT " + text.substr(piece);
+    }
+    lines_.push_back({BlockLine::kStatement, std::move(text)});
+  }
+
+  std::string_view s_;
+  std::vector<bool> text_;  // offsets inside strings and remarks
+  std::vector<BlockLine> lines_;
 };
 
 class Expansion {
  public:
-  Expansion(Program& program, StatementTrap& trap, const std::string& s)
-      : program_(program),
-        trap_(trap),
-        lead_(program.structure.LeadLine),
-        s_(s),
-        text_(TextOffsets(s)),
-        colons_(s.size(), [&](std::size_t at) { return s[at] == ':' && !text_[at]; }),
-        elses_(s.size(), [&](std::size_t at) { return IsElseWord(at); }) {}
+  Expansion(Program& program, StatementTrap& trap, const PieceLayout& lay_piece)
+      : program_(program), trap_(trap), lead_(program.structure.LeadLine), lay_piece_(lay_piece) {}
 
-  void Prepare(int then_pos) {
-    trap_.Step([&] { IfHead = Left(s_, then_pos + 3); });
-    trap_.Step([&] { IfTail = Rest(std::string_view(s_), then_pos + 5); });
-    trap_.Step([&] { OpenLeadLine(lead_); });
-    if (trap_.Holds([&] { return BoxAllowed(program_); })) {
-      trap_.Step([&] { BlockBox(program_, trap_, kIfBoxTitle); });
+  void Lay(const std::vector<BlockLine>& lines) {
+    for (const BlockLine& line : lines) {
+      switch (line.kind) {
+        case BlockLine::kOpen:
+          trap_.Step([&] { OpenLeadLine(lead_); });
+          if (BoxAllowed(program_)) trap_.Step([&] { BlockBox(program_, trap_, kIfBoxTitle); });
+          Emit(line.text);
+          SetLastUnit(kContinueMarker);
+          break;
+        case BlockLine::kStatement:
+          // An empty statement is no line of the cleaned copy: it would
+          // vanish when the copy is cleaned again.
+          if (program_.modes.CleanFlag == 1 && TrimBlanks(line.text).empty()) continue;
+          SetLastUnit(kContinueMarker);
+          if (IsBlockStatement(line.text)) {
+            std::string statement = line.text;
+            lay_piece_(statement);
+          } else {
+            trap_.Step([&] { Emit(Join(kPieceIndent, line.text)); });
+          }
+          break;
+        case BlockLine::kElse:
+          SetLastUnit(kBranchMarker);
+          Emit(line.text);
+          SetLastUnit(kContinueMarker);
+          break;
+        case BlockLine::kClose:
+          SetLastUnit(kCloseMarker);
+          Emit("END IF");
+          trap_.Step([&] { CloseLeadLine(lead_); });
+          break;
+      }
+      KeepLeadLine();
     }
-    Emit(IfHead);
-    SetLastUnit(kContinueMarker);
-    KeepLeadLine();
-  }
-
-  void Passes() {
-    for (;;) {
-      // The next colon and the next ELSE outside strings and remarks; a REM
-      // at the start of the rest keeps the whole rest as its remark.
-      Cuts cuts;
-      if (trap_.Holds([&] { return !BeginsWithRem(IfTail); })) {
-        trap_.Step([&] { cuts.ColonPos = colons_.In(TailOffset(), 1); });
-        trap_.Step([&] { cuts.ElsePos = elses_.In(TailOffset(), 1); });
-      }
-
-      if (trap_.Holds([&] { return elses_.In(TailOffset(), 1) == 1; })) {
-        ElseLine();
-        continue;
-      }
-      if (trap_.Holds([&] { return cuts.ColonPos == 0 && cuts.ElsePos == 0; })) return;
-      if (trap_.Holds([&] {
-            return cuts.ColonPos > 0 && (cuts.ElsePos == 0 || cuts.ColonPos < cuts.ElsePos);
-          })) {
-        StatementLine(cuts.ColonPos, cuts.ColonPos + 1);
-      } else {
-        StatementLine(cuts.ElsePos, cuts.ElsePos);
-      }
-    }
-  }
-
-  void Close() {
-    SetLastUnit(kContinueMarker);
-    std::string piece;
-    trap_.Step([&] { piece = Join(kPieceIndent, IfTail); });
-    Emit(piece);
-    KeepLeadLine();
-    SetLastUnit(kCloseMarker);
-    Emit("END IF");
-    trap_.Step([&] { CloseLeadLine(lead_); });
   }
 
  private:
-  // ELSE as a word of its own (in any letter case) outside strings and
-  // remarks: not the ELSE inside a name such as MODELSET.
-  bool IsElseWord(std::size_t at) const { return !text_[at] && WordAt(s_, at, kElse); }
-
-  // The text from position p on (empty when p is past its end), as a view:
-  // cutting IfTail copies nothing.
-  static std::string_view Rest(std::string_view text, int p) {
-    if (p < 1) Raise(Condition::kIllegalFunctionCall);
-    return static_cast<std::size_t>(p) > text.size() ? std::string_view() : text.substr(p - 1);
-  }
-
-  // Where IfTail starts in the statement.
-  int TailOffset() const { return static_cast<int>(s_.size() - IfTail.size()); }
-
-  // ELSE and the character after it on a line of their own, at a branch.
-  void ElseLine() {
-    std::string piece;
-    trap_.Step([&] { piece = Left(IfTail, 5); });
-    trap_.Step([&] { IfTail = Rest(IfTail, 6); });
-    SetLastUnit(kBranchMarker);
-    Emit(piece);
-    SetLastUnit(kContinueMarker);
-    KeepLeadLine();
-  }
-
-  // The text ahead of the cut, indented; the rest, from rest_from on and
-  // without leading blanks, stays to be cut.
-  void StatementLine(int cut, int rest_from) {
-    std::string piece;
-    trap_.Step([&] { piece = Join(kPieceIndent, Left(IfTail, cut - 1)); });
-    trap_.Step([&] {
-      std::string_view rest = Rest(IfTail, rest_from);
-      IfTail = rest.substr(LeadingBlanks(rest));
-    });
-    SetLastUnit(kContinueMarker);
-    Emit(piece);
-    KeepLeadLine();
+  // A FOR, NEXT, DO, LOOP, WHILE, WEND or SELECT statement (or a CASE
+  // or END SELECT) in a branch.
+  bool IsBlockStatement(std::string_view text) const {
+    const std::string_view s = TrimBlanks(text);
+    if (s.empty() || s.front() == '\'') return false;
+    switch (ClassifyStatement(s, program_.modes.CleanFlag, program_.emitter.PreviousLine)) {
+      case StatementKind::kPlain:
+      case StatementKind::kSub:
+      case StatementKind::kFunction:
+      case StatementKind::kSingleLineIf:
+      case StatementKind::kBlockIf:
+        return false;
+      default:
+        return true;
+    }
   }
 
   void Emit(std::string text) {
     trap_.Step([&] { EmitLine(program_, text); });
   }
   void SetLastUnit(std::string_view unit) {
-    trap_.Step([&] { strata::SetLastUnit(lead_, unit); });
+    if (!lead_.empty()) trap_.Step([&] { strata::SetLastUnit(lead_, unit); });
   }
   // A page break inside the expansion continues the rail from here.
   void KeepLeadLine() {
@@ -212,26 +259,17 @@ class Expansion {
   Program& program_;
   StatementTrap& trap_;
   std::string& lead_;
-  const std::string& s_;
-  const std::vector<bool> text_;  // offsets inside strings and remarks
-  const NextOccurrence colons_;
-  const NextOccurrence elses_;
-  std::string IfHead;
-  /// What is still to be cut: always the end of the statement.
-  std::string_view IfTail;
+  const PieceLayout& lay_piece_;
 };
 
 }  // namespace
 
-bool ExpandSingleIf(Program& program, StatementTrap& trap, const std::string& s) {
-  int then_pos = 0;
-  trap.Step([&] { then_pos = Position(Upper(s), "THEN"); });
-  if (then_pos == 0) return false;
-
-  Expansion expansion(program, trap, s);
-  expansion.Prepare(then_pos);
-  expansion.Passes();
-  expansion.Close();
+bool ExpandSingleIf(Program& program, StatementTrap& trap, const std::string& s,
+                    const PieceLayout& lay_piece) {
+  std::optional<std::vector<BlockLine>> lines;
+  trap.Step([&] { lines = IfReader(s).Read(); });
+  if (!lines) return false;
+  Expansion(program, trap, lay_piece).Lay(*lines);
   return true;
 }
 

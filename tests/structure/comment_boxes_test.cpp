@@ -106,15 +106,16 @@ INSTANTIATE_TEST_SUITE_P(
                              21}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CommentBoxesTest, NoBoxAfterACommentLineButAfterARemLine) {
+// A REM line is a comment line like an apostrophe line: no box after it.
+TEST(CommentBoxesTest, NoBoxAfterACommentLineOrARemLine) {
   LayoutHarness run(LayoutMode::kCleanWithComments);
   run.Lay({"   ' loops", "DO", "REM inner", "WHILE X", "' a label", "Here:", "' an if",
-           "IF X THEN Y = 1", "LOOP"});
+           "IF X THEN Y = 1", "rem$ last", "WEND", "LOOP", "   Rem top", "FOR I = 1 TO 2", "NEXT"});
   Lines expected = {"   ' loops", "     DO", "          REM inner"};
-  Append(expected, BoxPicture(10, 0, 68, "COMMENT FOR WHILE LOOP", 23));
   Append(expected, {"          WHILE X", Blanks(15) + "' a label",
                     Blanks(15) + "Here:", Blanks(15) + "' an if", Blanks(15) + "IF X THEN",
-                    Blanks(20) + "Y = 1", Blanks(15) + "END IF", "          LOOP"});
+                    Blanks(20) + "Y = 1", Blanks(15) + "END IF", Blanks(15) + "rem$ last",
+                    Blanks(10) + "WEND", "     LOOP", "   Rem top", "     FOR I = 1 TO 2", "     NEXT"});
   EXPECT_EQ(Joined(run.Lines()), Joined(expected));
 }
 
@@ -133,11 +134,11 @@ TEST(CommentBoxesTest, NoCommentBoxesInTheListing) {
 TEST(CommentBoxesTest, BoxAllowedLooksAtTheFirstCharacterAfterBlanks) {
   LayoutHarness run(LayoutMode::kCleanWithComments);
   Program& program = run.program;
-  for (const char* previous : {"", "X = 1", "REM x", "  \t' tab first", "X = 1 ' note"}) {
+  for (const char* previous : {"", "X = 1", "REMARK = 1", "  \t' tab first", "X = 1 ' note"}) {
     program.emitter.PreviousLine = previous;
     EXPECT_TRUE(BoxAllowed(program)) << previous;
   }
-  for (const char* previous : {"'", "     ' note", "'\xC9\xCD"}) {
+  for (const char* previous : {"'", "     ' note", "'\xC9\xCD", "REM x", "  rem", "REM$"}) {
     program.emitter.PreviousLine = previous;
     EXPECT_FALSE(BoxAllowed(program)) << previous;
   }

@@ -205,9 +205,9 @@ TEST(LayoutStatementTest, LabelsAreRecordedAndListedAsPlainStatements) {
       "║         CLS:",
       "║         CASE1:",
       "╚═══>LOOP",
-      // A label that starts with FOR also opens a block.
-      "╔═══>FORMAT:",
-      "╚═══>NEXT",
+      // A label that starts with the letters FOR opens no block.
+      "FORMAT:",
+      "NEXT",
   };
   EXPECT_EQ(Joined(run.Lines()), Joined(expected));
   const auto& entries = run.program.names.entries;

@@ -6,72 +6,40 @@
 #include <string_view>
 
 #include "console/text_rules.h"
+#include "console/words.h"
 
 namespace strata {
 namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
 
+/// The line without its outer blanks; blanks at the end that stand inside a
+/// string left open there belong to the string and stay.
 std::string_view TrimBlanks(std::string_view s) {
   std::size_t first = s.find_first_not_of(' ');
   if (first == kNone) return {};
-  std::size_t last = s.find_last_not_of(' ');
-  return s.substr(first, last - first + 1);
-}
-
-std::string_view TrimLeadingBlanks(std::string_view s) {
-  std::size_t first = s.find_first_not_of(' ');
-  return first == kNone ? std::string_view() : s.substr(first);
-}
-
-/// The text without its indentation: leading blanks and tabs.
-std::string_view SkipIndent(std::string_view s) {
-  std::size_t first = s.find_first_not_of(" \t");
-  return first == kNone ? std::string_view() : s.substr(first);
-}
-
-/// True when the text begins with the word, letters a to z of the text
-/// taken as capitals.
-bool BeginsWithUpper(std::string_view s, std::string_view word) {
-  if (s.size() < word.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    char c = s[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != word[i]) return false;
-  }
-  return true;
+  return TrimEndOutsideString(s.substr(first));
 }
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-/// True when the text begins with the IF statement, in any letter case:
-/// IF not followed by a character that would make it a longer name (IFLAG,
-/// IF%).
-bool BeginsWithIfStatement(std::string_view s) {
-  if (!BeginsWithUpper(s, "IF")) return false;
-  if (s.size() == 2) return true;
-  const char c = s[2];
-  return !IsLetter(c) && !(c >= '0' && c <= '9') && std::string_view(".%&!#$").find(c) == kNone;
-}
-
-/// True when the text begins with a REM remark, in any letter case.
-bool BeginsWithRem(std::string_view s) {
-  if (!BeginsWithUpper(s, "REM")) return false;
-  if (s.size() == 3) return true;
-  const char c = s[3];
-  return !IsLetter(c) && !(c >= '0' && c <= '9') && std::string_view(".%&!#$").find(c) == kNone;
+/// The statement proper: past its indentation (blanks and tabs alike) and
+/// a line number.
+std::string_view StatementWords(std::string_view s) {
+  s.remove_prefix(IndentOf(s));
+  return s.substr(PastLineNumber(s));
 }
 
 /// The words that make a whole statement by themselves. Before a colon at
-/// the start of a line they are that statement; any other word there is a
-/// line label, also a reserved word that needs more after it (a program
-/// may use INSERT or UPDATE as a label where they are not reserved).
+/// the start of a line they are that statement; any other word there is
+/// taken for a line label, since a kept colon never changes the program
+/// (at worst it adds an empty statement) and a dropped one turns a label
+/// into a call.
 constexpr std::string_view kWholeStatements[] = {
-    "BEEP",   "BEGINTRANS", "CHECKPOINT", "CLEAR",     "CLOSE",  "CLS",    "COMMITTRANS", "DATA",
-    "DO",     "ELSE",       "END",        "ENDIF",     "FILES",  "LOCATE", "LOOP",        "LPRINT",
-    "NEXT",   "PALETTE",    "PRINT",      "RANDOMIZE", "REM",    "RESET",  "RESTORE",     "RESUME",
-    "RETURN", "ROLLBACK",   "RUN",        "SHELL",     "SLEEP",  "STACK",  "STOP",        "SYSTEM",
-    "TROFF",  "TRON",       "VIEW",       "WEND",      "WINDOW", "WRITE",
+    "BEEP",   "CLEAR",  "CLOSE", "CLS",       "DATA",   "DO",      "ELSE",   "END",
+    "FILES",  "LOCATE", "LOOP",  "LPRINT",    "NEXT",   "PALETTE", "PRINT",  "RANDOMIZE",
+    "REM",    "RESET",  "RESTORE", "RESUME",  "RETURN", "RUN",     "SHELL",  "SLEEP",
+    "STOP",   "SYSTEM", "TROFF", "TRON",      "VIEW",   "WEND",    "WINDOW", "WRITE",
 };
 
 /// True when the text is a QuickBASIC line label: a letter followed by
@@ -79,96 +47,155 @@ constexpr std::string_view kWholeStatements[] = {
 bool IsLabelName(std::string_view name) {
   if (name.empty() || !IsLetter(name[0])) return false;
   for (char c : name) {
-    if (!IsLetter(c) && !(c >= '0' && c <= '9') && c != '.') return false;
+    if (!IsNameCharacter(c)) return false;
   }
   const std::string word = Upper(name);
   return std::find(std::begin(kWholeStatements), std::end(kWholeStatements), word) ==
          std::end(kWholeStatements);
 }
 
+/// The statement begins with IF, or with ELSE followed by IF: everything
+/// behind its THEN to the end of the line belongs to it.
+bool BeginsWithIf(std::string_view words) {
+  if (BeginsWithWord(words, "IF")) return true;
+  if (!BeginsWithWord(words, "ELSE")) return false;
+  words.remove_prefix(4);
+  return BeginsWithWord(words.substr(IndentOf(words)), "IF");
+}
+
+/// Where the statement that begins at `from` ends: the first colon outside
+/// a string and ahead of a remark, kNone when the statement runs to the
+/// end of the line. A double quote without its partner makes the rest of
+/// the line a string.
+std::size_t StatementEnd(std::string_view s, std::size_t from) {
+  bool in_string = false;
+  for (std::size_t at = from; at < s.size(); ++at) {
+    if (s[at] == '"') {
+      in_string = !in_string;
+    } else if (!in_string && s[at] == '\'') {
+      return kNone;
+    } else if (!in_string && s[at] == ':') {
+      return at;
+    }
+  }
+  return kNone;
+}
+
+/// The offset of the remark in the text (an apostrophe outside a string),
+/// kNone when there is none.
+std::size_t RemarkStart(std::string_view s) {
+  bool in_string = false;
+  for (std::size_t at = 0; at < s.size(); ++at) {
+    if (s[at] == '"') in_string = !in_string;
+    if (s[at] == '\'' && !in_string) return at;
+  }
+  return kNone;
+}
+
+class Splitter {
+ public:
+  Splitter(std::string_view line, int16_t& flag, StatementSink& sink)
+      : line_(line), rest_(TrimBlanks(line)), flag_(flag), sink_(sink) {}
+
+  void Split() {
+    if (rest_.empty()) return;
+    const std::string_view words = rest_.substr(IndentOf(rest_));
+    // A comment line, also one indented with tabs or a REM line, is handed
+    // whole. A lone apostrophe says nothing and vanishes.
+    if (words.starts_with('\'') || BeginsWithWord(words, "REM")) {
+      flag_ = 1;
+      if (rest_ != "'") Hand(line_);
+      return;
+    }
+    // A line that ends with a colon is handed as it stands: it may be a
+    // label alone, and cutting it would gain nothing.
+    const bool uncut = rest_.back() == ':';
+    for (std::size_t from = 0;;) {
+      const std::string_view piece = rest_.substr(from);
+      const std::string_view statement = StatementWords(piece);
+      if (BeginsWithIf(statement)) return IfStatement(from);
+      if (BeginsWithWord(statement, "REM")) return Hand(piece);
+      const std::size_t end = uncut ? kNone : StatementEnd(rest_, from);
+      if (end == kNone) {
+        if (BeginsWithWord(statement, "NEXT")) return Next(piece);
+        return Hand(from == 0 ? line_ : piece);
+      }
+      std::string_view text = rest_.substr(from, end - from);
+      // A label at the start of the line is handed with its colon.
+      if (from == 0 && IsLabelName(text.substr(IndentOf(text)))) text = rest_.substr(0, end + 1);
+      if (BeginsWithWord(statement, "NEXT")) {
+        Next(text);
+      } else {
+        Hand(text);
+      }
+      from = end + 1;
+    }
+  }
+
+ private:
+  void Hand(std::string_view text) {
+    statement_.assign(text);
+    sink_.Take(statement_);
+  }
+
+  // An IF keeps the rest of the line: a single-line IF is expanded or
+  // listed whole by the structure engine. A block IF followed by a comment
+  // is cut after THEN and the character behind it; the comment follows as
+  // a comment line.
+  void IfStatement(std::size_t from) {
+    const std::string_view piece = rest_.substr(from);
+    const std::size_t remark = RemarkStart(piece);
+    if (remark != kNone) {
+      std::string_view code = piece.substr(0, remark);
+      while (!code.empty() && (code.back() == ' ' || code.back() == '\t')) code.remove_suffix(1);
+      if (code.size() >= 4 && WordAt(code, code.size() - 4, "THEN")) {
+        Hand(piece.substr(0, std::min(code.size() + 1, piece.size())));
+        flag_ = 1;
+        const std::string_view comment = piece.substr(remark);
+        if (comment != "'") Hand(comment);
+        return;
+      }
+    }
+    Hand(from == 0 ? line_ : piece);
+  }
+
+  // NEXT with several counters: one NEXT per counter. The commas that count
+  // are those of the NEXT statement itself, outside strings and ahead of a
+  // remark or a colon; the last NEXT keeps whatever follows.
+  void Next(std::string_view text) {
+    bool in_string = false;
+    std::size_t piece = 0;
+    bool cut = false;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      const char c = text[at];
+      if (c == '"') {
+        in_string = !in_string;
+      } else if (!in_string && (c == '\'' || c == ':')) {
+        break;
+      } else if (!in_string && c == ',') {
+        statement_.assign(cut ? "NEXT " : "");
+        statement_.append(text.substr(piece, at - piece));
+        sink_.Take(statement_);
+        piece = at + 1;
+        cut = true;
+      }
+    }
+    statement_.assign(cut ? "NEXT " : "");
+    statement_.append(text.substr(piece));
+    sink_.Take(statement_);
+  }
+
+  std::string_view line_;
+  std::string_view rest_;
+  int16_t& flag_;
+  StatementSink& sink_;
+  std::string statement_;
+};
+
 }  // namespace
 
 void SplitLine(std::string_view line, int16_t& CommentLineFlag, StatementSink& sink) {
-  // statement: what goes to the sink; rest: the part still to be split.
-  std::string statement(line);
-  std::string rest_storage;
-  std::string_view rest = TrimBlanks(line);
-
-  // A block IF with a comment behind its THEN: the IF part, with the one
-  // character after THEN, goes first; the comment stays as the rest. The
-  // IF is recognised in capitals only.
-  if (rest.starts_with("IF")) {
-    std::size_t then = rest.find("THEN");
-    std::size_t after_then = then == kNone ? 3 : then + 4;
-    std::string_view comment = TrimLeadingBlanks(rest.substr(std::min(after_then, rest.size())));
-    if (comment.starts_with('\'')) {
-      statement.assign(rest.substr(0, std::min(after_then + 1, rest.size())));
-      sink.Take(statement);
-      rest = comment;
-      statement.assign(rest);
-    }
-  }
-
-  // A comment line, also one indented with tabs, is handed whole.
-  if (SkipIndent(rest).starts_with('\'')) {
-    CommentLineFlag = 1;
-  } else {
-    // A NEXT with several counters becomes one NEXT per counter. Commas
-    // count wherever they stand.
-    if (BeginsWithUpper(rest, "NEXT")) {
-      std::string_view counters = rest;  // what follows the last cut
-      bool cut = false;
-      for (std::size_t comma; (comma = counters.find(',')) != kNone;
-           counters.remove_prefix(comma + 1)) {
-        statement.assign(cut ? "NEXT " : "");
-        statement.append(counters.substr(0, comma));
-        cut = true;
-        sink.Take(statement);
-      }
-      if (cut) {
-        rest_storage.assign("NEXT ");
-        rest_storage.append(counters);
-        rest = rest_storage;
-      }
-      statement.assign(rest);
-    }
-
-    // A line beginning with IF, also behind tabs, keeps its colons: a
-    // single-line IF is expanded or listed whole by the structure engine,
-    // the statements behind its THEN governed by it. Elsewhere every colon
-    // outside a double-quoted string is a cut, up to an IF statement, which
-    // keeps the rest of the line; from a double quote without its partner
-    // on, no colon is. A remark (an apostrophe outside a string, or a REM
-    // statement) runs to the end of the line: its colons are text, not
-    // cuts, so that no word of a comment becomes a statement.
-    if (!BeginsWithUpper(SkipIndent(rest), "IF") && rest.find(':') != kNone && rest.back() != ':' &&
-        !BeginsWithRem(SkipIndent(rest))) {
-      bool in_string = false;
-      std::size_t piece = 0;  // where the piece being scanned begins
-      for (std::size_t at = 0; at < rest.size(); ++at) {
-        if (rest[at] == '"') {
-          in_string = !in_string;
-        } else if (rest[at] == '\'' && !in_string) {
-          break;
-        } else if (rest[at] == ':' && !in_string) {
-          // A label at the start of the line is handed with its colon.
-          bool label = piece == 0 && IsLabelName(rest.substr(0, at));
-          statement.assign(rest.substr(piece, at - piece + (label ? 1 : 0)));
-          piece = at + 1;
-          sink.Take(statement);
-          // The statements behind the THEN of an IF belong to it, and a
-          // REM takes the rest of the line.
-          const std::string_view next = SkipIndent(rest.substr(piece));
-          if (BeginsWithIfStatement(next) || BeginsWithRem(next)) break;
-        }
-      }
-      rest = rest.substr(piece);
-      statement.assign(rest);
-    }
-  }
-
-  // Blank lines and lines of one character vanish.
-  if (rest.size() > 1) sink.Take(statement);
+  Splitter(line, CommentLineFlag, sink).Split();
 }
 
 }  // namespace strata

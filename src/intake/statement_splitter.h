@@ -18,18 +18,20 @@ class StatementSink {
 };
 
 /// The splitting rules without the rest of the program: marks a whole-line
-/// comment (also one indented with tabs) by setting CommentLineFlag to 1
-/// (it never clears it) and hands the statements of the line, in source
-/// order, to the sink. A line that
-/// begins with IF (also behind tabs) is not cut at its colons, nor is an IF
-/// statement that follows a colon, so that the statements behind its THEN
-/// stay governed by it; a block IF followed by a comment is cut after THEN;
-/// a NEXT is cut at every comma; other lines are cut at the colons that
-/// stand outside double-quoted strings. When a double quote has no closing
-/// partner, the colons before it are cut and those after it are not. A label that begins the line
-/// keeps its colon when a statement follows it on the same line ("Start: PRINT X" gives "Start:"
-/// and " PRINT X"), so that it stays a label; a word that is a statement by itself ("CLS: PRINT")
-/// is no label and is cut as usual.
+/// comment (an apostrophe or a REM line, also one indented with tabs) by
+/// setting CommentLineFlag to 1 (it never clears it) and hands the
+/// statements of the line, in source order, to the sink. The line is cut
+/// at the colons that stand outside double-quoted strings and ahead of a
+/// remark; when a double quote has no closing partner, the colons after it
+/// are not cut. An IF statement (in any letter case, behind tabs, a line
+/// number, a label or a colon) keeps the rest of the line, so that the
+/// statements behind its THEN stay governed by it; a block IF followed by
+/// a comment is cut after THEN, the comment handed as a comment line. A
+/// REM keeps the rest of the line as its remark. A NEXT is cut at the
+/// commas of its own counter list. A label that begins the line keeps its
+/// colon ("Start: PRINT X" gives "Start:" and " PRINT X"); a word that is
+/// a statement by itself ("CLS: PRINT") is cut as usual. Keywords count
+/// only as words of their own (IFLAG is a name, not IF).
 void SplitLine(std::string_view line, int16_t& CommentLineFlag, StatementSink& sink);
 
 }  // namespace strata

@@ -78,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"    ' a comment", {{"    ' a comment", 1}}, 1},
         SplitCase{"IF X = 1 THEN ' test it", {{"IF X = 1 THEN ", 0}, {"' test it", 1}}, 1},
         SplitCase{"IF X = 1 THEN'test", {{"IF X = 1 THEN'", 0}, {"'test", 1}}, 1},
-        SplitCase{"if x = 1 then ' lower", {{"if x = 1 then ' lower", 0}}, 0},
+        // A block IF with a comment is one in any letter case.
+        SplitCase{"if x = 1 then ' lower", {{"if x = 1 then ", 0}, {"' lower", 1}}, 1},
         SplitCase{"IF X = 1 THEN PRINT A: PRINT B", {{"IF X = 1 THEN PRINT A: PRINT B", 0}}, 0},
         SplitCase{"NEXT I, J", {{"NEXT I", 0}, {"NEXT  J", 0}}, 0},
         SplitCase{"next i, j, k", {{"next i", 0}, {"NEXT  j", 0}, {"NEXT  k", 0}}, 0},
@@ -105,12 +106,17 @@ INSTANTIATE_TEST_SUITE_P(
         // that none of its words becomes a statement of the cleaned copy.
         SplitCase{"X = 1 ' note: here", {{"X = 1 ' note: here", 0}}, 0},
         SplitCase{"X = 1: ' note", {{"X = 1", 0}, {" ' note", 0}}, 0},
-        SplitCase{"REM x: y", {{"REM x: y", 0}}, 0},
+        // A REM line is a comment line like an apostrophe line.
+        SplitCase{"REM x: y", {{"REM x: y", 1}}, 1},
         SplitCase{"A = 1: rem x: y", {{"A = 1", 0}, {" rem x: y", 0}}, 0},
         SplitCase{"REMARK = 1: B = 2", {{"REMARK = 1", 0}, {" B = 2", 0}}, 0},
         SplitCase{"PRINT \"it's\": X = 1 ' a: b", {{"PRINT \"it's\"", 0}, {" X = 1 ' a: b", 0}}, 0},
-        SplitCase{"IFLAG = 1: J = 2", {{"IFLAG = 1: J = 2", 0}}, 0}, SplitCase{"", {}, 0},
-        SplitCase{"      ", {}, 0}, SplitCase{"X", {}, 0}, SplitCase{"'", {}, 1}),
+        // IF counts only as a word of its own: IFLAG is a name.
+        SplitCase{"IFLAG = 1: J = 2", {{"IFLAG = 1", 0}, {" J = 2", 0}}, 0},
+        SplitCase{"", {}, 0}, SplitCase{"      ", {}, 0},
+        // A line of one character is a statement (a call, PRINT, a line
+        // number); a lone apostrophe says nothing and vanishes.
+        SplitCase{"X", {{"X", 0}}, 0}, SplitCase{"'", {}, 1}),
     NameOf);
 
 // Lines the table does not show: what is trimmed and what is handed as read.
@@ -120,19 +126,18 @@ INSTANTIATE_TEST_SUITE_P(
         // A line without a cut keeps its blanks; a NEXT line is handed trimmed.
         SplitCase{"   PRINT X   ", {{"   PRINT X   ", 0}}, 0},
         SplitCase{"   NEXT I   ", {{"NEXT I", 0}}, 0},
-        // A one-character line with blanks around it still vanishes.
-        SplitCase{"   X   ", {}, 0},
-        // Only the last piece is tested for its length.
-        SplitCase{"BEEP:B", {{"BEEP", 0}}, 0}, SplitCase{"BEEP: B", {{"BEEP", 0}, {" B", 0}}, 0},
+        // A one-character line with blanks around it is a statement too.
+        SplitCase{"   X   ", {{"   X   ", 0}}, 0},
+        SplitCase{"BEEP:B", {{"BEEP", 0}, {"B", 0}}, 0},
+        SplitCase{"BEEP: B", {{"BEEP", 0}, {" B", 0}}, 0},
         // A tab is not a blank: the line is not trimmed by it.
         SplitCase{"\tX", {{"\tX", 0}}, 0},
         // A comment line indented with tabs is still a comment line, whole.
         SplitCase{"\t\t'*** FRAMES: shows the frame", {{"\t\t'*** FRAMES: shows the frame", 1}}, 1},
-        // A comma inside a string still cuts a NEXT.
-        SplitCase{"NEXT \"a,b\"", {{"NEXT \"a", 0}, {"NEXT b\"", 0}}, 0},
-        // The IF of the comment rule is case-sensitive, the IF of the colon
-        // rule is not.
-        SplitCase{"If X THEN ' c: d", {{"If X THEN ' c: d", 0}}, 0},
+        // A comma inside a string cuts no NEXT.
+        SplitCase{"NEXT \"a,b\"", {{"NEXT \"a,b\"", 0}}, 0},
+        // The IF of the comment rule is found in any letter case.
+        SplitCase{"If X THEN ' c: d", {{"If X THEN ", 0}, {"' c: d", 1}}, 1},
         // A block IF comment is handed trimmed, and nothing else is cut.
         SplitCase{"  IF A THEN    ' x: y  ", {{"IF A THEN ", 0}, {"' x: y", 1}}, 1},
         // A string after a closed one protects its colons as well.
@@ -159,7 +164,56 @@ INSTANTIATE_TEST_SUITE_P(
             "\tIF K THEN A = 1: IF S THEN BEEP", {{"\tIF K THEN A = 1: IF S THEN BEEP", 0}}, 0},
         SplitCase{"X = 1:\tIF K THEN A: B", {{"X = 1", 0}, {"\tIF K THEN A: B", 0}}, 0},
         SplitCase{"A = 1: IFLAG = 2: B = 3", {{"A = 1", 0}, {" IFLAG = 2", 0}, {" B = 3", 0}}, 0},
-        SplitCase{"A = 1: IF% = 2: B = 3", {{"A = 1", 0}, {" IF% = 2", 0}, {" B = 3", 0}}, 0}),
+        // A type character ends a word: IF% is the word IF, and the rest of
+        // the line stays with it (keeping colons never changes a program).
+        SplitCase{"A = 1: IF% = 2: B = 3", {{"A = 1", 0}, {" IF% = 2: B = 3", 0}}, 0}),
+    NameOf);
+
+// The rules that keep the cleaned copy the same program as its source.
+INSTANTIATE_TEST_SUITE_P(
+    SameProgram, WorkedExamples,
+    ::testing::Values(
+        // A line number or a label before an IF does not let its colons be cut.
+        SplitCase{"10 IF A THEN B: C", {{"10 IF A THEN B: C", 0}}, 0},
+        SplitCase{"Start: IF A THEN B: C", {{"Start:", 0}, {" IF A THEN B: C", 0}}, 0},
+        SplitCase{"ELSE IF A THEN B: C", {{"ELSE IF A THEN B: C", 0}}, 0},
+        // Lines of one character.
+        SplitCase{"5", {{"5", 0}}, 0}, SplitCase{"?", {{"?", 0}}, 0},
+        SplitCase{"\tB", {{"\tB", 0}}, 0},
+        // NEXT is cut at the commas of its own counters only.
+        SplitCase{"NEXT: POKE 1, 2", {{"NEXT", 0}, {" POKE 1, 2", 0}}, 0},
+        SplitCase{"NEXT 'row, col", {{"NEXT 'row, col", 0}}, 0},
+        SplitCase{"NEXT I, J ' row, col", {{"NEXT I", 0}, {"NEXT  J ' row, col", 0}}, 0},
+        SplitCase{"FOR J = 1 TO 2: NEXT J, I", {{"FOR J = 1 TO 2", 0}, {" NEXT J", 0}, {"NEXT  I", 0}}, 0},
+        SplitCase{"9 NEXT I, J", {{"9 NEXT I", 0}, {"NEXT  J", 0}}, 0},
+        SplitCase{"NEXTX = A(1, 2)", {{"NEXTX = A(1, 2)", 0}}, 0},
+        // A block IF with a comment behind its THEN wherever it stands.
+        SplitCase{"\tIF A THEN 'c", {{"\tIF A THEN ", 0}, {"'c", 1}}, 1},
+        SplitCase{"IF A THEN\t'c", {{"IF A THEN\t", 0}, {"'c", 1}}, 1},
+        SplitCase{"IF A THEN\t\t 'c", {{"IF A THEN\t", 0}, {"'c", 1}}, 1},
+        SplitCase{"X = 1: IF A THEN 'c", {{"X = 1", 0}, {" IF A THEN ", 0}, {"'c", 1}}, 1},
+        SplitCase{"Start: if a then 'c", {{"Start:", 0}, {" if a then ", 0}, {"'c", 1}}, 1},
+        SplitCase{"10 IF A THEN ' c", {{"10 IF A THEN ", 0}, {"' c", 1}}, 1},
+        // A single-line IF with a comment stays whole.
+        SplitCase{"IF A THEN B ' c: d", {{"IF A THEN B ' c: d", 0}}, 0},
+        // THEN and IF are words found outside strings.
+        SplitCase{"IF A$ = \"THEN\" THEN B = 1: C = 2", {{"IF A$ = \"THEN\" THEN B = 1: C = 2", 0}}, 0},
+        SplitCase{"IF A$ = \"x\" THEN 'c", {{"IF A$ = \"x\" THEN ", 0}, {"'c", 1}}, 1},
+        SplitCase{"IF A$ = \"THEN 'x\" THEN B", {{"IF A$ = \"THEN 'x\" THEN B", 0}}, 0},
+        // A label keeps its colon wherever its line is indented; words
+        // that are no QuickBASIC statements may be labels.
+        SplitCase{"\tStart: X = 1", {{"\tStart:", 0}, {" X = 1", 0}}, 0},
+        SplitCase{"  \t Start: X = 1", {{"\t Start:", 0}, {" X = 1", 0}}, 0},
+        SplitCase{"STACK: X = 1", {{"STACK:", 0}, {" X = 1", 0}}, 0},
+        SplitCase{"endif: X = 1", {{"endif:", 0}, {" X = 1", 0}}, 0},
+        SplitCase{"ROLLBACK: X = 1", {{"ROLLBACK:", 0}, {" X = 1", 0}}, 0},
+        // A REM line behind blanks or tabs is a comment line.
+        SplitCase{"  \trem a: b", {{"  \trem a: b", 1}}, 1},
+        SplitCase{"REMARK = 1", {{"REMARK = 1", 0}}, 0},
+        SplitCase{"REM$ x: y", {{"REM$ x: y", 1}}, 1},
+        // Blanks at the end of a string left open belong to the program.
+        SplitCase{"X = 1: PRINT \"ab  ", {{"X = 1", 0}, {" PRINT \"ab  ", 0}}, 0},
+        SplitCase{"X = 1: PRINT \"ab\"  ", {{"X = 1", 0}, {" PRINT \"ab\"", 0}}, 0}),
     NameOf);
 
 // A double quote without its partner: the colons before it are cut, those

@@ -1,0 +1,94 @@
+// Every text program of the shared corpus cleaned in both clean jobs, and
+// the cleaned copy cleaned once more in the same job: the second copy must
+// be the first one byte for byte, and no line of a copy may end in blanks
+// unless they stand inside a string left open at the end of the line.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "run_fixture.h"
+#include "support/case_names.h"
+#include "support/corpus.h"
+
+namespace strata::testing {
+namespace {
+
+/// The text programs of the corpus (the two saved in QuickBASIC's own
+/// tokenised form are no text and left out), or a single empty entry that
+/// reports the corpus missing.
+std::vector<std::string> TextProgramsOrNone() {
+  std::vector<std::string> programs;
+  for (const std::string& file : CorpusTextFiles()) {
+    const std::string bytes = ReadHostFile(CorpusPath(file));
+    if (!bytes.empty() && static_cast<unsigned char>(bytes[0]) == 0xFC) continue;
+    programs.push_back(file);
+  }
+  if (programs.empty()) programs.emplace_back();
+  return programs;
+}
+
+// True when the line ends inside a double-quoted string: the blanks at its
+// end belong to the string. A remark (from an apostrophe outside a
+// string) holds no string.
+bool EndsInOpenString(const std::string& line) {
+  bool in_string = false;
+  for (char c : line) {
+    if (c == '"') in_string = !in_string;
+    if (c == '\'' && !in_string) return false;
+  }
+  return in_string;
+}
+
+class CleanStability : public SourceRunTest,
+                       public ::testing::WithParamInterface<std::string> {
+ protected:
+  // Cleans NAME.BAS in the job and returns the bytes of NAME.NEW. The
+  // reading loop takes one key per line (a line may end in CR, LF or
+  // both), the closing wait one more.
+  std::string Clean(int mode, const std::string& name, const std::string& source) {
+    const auto lines = static_cast<std::size_t>(
+        std::count_if(source.begin(), source.end(), [](char c) { return c == '\n' || c == '\r'; }));
+    EXPECT_EQ(Run(mode, name, lines + 8), RunEnd::kMenu);
+    return ReadFile(dir_ / (name + ".NEW"));
+  }
+};
+
+TEST_P(CleanStability, CleaningTheCopyAgainChangesNothing) {
+  STRATA_NEEDS_CORPUS();
+  const std::string source = ReadHostFile(CorpusPath(GetParam()));
+  WriteFile(dir_ / "PROG.BAS", source);
+  for (int mode : {4, 3}) {
+    SCOPED_TRACE("job " + std::to_string(mode));
+    const std::string copy = Clean(mode, "PROG", source);
+    ASSERT_FALSE(copy.empty());
+
+    const std::vector<std::string> lines = CrLfLinesOf(copy);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      if (line.empty() || line.back() != ' ') continue;
+      EXPECT_TRUE(EndsInOpenString(line)) << "line " << i + 1 << " ends in blanks: [" << line << "]";
+    }
+
+    WriteFile(dir_ / "AGAIN.BAS", copy);
+    const std::string again = Clean(mode, "AGAIN", copy);
+    if (again == copy) continue;
+    const std::vector<std::string> again_lines = CrLfLinesOf(again);
+    std::size_t at = 0;
+    while (at < lines.size() && at < again_lines.size() && lines[at] == again_lines[at]) ++at;
+    ADD_FAILURE() << "the copy of the copy differs from line " << at + 1 << ":\n  copy:  ["
+                  << (at < lines.size() ? lines[at] : "(end)") << "]\n  again: ["
+                  << (at < again_lines.size() ? again_lines[at] : "(end)") << "]";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CleanStability, ::testing::ValuesIn(TextProgramsOrNone()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           if (info.param.empty()) return std::string("CorpusMissing");
+                           return CaseName(info.index, info.param);
+                         });
+
+}  // namespace
+}  // namespace strata::testing

@@ -23,7 +23,9 @@ struct NameIndex {
   int IndexCount() const { return static_cast<int>(entries.size()); }
 };
 
-/// Records a name with the page being filled (PageNumber - 1).
+/// Records a name with the page whose header was printed last
+/// (PageNumber - 1): made once the name's line is out, that is the page the
+/// line is printed on.
 void AddIndexEntry(Program& program, std::string type, std::string name);
 
 /// Sorts the entries by name in byte order (equal names keep the order in

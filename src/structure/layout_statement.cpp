@@ -1,5 +1,6 @@
 #include "structure/layout_statement.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,12 +50,19 @@ class StatementLayout {
     }
   }
 
-  // A statement without a blank that ends with a colon is a label: it is
-  // recorded, gets its box, and is then classified like any statement.
+  // A statement without a blank that ends with a colon is a label: it
+  // gets its box and is then classified like any statement.
   void Label() {
     if (s_.find(' ') != std::string::npos || s_.back() != ':') return;
-    trap_.Step([&] { AddIndexEntry(program_, "LABEL", s_); });
+    label_ = s_;
     if (BoxAllowed(program_)) trap_.Step([&] { LabelBox(program_, trap_); });
+  }
+
+  // The label is recorded once its line is out, with the page it was
+  // printed on: a label on the first line of a page belongs to that page,
+  // not to the one before its header.
+  void RecordLabel() {
+    if (label_) trap_.Step([&] { AddIndexEntry(program_, "LABEL", *label_); });
   }
 
   void Classified() {
@@ -193,6 +201,7 @@ class StatementLayout {
   std::string& lead_;
   std::string& s_;
   int comment_column_ = 0;
+  std::optional<std::string> label_;
 };
 
 }  // namespace
@@ -204,6 +213,7 @@ void LayoutStatement(Program& program, std::string& StatementText) {
   if (layout.Trim()) {
     layout.Label();
     layout.Classified();
+    layout.RecordLabel();
   } else {
     layout.Plain();
   }

@@ -274,6 +274,40 @@ TEST_F(ListSourceRun, StatementsBehindAnIfAfterAColonStayInsideItsBlock) {
                        kFive + "END IF", "PRINT \"Good\""}));
 }
 
+// The listing and the cleaned copy share the statement rules: a name that
+// begins with a block word opens nothing, a single-line IF behind a line
+// number keeps its colons, a further IF behind THEN is a block of its own,
+// its ELSE is the inner one and ELSE 20 is a jump; the listing shows the
+// same structure as the copy, with markers where the copy has blanks.
+TEST_F(ListSourceRun, TheListingShowsTheStructureOfTheCopy) {
+  WriteFile("RULES.BAS", CrLfLines({"FORTUNE", "10 IF A THEN IF B THEN C: D ELSE 20",
+                                    "NEXTX = A(1, 2)", "FOR I = 1 TO 2: NEXT I", "5"}));
+  const std::vector<std::string> copy = {
+      "FORTUNE",         kFive + "10 IF A THEN", kTen + "IF B THEN", kTen + kFive + "C",
+      kTen + kFive + "D", kTen + "ELSE",         kTen + kFive + "GOTO 20", kTen + "END IF",
+      kFive + "END IF",  "NEXTX = A(1, 2)",     kFive + "FOR I = 1 TO 2",  kFive + "NEXT I",
+      "5",
+  };
+  EXPECT_EQ(Run(4, "RULES"), RunEnd::kMenu);
+  EXPECT_EQ(ReadFile("RULES.NEW"), CrLfLines(copy));
+
+  EXPECT_EQ(Run(2, "RULES"), RunEnd::kMenu);
+  std::vector<std::string> listed = PrinterLines();
+  ASSERT_GE(listed.size(), 3 + copy.size());
+  listed.erase(listed.begin(), listed.begin() + 3);  // the page header
+  listed.resize(copy.size());
+  for (std::string& line : listed) {
+    line = WithoutCodes(line);
+    for (const char* unit : {"╔═══>", "║    ", "╠═══>", "╚═══>"}) {
+      for (std::size_t at; (at = line.find(Cp(unit))) != std::string::npos;) {
+        line.replace(at, Cp(unit).size(), kFive);
+      }
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+  }
+  EXPECT_EQ(listed, copy);
+}
+
 TEST_F(ListSourceRun, AnEarlierCopyInAnyLetterCaseIsReplaced) {
   WriteFile("demo.new", "OLD\r\n");
   EXPECT_EQ(Run(4, "DEMO"), RunEnd::kMenu);

@@ -269,13 +269,24 @@ TEST(LayoutStatementTest, FunctionAfterACommentLineIsPlainInTheCleanModes) {
 // 57 plain statements fill the first page up to the line that starts a new one.
 Lines FirstPage() { return Lines(57, "X = 1"); }
 
-TEST(LayoutStatementTest, LabelOnTheFirstLineOfAPageIsRecordedWithThePageBefore) {
+// A name is indexed with the page its line is printed on, also when that
+// line is the first of a page.
+TEST(LayoutStatementTest, LabelOnTheFirstLineOfAPageIsRecordedWithThatPage) {
   LayoutHarness run(LayoutMode::kPrint);
   run.Lay(FirstPage());
   run.LayOne("Loop1:");
   ASSERT_EQ(run.program.names.entries.size(), 1u);
-  EXPECT_EQ(run.program.names.entries[0].IndexPage, 1);
+  EXPECT_EQ(run.program.names.entries[0].IndexPage, 2);
   EXPECT_EQ(run.program.emitter.PageNumber, 3);  // the label's line is on page 2
+}
+
+TEST(LayoutStatementTest, NamesOnTheFilesFirstLineAreOnPageOne) {
+  for (const char* first : {"Start:", "SUB Show", "FUNCTION Area (R)"}) {
+    LayoutHarness run(LayoutMode::kPrint);
+    run.LayOne(first);
+    ASSERT_EQ(run.program.names.entries.size(), 1u) << first;
+    EXPECT_EQ(run.program.names.entries[0].IndexPage, 1) << first;
+  }
 }
 
 TEST(LayoutStatementTest, ProcedureIsRecordedWithThePageOfItsLine) {

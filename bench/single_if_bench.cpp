@@ -11,12 +11,12 @@
 namespace strata {
 namespace {
 
-// "IF X THEN A = 1: A = 1: ...", with a string and an ELSE every few
-// statements so that every kind of cut is taken.
+// "IF X THEN A = 1: A = 1: ...", with a string every few statements and
+// the one ELSE halfway, so that every kind of cut is taken.
 std::string LongSingleIf(int statements) {
   std::string s = "IF X THEN ";
   for (int i = 0; i < statements; ++i) {
-    if (i > 0) s += i % 7 == 0 ? " ELSE " : ": ";
+    if (i > 0) s += i == statements / 2 ? " ELSE " : ": ";
     s += i % 5 == 0 ? "PRINT \"a:b\"" : "A = 1";
   }
   return s;

@@ -52,14 +52,14 @@ class CleanStability : public SourceRunTest,
     const auto lines = static_cast<std::size_t>(
         std::count_if(source.begin(), source.end(), [](char c) { return c == '\n' || c == '\r'; }));
     EXPECT_EQ(Run(mode, name, lines + 8), RunEnd::kMenu);
-    return ReadFile(dir_ / (name + ".NEW"));
+    return ReadFile(name + ".NEW");
   }
 };
 
 TEST_P(CleanStability, CleaningTheCopyAgainChangesNothing) {
   STRATA_NEEDS_CORPUS();
   const std::string source = ReadHostFile(CorpusPath(GetParam()));
-  WriteFile(dir_ / "PROG.BAS", source);
+  WriteFile("PROG.BAS", source);
   for (int mode : {4, 3}) {
     SCOPED_TRACE("job " + std::to_string(mode));
     const std::string copy = Clean(mode, "PROG", source);
@@ -72,7 +72,7 @@ TEST_P(CleanStability, CleaningTheCopyAgainChangesNothing) {
       EXPECT_TRUE(EndsInOpenString(line)) << "line " << i + 1 << " ends in blanks: [" << line << "]";
     }
 
-    WriteFile(dir_ / "AGAIN.BAS", copy);
+    WriteFile("AGAIN.BAS", copy);
     const std::string again = Clean(mode, "AGAIN", copy);
     if (again == copy) continue;
     const std::vector<std::string> again_lines = CrLfLinesOf(again);

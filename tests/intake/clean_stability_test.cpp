@@ -1,7 +1,8 @@
 // Every text program of the shared corpus cleaned in both clean jobs, and
-// the cleaned copy cleaned once more in the same job: the second copy must
-// be the first one byte for byte, and no line of a copy may end in blanks
-// unless they stand inside a string left open at the end of the line.
+// the cleaned copy cleaned once more in the same job: the copy must be the
+// same program as its source, the second copy must be the first one byte
+// for byte, and no line of a copy may end in blanks unless they stand
+// inside a string left open at the end of the line.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "check/same_program.h"
 #include "run_fixture.h"
 #include "support/case_names.h"
 #include "support/corpus.h"
@@ -64,6 +66,9 @@ TEST_P(CleanStability, CleaningTheCopyAgainChangesNothing) {
     SCOPED_TRACE("job " + std::to_string(mode));
     const std::string copy = Clean(mode, "PROG", source);
     ASSERT_FALSE(copy.empty());
+    const SameProgramVerdict verdict = CompareProgramTexts(source, copy);
+    EXPECT_TRUE(verdict.same) << "the copy changes source line " << verdict.source_line << ": "
+                              << verdict.detail;
 
     const std::vector<std::string> lines = CrLfLinesOf(copy);
     for (std::size_t i = 0; i < lines.size(); ++i) {

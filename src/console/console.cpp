@@ -49,6 +49,7 @@ Key Console::PollKey() {
   // so a fast listing is not sent line by line, and never rests.
   const bool waiting = screen_.version() == idle_version_ && lines_read_ == idle_lines_read_;
   ports_.display.Present(screen_, waiting);
+  if (waiting) printer_.Flush();
   if (!waiting) {
     idle_version_ = screen_.version();
     idle_lines_read_ = lines_read_;

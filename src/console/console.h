@@ -36,8 +36,9 @@ class Console {
   /// The next waiting key (one byte, or 0 and a scan code), or the empty
   /// text. Never waits. A poll that finds nothing, with nothing drawn and
   /// no file line read since the poll before, means the program is waiting:
-  /// the display is brought up to date at once, and a loop that goes on
-  /// waiting rests between polls.
+  /// the display is brought up to date at once, the printer is sent what
+  /// waits in its buffer (a failure is raised here), and a loop that goes
+  /// on waiting rests between polls.
   Key PollKey();
   /// Writes the prompt, lets the user type up to 255 characters (echoed in
   /// the current colour, Backspace edits) and ends with Enter, which leaves
@@ -55,6 +56,10 @@ class Console {
   void SetPrinterWidth(int width) { printer_.SetPrinterWidth(width); }
   void PrinterPut(std::string_view text) { printer_.PrinterPut(text); }
   void PrinterLine(std::string_view text) { printer_.PrinterLine(text); }
+  /// Sends the printer what waits in its buffer; raises the printer's
+  /// condition when it refuses the bytes.
+  void FlushPrinter() { printer_.Flush(); }
+  const PrinterChannel& printer() const { return printer_; }
 
   // Files.
   FileTable& files() { return files_; }

@@ -17,6 +17,9 @@ namespace {
 
 constexpr char kCtrlZ = 26;
 
+/// The bytes that end, cut or are dropped from a line being read.
+bool IsLineByte(char c) { return c == '\r' || c == '\n' || c == kCtrlZ || c == '\0'; }
+
 enum class Direction { kRead, kWrite };
 
 /// The directory part of a host path ("" for the working directory) and
@@ -33,14 +36,41 @@ struct FileTable::Slot {
   Direction direction = Direction::kRead;
   std::string host_path;
 
-  // Reading: the whole file and the index of the next byte.
-  std::string content;
-  std::size_t next = 0;
+  // Reading: the file is read in chunks as its lines are asked for, so that
+  // a file of any size takes no more room than a chunk and a line.
+  std::unique_ptr<InputFile> input;
+  std::unique_ptr<char[]> chunk;
+  std::size_t next = 0;  // the next byte in the chunk
+  std::size_t end = 0;   // one past the chunk's last byte
+  bool at_end = false;   // the file has no byte left after the chunk
 
-  // Writing.
+  // Writing: the bytes of whole lines gathered and written in one go.
   std::unique_ptr<OutputFile> output;
+  std::string pending;
   /// For a staged copy: the temporary file the bytes go to until commit.
   std::string staged_path;
+
+  /// True when a byte is waiting at chunk[next], reading the next chunk
+  /// when this one is used up.
+  bool HasByte() {
+    if (next < end) return true;
+    if (at_end) return false;
+    next = 0;
+    end = input->Read(chunk.get(), kChunkSize);
+    if (end == 0) at_end = true;
+    return end > 0;
+  }
+
+  /// Writes the gathered bytes; they are gone from the buffer also when the
+  /// write fails.
+  void Flush() {
+    if (pending.empty()) return;
+    struct Emptied {
+      std::string& bytes;
+      ~Emptied() { bytes.clear(); }
+    } emptied{pending};
+    output->Write(pending);
+  }
 };
 
 FileTable::FileTable(FileSystem& files) : files_(files) {}
@@ -66,7 +96,8 @@ void FileTable::OpenRead(int number, const std::string& dos_name) {
   if (host.empty()) Raise(Condition::kBadFileName);
   auto slot = std::make_unique<Slot>();
   slot->direction = Direction::kRead;
-  slot->content = files_.ReadAll(host);
+  slot->input = files_.Open(host);
+  slot->chunk = std::make_unique<char[]>(kChunkSize);
   slot->host_path = std::move(host);
   slots_[number] = std::move(slot);
 }
@@ -105,6 +136,7 @@ void FileTable::CommitStaged(int number) {
   if (!slots_[number]) Raise(Condition::kBadFileNameOrNumber);
   if (slots_[number]->staged_path.empty()) Raise(Condition::kBadFileMode);
   Slot* slot = slots_[number].get();
+  slot->Flush();
   // A copy whose close or move fails stays an uncommitted staged file: the
   // failure is raised on, and closing the number (the fatal report closes
   // every file) removes the temporary file and leaves the target as it was.
@@ -121,79 +153,70 @@ void FileTable::CommitStaged(int number) {
   }
 }
 
-std::string FileTable::ReadLine(int number) {
+FileTable::Slot& FileTable::ReadSlot(int number) {
   RequireNumber(number);
   Slot* slot = slots_[number].get();
   if (slot == nullptr) Raise(Condition::kBadFileNameOrNumber);
   if (slot->direction != Direction::kRead) Raise(Condition::kBadFileMode);
-
-  const std::string& content = slot->content;
-  const std::size_t size = content.size();
-  std::size_t i = slot->next;
-  if (i >= size || content[i] == kCtrlZ) Raise(Condition::kInputPastEndOfFile);
-
-  // Find the end of the line first; bytes 0, CR, LF and Ctrl-Z are the only
-  // ones that are not simply part of it.
-  const std::size_t begin = i;
-  std::size_t zeros = 0;
-  std::size_t after = size;  // where the next line starts
-  std::size_t end = size;    // one past the line's last byte
-  for (; i < size; ++i) {
-    const char c = content[i];
-    if (c == '\r') {
-      end = i;
-      after = (i + 1 < size && content[i + 1] == '\n') ? i + 2 : i + 1;
-      break;
-    }
-    if (c == '\n') {
-      end = i;
-      after = i + 1;
-      break;
-    }
-    if (c == kCtrlZ) {
-      // The end of the file: it stays unread, so AtEnd holds from now on.
-      end = i;
-      after = i;
-      break;
-    }
-    if (c == '\0') ++zeros;
-  }
-  // A line too long to be a text is passed over, so a later read goes on.
-  slot->next = after;
-  if (end - begin - zeros > kMaxTextLength) Raise(Condition::kIllegalFunctionCall);
-
-  std::string line;
-  if (zeros == 0) {
-    line.assign(content, begin, end - begin);
-  } else {
-    line.reserve(end - begin - zeros);
-    for (std::size_t k = begin; k < end; ++k) {
-      if (content[k] != '\0') line.push_back(content[k]);
-    }
-  }
-  return line;
+  return *slot;
 }
 
-bool FileTable::AtEnd(int number) {
-  RequireNumber(number);
-  const Slot* slot = slots_[number].get();
-  if (slot == nullptr) Raise(Condition::kBadFileNameOrNumber);
-  if (slot->direction != Direction::kRead) Raise(Condition::kBadFileMode);
-  return slot->next >= slot->content.size() || slot->content[slot->next] == kCtrlZ;
-}
-
-void FileTable::WriteLine(int number, std::string_view text) {
+FileTable::Slot& FileTable::WriteSlot(int number) {
   RequireNumber(number);
   Slot* slot = slots_[number].get();
   if (slot == nullptr) Raise(Condition::kBadFileNameOrNumber);
   if (slot->direction != Direction::kWrite) Raise(Condition::kBadFileMode);
-  // One write for the bytes and the line end: a line is never broken.
-  std::string bytes;
-  bytes.reserve(text.size() + 2);
-  bytes.append(text);
-  bytes.append("\r\n");
-  slot->output->Write(bytes);
+  return *slot;
 }
+
+std::string FileTable::ReadLine(int number) {
+  Slot& slot = ReadSlot(number);
+  if (!slot.HasByte() || slot.chunk[slot.next] == kCtrlZ) Raise(Condition::kInputPastEndOfFile);
+
+  // Bytes 0, CR, LF and Ctrl-Z are the only ones that are not simply part
+  // of the line; the stretches between them are taken whole.
+  std::string line;
+  std::size_t length = 0;  // the line's bytes, also those not kept
+  while (slot.HasByte()) {
+    const char* chunk = slot.chunk.get();
+    std::size_t stop = slot.next;
+    while (stop < slot.end && !IsLineByte(chunk[stop])) ++stop;
+    const std::size_t run = stop - slot.next;
+    // A line too long to be a text is read to its end but not kept, so
+    // that a later read goes on after it.
+    if (length + run <= kMaxTextLength) line.append(chunk + slot.next, run);
+    length += run;
+    slot.next = stop;
+    if (stop == slot.end) continue;
+    const char c = chunk[stop];
+    if (c == '\0') {
+      ++slot.next;
+      continue;
+    }
+    // The end of the file: Ctrl-Z stays unread, so AtEnd holds from now on.
+    if (c == kCtrlZ) break;
+    ++slot.next;
+    if (c == '\r' && slot.HasByte() && slot.chunk[slot.next] == '\n') ++slot.next;
+    break;
+  }
+  if (length > kMaxTextLength) Raise(Condition::kIllegalFunctionCall);
+  return line;
+}
+
+bool FileTable::AtEnd(int number) {
+  Slot& slot = ReadSlot(number);
+  return !slot.HasByte() || slot.chunk[slot.next] == kCtrlZ;
+}
+
+void FileTable::WriteLine(int number, std::string_view text) {
+  Slot& slot = WriteSlot(number);
+  // A line goes into the buffer whole with its line end: it is never broken.
+  slot.pending.append(text);
+  slot.pending.append("\r\n");
+  if (slot.pending.size() >= kBufferSize) slot.Flush();
+}
+
+void FileTable::Flush(int number) { WriteSlot(number).Flush(); }
 
 std::optional<Condition> FileTable::WriteFailure(int number) const {
   if (number < 1 || number > 255 || !slots_[number]) return std::nullopt;
@@ -201,11 +224,11 @@ std::optional<Condition> FileTable::WriteFailure(int number) const {
   return slot.output ? slot.output->first_failure() : std::nullopt;
 }
 
-std::string_view FileTable::Unread(int number) const {
+std::string_view FileTable::Unread(int number) {
   if (number < 1 || number > 255 || !slots_[number]) return {};
-  const Slot& slot = *slots_[number];
-  if (slot.direction != Direction::kRead) return {};
-  return std::string_view(slot.content).substr(std::min(slot.next, slot.content.size()));
+  Slot& slot = *slots_[number];
+  if (slot.direction != Direction::kRead || !slot.HasByte()) return {};
+  return std::string_view(slot.chunk.get() + slot.next, slot.end - slot.next);
 }
 
 std::string FileTable::HostPath(int number) const {
@@ -222,6 +245,8 @@ void FileTable::CloseFile(int number) {
   if (!slot->staged_path.empty()) {
     files_.Remove(slot->staged_path);
     ForgetStagedFile(slot->staged_path);
+  } else {
+    slot->Flush();
   }
   slot->output->Close();
 }

@@ -3,6 +3,7 @@
 // reading or open for writing, with the PC's rules for reading text lines.
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,10 +18,17 @@ class OutputFile;
 
 class FileTable {
  public:
+  /// The bytes a file open for reading is read in at a time.
+  static constexpr std::size_t kChunkSize = 64 * 1024;
+  /// The bytes of lines gathered for a file open for writing before they
+  /// are written.
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
   explicit FileTable(FileSystem& files);
   ~FileTable();
 
-  /// Opens an existing file for reading. Raises "File not found", "Path not
+  /// Opens an existing file for reading; its lines are read from it as
+  /// they are asked for. Raises "File not found", "Path not
   /// found", "Path/File access error" (a directory) and the like; "Bad file
   /// name or number" for a number outside 1-255 or one already open.
   void OpenRead(int number, const std::string& dos_name);
@@ -33,7 +41,8 @@ class FileTable {
   /// temporary file and leaves the target as it was. Returns the host path
   /// the target will have.
   std::string OpenStaged(int number, const std::string& host_target);
-  /// Closes a staged file and moves it over its target; any other file of
+  /// Writes what is waiting, closes a staged file and moves it over its
+  /// target; any other file of
   /// the target's directory whose name matches the target's without regard
   /// to letter case is removed, so exactly one copy remains.
   void CommitStaged(int number);
@@ -44,22 +53,34 @@ class FileTable {
   std::string ReadLine(int number);
   /// True when no byte is left or the next byte is Ctrl-Z.
   bool AtEnd(int number);
-  /// The bytes and CR LF. Raises "Disk full" and the like; the first failure
-  /// is also remembered (WriteFailure).
+  /// The bytes and CR LF. They are gathered and written when the buffer is
+  /// full, at Flush, at CommitStaged and when the number is closed; the write
+  /// raises "Disk full" and the like, and the first failure is remembered
+  /// (WriteFailure). A failed write loses the lines it held.
   void WriteLine(int number, std::string_view text);
-  /// The first failure a write to this number raised since it was opened.
+  /// Writes the lines waiting for the number.
+  void Flush(int number);
+  /// The first failure a write to this number raised since it was opened
+  /// (lines still waiting in the buffer have not been tried yet).
   std::optional<Condition> WriteFailure(int number) const;
-  /// The bytes of a file open for reading that are not read yet (empty for
-  /// any other number), valid until the number is closed.
-  std::string_view Unread(int number) const;
+  /// The bytes of a file open for reading that are read in but not taken
+  /// by ReadLine yet (empty for any other number): right after OpenRead,
+  /// the start of the file, as much of it as a chunk holds. Valid until the
+  /// next ReadLine or until the number is closed.
+  std::string_view Unread(int number);
   /// The host path the number was opened with (empty when closed).
   std::string HostPath(int number) const;
 
+  /// Closes the number: a staged copy not committed is dropped, lines
+  /// waiting for another file are written first.
   void CloseFile(int number);
   void CloseAll();
 
  private:
   struct Slot;
+  Slot& ReadSlot(int number);
+  Slot& WriteSlot(int number);
+
   FileSystem& files_;
   std::array<std::unique_ptr<Slot>, 256> slots_;
 };

@@ -61,6 +61,15 @@ class PrinterPort {
   virtual void Send(std::string_view bytes) = 0;
 };
 
+/// One file open for reading on the host.
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  /// Reads up to size bytes into buffer; 0 only at the end of the file.
+  /// Raises "Device I/O error" and the like.
+  virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+};
+
 /// One file open for writing on the host.
 class OutputFile {
  public:
@@ -95,14 +104,18 @@ class FileSystem {
   /// The names in a directory (without "." and ".."); empty when it cannot
   /// be listed.
   virtual std::vector<std::string> List(const std::string& directory) = 0;
-  /// The whole content of a file.
-  virtual std::string ReadAll(const std::string& path) = 0;
+  /// Opens an existing file for reading. Raises "File not found", "Path
+  /// not found", and "Path/File access error" for what is not a file.
+  virtual std::unique_ptr<InputFile> Open(const std::string& path) = 0;
   /// Creates or empties the file and opens it for writing.
   virtual std::unique_ptr<OutputFile> Create(const std::string& path) = 0;
   /// Moves from over to, replacing to.
   virtual void Rename(const std::string& from, const std::string& to) = 0;
   /// Removes the file; a missing one is no failure.
   virtual void Remove(const std::string& path) = 0;
+
+  /// The whole content of a (small) file, read through Open.
+  std::string ReadAll(const std::string& path);
 };
 
 /// The ports a console works through.

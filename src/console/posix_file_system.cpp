@@ -48,6 +48,23 @@ Condition FileConditionOf(int error_number) {
 
 namespace {
 
+class PosixInputFile : public InputFile {
+ public:
+  explicit PosixInputFile(int fd) : fd_(fd) {}
+  ~PosixInputFile() override { ::close(fd_); }
+  std::size_t Read(char* buffer, std::size_t size) override {
+    for (;;) {
+      ssize_t n = ::read(fd_, buffer, size);
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno == EINTR) continue;
+      Raise(errno == EISDIR ? Condition::kPathFileAccessError : FileConditionOf(errno));
+    }
+  }
+
+ private:
+  int fd_;
+};
+
 class PosixOutputFile : public OutputFile {
  public:
   explicit PosixOutputFile(int fd) : fd_(fd) {}
@@ -100,7 +117,7 @@ std::vector<std::string> PosixFileSystem::List(const std::string& directory) {
   return names;
 }
 
-std::string PosixFileSystem::ReadAll(const std::string& path) {
+std::unique_ptr<InputFile> PosixFileSystem::Open(const std::string& path) {
   // Opened without waiting: a named pipe with no writer must not hold the
   // program up; it is refused below like every other thing that is not a
   // file.
@@ -123,22 +140,7 @@ std::string PosixFileSystem::ReadAll(const std::string& path) {
     ::close(fd);
     Raise(Condition::kPathFileAccessError);
   }
-  std::string content;
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int error_number = errno;
-      ::close(fd);
-      Raise(error_number == EISDIR ? Condition::kPathFileAccessError
-                                   : FileConditionOf(error_number));
-    }
-    if (n == 0) break;
-    content.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return content;
+  return std::make_unique<PosixInputFile>(fd);
 }
 
 std::unique_ptr<OutputFile> PosixFileSystem::Create(const std::string& path) {

@@ -11,7 +11,7 @@ class PosixFileSystem : public FileSystem {
  public:
   EntryKind Kind(const std::string& path) override;
   std::vector<std::string> List(const std::string& directory) override;
-  std::string ReadAll(const std::string& path) override;
+  std::unique_ptr<InputFile> Open(const std::string& path) override;
   std::unique_ptr<OutputFile> Create(const std::string& path) override;
   void Rename(const std::string& from, const std::string& to) override;
   void Remove(const std::string& path) override;

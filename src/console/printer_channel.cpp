@@ -1,12 +1,16 @@
 #include "console/printer_channel.h"
 
 #include <cstdint>
-#include <string>
 
 #include "console/ports.h"
 #include "console/condition.h"
 
 namespace strata {
+
+PrinterChannel::PrinterChannel(PrinterPort& port, std::size_t buffer_size)
+    : port_(port), buffer_size_(buffer_size) {
+  buffer_.reserve(buffer_size_ + 256);
+}
 
 void PrinterChannel::SetPrinterWidth(int width) {
   if (width < 1 || width > 255) Raise(Condition::kIllegalFunctionCall);
@@ -14,36 +18,59 @@ void PrinterChannel::SetPrinterWidth(int width) {
 }
 
 void PrinterChannel::PrinterPut(std::string_view text) {
-  // Bytes go out in one send with the line ends the channel adds, so a line
-  // costs one send however long it is. The column count is kept only once
-  // the printer has taken the bytes; a refused send leaves it as it was.
-  std::string out;
-  out.reserve(text.size() + 4);
-  int column = column_;
-  for (char c : text) {
-    uint8_t byte = static_cast<uint8_t>(c);
-    if (byte >= 32) {
-      ++column;
-    } else if (byte == 13) {
-      column = 0;
-    } else if (byte == 8 && column > 0) {
-      --column;
+  // The usual piece has no control byte and ends before the automatic
+  // break: it is queued whole.
+  const int room = width_ == 255 ? INT32_MAX : width_ - column_;
+  if (static_cast<std::size_t>(room) > text.size()) {
+    bool plain = true;
+    for (char c : text) {
+      if (static_cast<uint8_t>(c) < 32) {
+        plain = false;
+        break;
+      }
     }
-    out.push_back(c);
-    if (byte == 13) out.push_back('\n');
-    if (byte >= 32 && column >= width_ && width_ != 255) {
-      out.append("\r\n");
-      column = 0;
+    if (plain) {
+      buffer_.append(text);
+      column_ += static_cast<int>(text.size());
+      FlushWhenFull();
+      return;
     }
   }
-  port_.Send(out);
-  column_ = column;
+  for (char c : text) {
+    const uint8_t byte = static_cast<uint8_t>(c);
+    if (byte >= 32) {
+      ++column_;
+    } else if (byte == 13) {
+      column_ = 0;
+    } else if (byte == 8 && column_ > 0) {
+      --column_;
+    }
+    buffer_.push_back(c);
+    if (byte == 13) buffer_.push_back('\n');
+    if (byte >= 32 && column_ >= width_ && width_ != 255) {
+      buffer_.append("\r\n");
+      column_ = 0;
+    }
+  }
+  FlushWhenFull();
 }
 
 void PrinterChannel::PrinterLine(std::string_view text) {
   PrinterPut(text);
-  port_.Send("\r\n");
+  buffer_.append("\r\n");
   column_ = 0;
+  FlushWhenFull();
+}
+
+void PrinterChannel::Flush() {
+  if (buffer_.empty()) return;
+  // The buffer is emptied also when the send is refused: its bytes are
+  // dropped rather than offered again with the next ones.
+  struct Emptied {
+    std::string& buffer;
+    ~Emptied() { buffer.clear(); }
+  } emptied{buffer_};
+  port_.Send(buffer_);
 }
 
 }  // namespace strata

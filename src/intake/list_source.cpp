@@ -10,6 +10,7 @@
 #include "intake/split_statements.h"
 #include "listing/name_index.h"
 #include "program.h"
+#include "traps/statement_trap.h"
 #include "ui/widgets.h"
 #include "console/condition.h"
 
@@ -107,8 +108,11 @@ void FinishRun(Program& program) {
 
   std::optional<Condition> write_failure;
   if (modes.CleanFlag == 1) {
-    // A line that could not be made (too long for a file line, say) leaves
-    // the copy as incomplete as one that could not be written.
+    // The last lines of the copy are written now; a failure is kept by the
+    // file and told on row 23 like any other. A line that could not be made
+    // (too long for a file line, say) leaves the copy as incomplete as one
+    // that could not be written.
+    StatementTrap().Step([&console] { console.files().Flush(2); });
     write_failure = program.emitter.CleanCopyFailure;
     if (!write_failure) write_failure = console.files().WriteFailure(2);
     if (!write_failure) console.files().CommitStaged(2);
@@ -122,6 +126,8 @@ void FinishRun(Program& program) {
     program.where = Whereabouts{"ending the run", 0};
   }
   if (modes.PrinterFlag == 1 && modes.CleanFlag == 0) console.PrinterLine(kFormFeed);
+  // The printout is complete before the closing message.
+  console.FlushPrinter();
 
   for (int i = 0; i < 3; ++i) console.PutLine("");
   console.SetColor(14, 4);

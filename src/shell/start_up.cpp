@@ -182,6 +182,7 @@ void ExitProgram(Program& program) {
   program.console.SetColor(7, 0);
   program.console.SetCursor(25, 1);
   program.console.CloseAll();
+  program.console.FlushPrinter();
 }
 
 }  // namespace strata

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/condition.h"
 #include "console/console.h"
 #include "program.h"
 #include "ui/widgets.h"
@@ -49,6 +50,12 @@ void CloseAndWaitForKey(Program& program) {
   screen.PutPlain("Hit any key to return to system");
   ClearRestOfRow(screen);
   console.Present();
+  // What still waits for the printer is offered to it once; a printer that
+  // refuses it has nothing left to lose, and the report goes on.
+  try {
+    console.FlushPrinter();
+  } catch (const Failure&) {
+  }
   // A short pause lets keys still on their way arrive; whatever was typed
   // ahead is then thrown away so that only a fresh key ends the program.
   WaitSeconds(console, 1);

@@ -54,6 +54,35 @@ TEST(ConsolePollKey, OnlyAProgramThatWaitsPresentsAtOnceAndRests) {
   EXPECT_GT(rig.keys.idles, 0);
 }
 
+TEST(ConsolePollKey, ThePrinterGetsItsBytesWhenTheProgramWaits) {
+  testing::Rig rig;
+  rig.console.PutLine("busy");
+  rig.console.PrinterLine("LINE");
+  // Something was drawn since the last poll: the program is busy, and the
+  // bytes stay in the printer's buffer.
+  EXPECT_EQ(rig.console.PollKey(), "");
+  EXPECT_EQ(rig.printer.bytes, "");
+  // Nothing changed since: the program waits, and the printer is sent
+  // what it has waited for.
+  EXPECT_EQ(rig.console.PollKey(), "");
+  EXPECT_EQ(rig.printer.bytes, "LINE\r\n");
+
+  // A printer that refuses them raises where the program waits; the bytes
+  // are not offered again.
+  rig.printer.fail_after = rig.printer.bytes.size();
+  rig.console.PrinterLine("LOST");
+  rig.console.PutLine("busy");
+  EXPECT_EQ(rig.console.PollKey(), "");
+  try {
+    rig.console.PollKey();
+    ADD_FAILURE() << "nothing raised";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.condition(), Condition::kOutOfPaper);
+  }
+  EXPECT_EQ(rig.console.printer().pending(), 0u);
+  EXPECT_EQ(rig.console.PollKey(), "");
+}
+
 TEST(ConsoleIdle, AWaitThatOnlyWatchesTheClockRepaintsAResizedTerminal) {
   struct Sink : OutputSink {
     void Write(std::string_view bytes) override { written += bytes; }

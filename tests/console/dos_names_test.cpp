@@ -233,16 +233,20 @@ TEST_F(DosNamesTest, AFullDiskIsRaisedAndRemembered) {
   FileTable table(files);
   table.OpenWrite(2, "QB\\FULL.NEW");
   table.WriteLine(2, "0123456789");  // 12 bytes with CR LF: fits exactly
+  table.Flush(2);
   EXPECT_FALSE(table.WriteFailure(2).has_value());
+  // Lines wait in the buffer: the full disk shows when they are written.
+  table.WriteLine(2, "MORE");
   try {
-    table.WriteLine(2, "MORE");
+    table.Flush(2);
     ADD_FAILURE() << "nothing raised";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.condition(), Condition::kDiskFull);
   }
   // Later failures do not replace the first one.
   files.fail_with = Condition::kDeviceIoError;
-  EXPECT_THROW(table.WriteLine(2, "AGAIN"), Failure);
+  table.WriteLine(2, "AGAIN");
+  EXPECT_THROW(table.Flush(2), Failure);
   EXPECT_EQ(table.WriteFailure(2), Condition::kDiskFull);
   table.CloseFile(2);
   EXPECT_FALSE(table.WriteFailure(2).has_value());
@@ -254,11 +258,27 @@ TEST_F(DosNamesTest, AFullDiskIsRaisedAndRemembered) {
   files.room = 3;
   files.fail_with = Condition::kDiskFull;
   table.OpenStaged(2, dir + "/qb/KEEP.NEW");
-  EXPECT_THROW(table.WriteLine(2, "LOST LINE"), Failure);
+  table.WriteLine(2, "LOST LINE");
+  EXPECT_THROW(table.Flush(2), Failure);
   EXPECT_EQ(table.WriteFailure(2), Condition::kDiskFull);
   table.CloseFile(2);
   EXPECT_EQ(Load("qb/KEEP.NEW"), "KEEP\r\n");
   EXPECT_EQ(Names("qb"), (std::vector<std::string>{"FULL.NEW", "KEEP.NEW", "Lower", "test.bas"}));
+
+  // A buffer that fills up is written by the line that fills it, and a
+  // failure then is raised there.
+  files.room = 0;
+  table.OpenStaged(2, dir + "/qb/KEEP.NEW");
+  const std::string line(1000, 'x');
+  std::size_t lines = 0;
+  try {
+    for (; lines < 100; ++lines) table.WriteLine(2, line);
+    ADD_FAILURE() << "nothing raised";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.condition(), Condition::kDiskFull);
+  }
+  EXPECT_EQ(lines + 1, (FileTable::kBufferSize + 1001) / 1002);
+  table.CloseFile(2);
 }
 
 }  // namespace

@@ -115,6 +115,50 @@ TEST_F(FileTableTest, LinesUpToTheTextLimitAreRead) {
   EXPECT_EQ(table.ReadLine(1), "NEXT");  // the long line was passed over
 }
 
+TEST_F(FileTableTest, LinesAreTheSameWhereverTheFileIsCutIntoChunks) {
+  // The file is read a chunk at a time: a line end, a dropped byte or the
+  // Ctrl-Z at the edge of a chunk reads as anywhere else. Lines of ten
+  // bytes lead up to the edge; then a line "a" ends one byte before it,
+  // a line "b" right at it.
+  const std::size_t chunk = FileTable::kChunkSize;
+  const std::size_t fillers = (chunk - 6) / 10;
+  std::string lead_up;
+  for (std::size_t i = 0; i < fillers; ++i) lead_up += "DDDDDDDD\r\n";
+  const std::string a(chunk - 1 - lead_up.size(), 'A');
+  const std::string b = a + "B";
+  struct EdgeCase {
+    const char* name;
+    std::string bytes;
+    Lines lines;
+  };
+  const std::vector<EdgeCase> cases = {
+      {"CR before the edge, LF after it", a + "\r\nX\r\n", {a, "X"}},
+      {"CR before the edge, no LF after it", a + "\rX", {a, "X"}},
+      {"CR LF after the edge", b + "\r\nX", {b, "X"}},
+      {"LF after the edge", b + "\nX", {b, "X"}},
+      {"byte 0 at the edge", a + std::string("\0", 1) + "C\r\n", {a + "C"}},
+      {"Ctrl-Z after the edge", b + "\x1aJUNK\r\n", {b}},
+      {"the file ends with a CR at the edge", a + "\r", {a}},
+      {"a line over the edge", a + "CDE\r\n", {a + "CDE"}},
+  };
+  for (const EdgeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lines expected(fillers, "DDDDDDDD");
+    expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+    const Lines lines = LinesOf(lead_up + c.bytes);
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << i;
+  }
+}
+
+TEST_F(FileTableTest, ALineTooLongForATextIsPassedOverAcrossChunks) {
+  Store("HUGE.BAS", std::string(3 * FileTable::kChunkSize + 7, 'H') + "\r\nNEXT\r\n");
+  table.OpenRead(1, PathOf("HUGE.BAS"));
+  EXPECT_EQ(Raised([&] { table.ReadLine(1); }), Condition::kIllegalFunctionCall);
+  EXPECT_EQ(table.ReadLine(1), "NEXT");
+  EXPECT_TRUE(table.AtEnd(1));
+}
+
 TEST_F(FileTableTest, ReadsTheCorpusLineEnds) {
   // Its lines end in CR CR CR CR LF: every CR ends a line, the last one
   // takes the LF, so each line is followed by three empty ones. The file

@@ -12,6 +12,12 @@ namespace {
 
 class PrinterChannelTest : public ::testing::Test {
  protected:
+  /// What reached the port once the channel's buffer is sent.
+  const std::string& Sent() {
+    printer.Flush();
+    return port.bytes;
+  }
+
   testing::MemoryPrinter port;
   PrinterChannel printer{port};
 };
@@ -26,7 +32,7 @@ TEST_F(PrinterChannelTest, EscapeCodesCountTheirLettersButNotTheEscape) {
   printer.PrinterPut(line);
   EXPECT_EQ(printer.column(), 60);
   printer.PrinterLine("");
-  EXPECT_EQ(port.bytes, line + "\r\n");
+  EXPECT_EQ(Sent(), line + "\r\n");
   EXPECT_EQ(printer.column(), 0);
 }
 
@@ -34,11 +40,11 @@ TEST_F(PrinterChannelTest, AFullLineIsBrokenAndFollowedByAnEmptyOne) {
   printer.SetPrinterWidth(132);
   const std::string full(132, 'x');
   printer.PrinterLine(full);
-  EXPECT_EQ(port.bytes, full + "\r\n\r\n");
+  EXPECT_EQ(Sent(), full + "\r\n\r\n");
 
   port.bytes.clear();
   printer.PrinterLine(std::string(133, 'y'));
-  EXPECT_EQ(port.bytes, std::string(132, 'y') + "\r\ny\r\n");
+  EXPECT_EQ(Sent(), std::string(132, 'y') + "\r\ny\r\n");
 }
 
 TEST_F(PrinterChannelTest, TheWidthCountsAcrossPieces) {
@@ -47,7 +53,7 @@ TEST_F(PrinterChannelTest, TheWidthCountsAcrossPieces) {
   printer.PrinterPut("6789");
   EXPECT_EQ(printer.column(), 9);
   printer.PrinterPut("AB");
-  EXPECT_EQ(port.bytes, "123456789A\r\nB");
+  EXPECT_EQ(Sent(), "123456789A\r\nB");
   EXPECT_EQ(printer.column(), 1);
 }
 
@@ -59,14 +65,14 @@ TEST_F(PrinterChannelTest, CarriageReturnBackspaceAndFormFeed) {
   EXPECT_EQ(printer.column(), 0);  // backspace stops at 0; form feed counts nothing
   printer.PrinterPut("123456789");
   EXPECT_EQ(printer.column(), 9);
-  EXPECT_EQ(port.bytes, "ABCDEFGH\r\n12\b\b\b\x0c" "123456789");
+  EXPECT_EQ(Sent(), "ABCDEFGH\r\n12\b\b\b\x0c" "123456789");
 }
 
 TEST_F(PrinterChannelTest, WidthTwoFiftyFiveMeansNoLimit) {
   printer.SetPrinterWidth(255);
   const std::string long_line(600, 'z');
   printer.PrinterLine(long_line);
-  EXPECT_EQ(port.bytes, long_line + "\r\n");
+  EXPECT_EQ(Sent(), long_line + "\r\n");
 }
 
 TEST_F(PrinterChannelTest, WidthIsCheckedAndTakesEffectAtOnce) {
@@ -74,7 +80,7 @@ TEST_F(PrinterChannelTest, WidthIsCheckedAndTakesEffectAtOnce) {
   printer.PrinterPut(std::string(50, 'a'));
   printer.SetPrinterWidth(52);
   printer.PrinterPut("bcd");
-  EXPECT_EQ(port.bytes, std::string(50, 'a') + "bc\r\nd");
+  EXPECT_EQ(Sent(), std::string(50, 'a') + "bc\r\nd");
   for (int width : {0, 256, -1}) {
     EXPECT_THROW(printer.SetPrinterWidth(width), Failure) << width;
     EXPECT_EQ(printer.width(), 52);
@@ -82,25 +88,49 @@ TEST_F(PrinterChannelTest, WidthIsCheckedAndTakesEffectAtOnce) {
   printer.SetPrinterWidth(1);
   port.bytes.clear();
   printer.PrinterPut("ab");
-  EXPECT_EQ(port.bytes, "a\r\nb\r\n");
+  EXPECT_EQ(Sent(), "a\r\nb\r\n");
 }
 
-TEST_F(PrinterChannelTest, ARefusedSendRaisesAndKeepsWhatWasSent) {
+TEST_F(PrinterChannelTest, BytesWaitUntilTheBufferIsFullOrFlushed) {
+  PrinterChannel small(port, 16);
+  small.SetPrinterWidth(255);
+  small.PrinterLine("ABC");
+  EXPECT_EQ(port.bytes, "");
+  EXPECT_EQ(small.pending(), 5u);
+  // The line that fills the buffer goes out with everything before it.
+  small.PrinterLine("0123456789");
+  EXPECT_EQ(port.bytes, "ABC\r\n0123456789\r\n");
+  EXPECT_EQ(small.pending(), 0u);
+  small.PrinterPut("x");
+  EXPECT_EQ(port.bytes.size(), 17u);
+  small.Flush();
+  EXPECT_EQ(port.bytes, "ABC\r\n0123456789\r\nx");
+  // A full buffer that the printer refuses raises from the put that
+  // filled it.
+  port.fail_after = port.bytes.size();
+  EXPECT_THROW(small.PrinterPut(std::string(20, 'y')), Failure);
+  EXPECT_EQ(small.pending(), 0u);
+}
+
+TEST_F(PrinterChannelTest, ARefusedFlushRaisesDropsItsBytesAndKeepsWhatWasSent) {
   printer.SetPrinterWidth(132);
-  printer.PrinterPut("ABC");
-  port.fail_after = 5;
+  printer.PrinterLine("ABC");
+  printer.Flush();
+  printer.PrinterLine("DEFGH");
+  port.fail_after = 7;  // two bytes of the waiting line get through
   try {
-    printer.PrinterLine("DEFGH");
+    printer.Flush();
     ADD_FAILURE() << "nothing raised";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.condition(), Condition::kOutOfPaper);
   }
-  EXPECT_EQ(port.bytes, "ABCDE");
-  // The failed line left the count where it was; a printer that is back
-  // takes the next line from there.
-  EXPECT_EQ(printer.column(), 3);
+  EXPECT_EQ(port.bytes, "ABC\r\nDE");
+  EXPECT_EQ(printer.pending(), 0u);
+  // A printer that is back takes the next line; the lost one is not
+  // offered again.
   port.fail_after.reset();
-  printer.PrinterLine("");
+  printer.PrinterLine("IJ");
+  EXPECT_EQ(Sent(), "ABC\r\nDEIJ\r\n");
   EXPECT_EQ(printer.column(), 0);
 }
 

@@ -70,8 +70,10 @@ class SourceRunTest : public ::testing::Test {
 
   const ScreenModel& screen() const { return rig.console.screen(); }
 
-  /// The printer bytes cut at every CR LF.
-  std::vector<std::string> PrinterLines() const {
+  /// The printer bytes cut at every CR LF; what waits in the printer's
+  /// buffer (after a run ended with ESC) is sent first.
+  std::vector<std::string> PrinterLines() {
+    rig.console.FlushPrinter();
     const std::string& bytes = rig.printer.bytes;
     EXPECT_TRUE(bytes.empty() || bytes.ends_with("\r\n")) << "printer output ends inside a line";
     return CrLfLinesOf(bytes);

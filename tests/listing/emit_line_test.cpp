@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/printer_channel.h"
 #include "listing_fixture.h"
 #include "listing/lead_line_state.h"
 #include "listing/name_index.h"
@@ -389,6 +390,9 @@ TEST_F(EmitLineTest, PrinterFailureAbandonsTheRestOfTheLine) {
   PastHeader();
   Print();
   program.structure.LeadLine = Cp("╔═══>");
+  // The printer's buffer is all but full: the lead line fills it, and the
+  // printer refuses what it is sent then.
+  rig.console.PrinterPut(std::string(PrinterChannel::kBufferSize - 3, 'x'));
   rig.printer.fail_after = 0;
   std::string text = "x";
   EXPECT_THROW(EmitLine(program, text), Failure);
@@ -396,6 +400,8 @@ TEST_F(EmitLineTest, PrinterFailureAbandonsTheRestOfTheLine) {
   EXPECT_EQ(program.structure.OldLeadLine, "");
   // The screen got the line before the printer refused it.
   EXPECT_EQ(RowText(screen(), 1, 1, 6), "╔═══>x");
+  // Nothing of it waits to be offered again.
+  EXPECT_EQ(rig.console.printer().pending(), 0u);
 }
 
 // From 67 characters of lead line on, a continuation piece never fits;

@@ -39,9 +39,10 @@ class ListingTest : public ::testing::Test {
     return text;
   }
 
-  /// The printer bytes cut at every CR LF (the last line end closes the
-  /// last line).
-  std::vector<std::string> PrinterLines() const {
+  /// The printer bytes sent so far and those still in the printer's
+  /// buffer, cut at every CR LF (the last line end closes the last line).
+  std::vector<std::string> PrinterLines() {
+    rig.console.FlushPrinter();
     const std::string& bytes = rig.printer.bytes;
     EXPECT_TRUE(bytes.empty() || bytes.ends_with("\r\n")) << "printer output ends inside a line";
     return CrLfLinesOf(bytes);

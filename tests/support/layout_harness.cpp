@@ -54,7 +54,8 @@ void LayoutHarness::Lay(const std::vector<std::string>& statements) {
   for (const std::string& statement : statements) LayOne(statement);
 }
 
-std::vector<std::string> LayoutHarness::PrinterLines() const {
+std::vector<std::string> LayoutHarness::PrinterLines() {
+  rig.console.FlushPrinter();
   return CrLfLinesOf(rig.printer.bytes);
 }
 

@@ -38,8 +38,9 @@ class LayoutHarness {
   /// this closes the cleaned copy: call it once, after the last statement.
   std::vector<std::string> Lines();
 
-  /// The printer bytes cut at CR LF, header included, codes kept.
-  std::vector<std::string> PrinterLines() const;
+  /// The printer bytes cut at CR LF, header included, codes kept; what
+  /// waits in the printer's buffer is sent first.
+  std::vector<std::string> PrinterLines();
 
   /// LeadLine as UTF-8.
   std::string LeadLine() const;

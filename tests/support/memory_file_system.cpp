@@ -119,7 +119,28 @@ std::vector<std::string> MemoryFileSystem::List(const std::string& directory) {
   return Names(directory);
 }
 
-std::string MemoryFileSystem::ReadAll(const std::string& path) {
+namespace {
+
+/// Reads a file from its first byte on; like an open file on the host, it
+/// stays readable when its name is removed or moved.
+class MemoryInputFile : public InputFile {
+ public:
+  explicit MemoryInputFile(std::shared_ptr<std::string> content) : content_(std::move(content)) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t n = std::min(size, content_->size() - std::min(next_, content_->size()));
+    content_->copy(buffer, n, next_);
+    next_ += n;
+    return n;
+  }
+
+ private:
+  std::shared_ptr<std::string> content_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<InputFile> MemoryFileSystem::Open(const std::string& path) {
   if (path.empty()) Raise(Condition::kFileNotFound);
   const std::string absolute = Resolve(path);
   switch (KindOf(absolute)) {
@@ -127,7 +148,7 @@ std::string MemoryFileSystem::ReadAll(const std::string& path) {
       Raise(Condition::kPathFileAccessError);
     case EntryKind::kFile:
       if (EndsWithSlash(path)) Raise(Condition::kPathNotFound);
-      return *files_.at(absolute);
+      return std::make_unique<MemoryInputFile>(files_.at(absolute));
     default:
       break;
   }

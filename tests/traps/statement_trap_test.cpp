@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/printer_channel.h"
 #include "program.h"
 #include "structure/layout_statement.h"
 #include "listing/lead_line_state.h"
@@ -109,13 +110,19 @@ TEST(StatementTrapLayoutTest, CaseOnAnEmptyLeadLineStillGetsItsBox) {
   EXPECT_EQ(run.LeadLine(), "");
 }
 
-TEST(StatementTrapLayoutTest, PrinterFailingInsideALineLosesThatLineOnly) {
+TEST(StatementTrapLayoutTest, PrinterFailingInsideALineLosesWhatWaitedForIt) {
   LayoutHarness run(LayoutMode::kPrint);
   run.LayOne("FOR I = 1 TO 3");
-  // The printer takes seven bytes of the next line's lead line, then stops:
-  // the rest of that emitted line is abandoned, and the layout goes on with
-  // the marker change that follows it.
-  run.rig.printer.fail_after = run.rig.printer.bytes.size() + 7;
+  run.rig.console.FlushPrinter();
+  // The printer's buffer is all but full, and the printer takes seven more
+  // bytes, then stops: the lead line of the next line fills the buffer, the
+  // send fails, the rest of that emitted line is abandoned, and the layout
+  // goes on with the marker change that follows it.
+  const std::size_t sent = run.rig.printer.bytes.size();
+  run.rig.console.SetPrinterWidth(255);
+  run.rig.console.PrinterLine(std::string(PrinterChannel::kBufferSize - 5, '-'));
+  run.rig.console.SetPrinterWidth(132);
+  run.rig.printer.fail_after = sent + 7;
   run.LayOne("IF X THEN");
   EXPECT_EQ(run.LeadLine(), "║    ║    ");
   EXPECT_EQ(run.program.structure.OldLeadLine, run.program.structure.LeadLine);
@@ -126,7 +133,7 @@ TEST(StatementTrapLayoutTest, PrinterFailingInsideALineLosesThatLineOnly) {
   // them right behind the bytes that came through.
   run.rig.printer.fail_after.reset();
   run.Lay({"PRINT I", "END IF"});
-  const Lines expected = {"╔═══>FOR I = 1 TO 3", "║    ╔═║    ║         PRINT I",
+  const Lines expected = {"╔═══>FOR I = 1 TO 3", "-------║    ║         PRINT I",
                           "║    ╚═══>END IF"};
   EXPECT_EQ(Joined(run.Lines()), Joined(expected));
 }

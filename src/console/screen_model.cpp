@@ -94,9 +94,10 @@ void ScreenModel::EndLine() {
 }
 
 void ScreenModel::ScrollWindow() {
-  std::copy(cells_.begin() + kCols, cells_.begin() + kWindowRows * kCols, cells_.begin());
-  std::fill(cells_.begin() + (kWindowRows - 1) * kCols, cells_.begin() + kWindowRows * kCols,
-            Cell{' ', color_});
+  // Row 1 leaves the ring and its slot comes back as the blank row 24.
+  top_ = top_ + 1 == kWindowRows ? 0 : top_ + 1;
+  const int bottom = RowStart(kWindowRows);
+  std::fill(cells_.begin() + bottom, cells_.begin() + bottom + kCols, Cell{' ', color_});
   scrolls_ = std::min(scrolls_ + 1, kWindowRows);
   ++version_;
 }
@@ -129,7 +130,13 @@ void ScreenModel::PutPlain(std::string_view text) {
   }
 }
 
+void ScreenModel::Unroll() {
+  std::rotate(cells_.begin(), cells_.begin() + top_ * kCols, cells_.begin() + kWindowRows * kCols);
+  top_ = 0;
+}
+
 void ScreenModel::ScrollWhole() {
+  Unroll();
   std::copy(cells_.begin() + kCols, cells_.end(), cells_.begin());
   std::fill(cells_.end() - kCols, cells_.end(), Cell{' ', color_});
   // Row 25 moved too: the display redraws rather than scrolling its region.

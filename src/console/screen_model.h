@@ -56,7 +56,7 @@ class ScreenModel {
   uint8_t ReadAttribute(int row, int col) const;
   void WriteAttribute(int row, int col, uint8_t value);
 
-  const Cell& At(int row, int col) const { return cells_[(row - 1) * kCols + (col - 1)]; }
+  const Cell& At(int row, int col) const { return cells_[RowStart(row) + (col - 1)]; }
 
   /// The characters of one row as bytes (80 of them), for tests and pictures.
   std::string RowBytes(int row) const;
@@ -70,13 +70,25 @@ class ScreenModel {
   int TakeBeeps();
 
  private:
-  Cell& CellAt(int row, int col) { return cells_[(row - 1) * kCols + (col - 1)]; }
+  /// Where the cells of a row begin. The window's rows are kept as a ring
+  /// that starts at top_, so that scrolling the window moves no cells; row
+  /// 25 keeps its place after them.
+  int RowStart(int row) const {
+    if (row > kWindowRows) return kWindowRows * kCols;
+    int slot = top_ + row - 1;
+    if (slot >= kWindowRows) slot -= kWindowRows;
+    return slot * kCols;
+  }
+  Cell& CellAt(int row, int col) { return cells_[RowStart(row) + (col - 1)]; }
+  /// Puts the window's rows back in order, top_ at 0.
+  void Unroll();
   void PutByte(uint8_t byte);
   void DrawGlyph(uint8_t byte);
   void ScrollWindow();
   void ScrollWhole();
 
   std::array<Cell, kRows * kCols> cells_{};
+  int top_ = 0;  // the slot of window row 1
   uint8_t color_ = 0x07;
   int row_ = 1;
   int col_ = 1;

@@ -9,6 +9,13 @@ namespace {
 // polling loop counts as idle and may rest.
 constexpr int kIdleAfterPolls = 64;
 
+// The shortest time between two reads of the terminal.
+constexpr int64_t kReadIntervalMs = 1;
+
+// Lines written without a poll between them after which the display is
+// offered a frame.
+constexpr int kLinesBetweenPresents = ScreenModel::kWindowRows;
+
 std::string TwoDigits(int n) {
   char buffer[8];
   std::snprintf(buffer, sizeof buffer, "%02d", n % 100);
@@ -23,8 +30,13 @@ void Console::PutText(std::string_view text) { screen_.PutText(text); }
 
 void Console::EndLine() {
   screen_.EndLine();
-  // Continuous output reaches the display at short intervals.
-  ports_.display.Present(screen_, false);
+  // Continuous output reaches the display at short intervals: in the
+  // reading loop through the poll of every source line, elsewhere (the
+  // index, a line cut into many pieces) once a screenful of lines.
+  if (++lines_since_present_ >= kLinesBetweenPresents) {
+    lines_since_present_ = 0;
+    ports_.display.Present(screen_, false);
+  }
 }
 
 void Console::PutLine(std::string_view text) {
@@ -33,12 +45,18 @@ void Console::PutLine(std::string_view text) {
 }
 
 Key Console::PollKey() {
+  // One clock read serves the whole poll. The reading loop polls once per
+  // source line, thousands of times a second: the terminal is read, and
+  // the display offered a frame, at most once a millisecond, which no one
+  // typing a key can tell.
   const int64_t now = ports_.keys.NowMs();
-  // Take in whatever the terminal has sent, then ask for a complete key.
-  while (std::optional<uint8_t> byte = ports_.keys.ReadByte()) {
-    decoder_.Feed(*byte, now);
+  const bool due = now - last_read_ms_ >= kReadIntervalMs;
+  if (due) {
+    last_read_ms_ = now;
+    // Take in whatever the terminal has sent, then ask for a complete key.
+    while (std::optional<uint8_t> byte = ports_.keys.ReadByte()) decoder_.Feed(*byte, now);
   }
-  if (std::optional<Key> key = decoder_.Next(ports_.keys.NowMs())) {
+  if (std::optional<Key> key = decoder_.Next(now)) {
     idle_polls_ = 0;
     return *key;
   }
@@ -48,7 +66,10 @@ Key Console::PollKey() {
   // line that draws nothing) only lets the display catch up at its own pace,
   // so a fast listing is not sent line by line, and never rests.
   const bool waiting = screen_.version() == idle_version_ && lines_read_ == idle_lines_read_;
-  ports_.display.Present(screen_, waiting);
+  if (waiting || due) {
+    ports_.display.Present(screen_, waiting);
+    lines_since_present_ = 0;
+  }
   if (waiting) printer_.Flush();
   if (!waiting) {
     idle_version_ = screen_.version();

@@ -96,6 +96,10 @@ class Console {
   uint64_t lines_read_ = 0;
   uint64_t idle_lines_read_ = 0;
   int idle_polls_ = 0;
+  // When the terminal was last read, and the lines ended since the display
+  // was last offered a frame.
+  int64_t last_read_ms_ = INT64_MIN / 2;
+  int lines_since_present_ = 0;
 };
 
 }  // namespace strata

@@ -54,6 +54,24 @@ TEST(ConsolePollKey, OnlyAProgramThatWaitsPresentsAtOnceAndRests) {
   EXPECT_GT(rig.keys.idles, 0);
 }
 
+TEST(ConsolePollKey, ReadsTheTerminalAtMostOnceAMillisecond) {
+  testing::Rig rig;
+  rig.keys.step_ms = 0;  // the clock moves only when the test moves it
+  EXPECT_EQ(rig.console.PollKey(), "");
+  rig.keys.Type("a\x1b");
+  // Polls within the same millisecond leave the terminal alone.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(rig.console.PollKey(), "");
+  EXPECT_FALSE(rig.keys.empty());
+  rig.keys.Advance(1);
+  EXPECT_EQ(rig.console.PollKey(), "a");
+  EXPECT_TRUE(rig.keys.empty());
+  // The ESC read with it counts once it has stood alone long enough.
+  rig.keys.Advance(KeyDecoder::kEscapeWaitMs - 1);
+  EXPECT_EQ(rig.console.PollKey(), "");
+  rig.keys.Advance(1);
+  EXPECT_EQ(rig.console.PollKey(), "\x1b");
+}
+
 TEST(ConsolePollKey, ThePrinterGetsItsBytesWhenTheProgramWaits) {
   testing::Rig rig;
   rig.console.PutLine("busy");

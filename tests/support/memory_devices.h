@@ -39,6 +39,8 @@ class ScriptedKeys : public KeySource {
   std::optional<uint8_t> ReadByte() override;
   int64_t NowMs() override { return now_ms_; }
   void Idle() override { now_ms_ += step_ms; ++idles; }
+  /// Moves the clock on without reading.
+  void Advance(int64_t ms) { now_ms_ += ms; }
   bool empty() const { return bytes_.empty(); }
 
   int64_t step_ms = 5;

@@ -29,40 +29,95 @@ constexpr std::array<bool, 256> kWordBytes = [] {
 
 bool IsWordByte(char c) { return kWordBytes[static_cast<unsigned char>(c)]; }
 
-// Appends the piece to out with the keywords outside quotes upper-cased
-// between the emphasis codes. One state serves both kinds of quote: a
-// double quote or an apostrophe starts quoted text and the next of either
-// ends it. The state says where the scan begins and is left where it ends.
-// Text between keywords is copied in spans, not byte by byte.
+bool IsLetterOrDigit(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// True when the word at `at` is the statement word `upper` (in capitals)
+// standing on its own, in any letter case: neither a period before it nor
+// a name character after it makes it part of a longer name (REMARK, REM$,
+// DATA.X and X.REM are names).
+bool IsStatementWord(std::string_view piece, std::size_t at, std::string_view upper) {
+  if (piece.size() - at < upper.size()) return false;
+  for (std::size_t i = 0; i < upper.size(); ++i) {
+    char c = piece[at + i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upper[i]) return false;
+  }
+  if (at > 0 && piece[at - 1] == '.') return false;
+  const std::size_t after = at + upper.size();
+  if (after == piece.size()) return true;
+  const char c = piece[after];
+  return !IsLetterOrDigit(c) && std::string_view(".%&!#$").find(c) == kNone;
+}
+
+// Appends the piece to out with the keywords of its code upper-cased
+// between the emphasis codes. Strings, remarks and DATA items are copied as
+// they stand; the state says where the scan begins and is left where it
+// ends. Text between keywords is copied in spans, not byte by byte.
 void ScanCode(const KeywordTable& keywords, std::string_view piece, QuoteState& state,
               std::string& out) {
   std::size_t copied = 0;  // the bytes of the piece already in out
   std::size_t at = 0;
   while (at < piece.size()) {
-    if (state != QuoteState::kCode) {
-      const std::size_t quote = piece.find_first_of("\"'", at);
-      if (quote == kNone) break;
-      state = QuoteState::kCode;
-      at = quote + 1;
-      continue;
+    switch (state) {
+      case QuoteState::kCode: {
+        const char c = piece[at];
+        if (!IsWordByte(c)) {
+          if (c == '"') state = QuoteState::kString;
+          if (c == '\'') state = QuoteState::kRemark;
+          ++at;
+          break;
+        }
+        std::size_t end = at + 1;
+        while (end < piece.size() && IsWordByte(piece[end])) ++end;
+        const std::string_view keyword = FindKeyword(keywords, piece.substr(at, end - at));
+        if (!keyword.empty()) {
+          out.append(piece.substr(copied, at - copied));
+          out.append(kEmphasisOn);
+          out.append(keyword);
+          out.append(kEmphasisOff);
+          copied = end;
+        }
+        // A REM takes the rest of the line; DATA the items behind it.
+        if (IsStatementWord(piece, at, "REM")) {
+          state = QuoteState::kRemark;
+        } else if (keyword == "DATA" && IsStatementWord(piece, at, "DATA")) {
+          state = QuoteState::kData;
+        }
+        at = end;
+        break;
+      }
+      case QuoteState::kString:
+      case QuoteState::kDataString: {
+        const std::size_t quote = piece.find('"', at);
+        if (quote == kNone) {
+          at = piece.size();
+        } else {
+          state = state == QuoteState::kString ? QuoteState::kCode : QuoteState::kData;
+          at = quote + 1;
+        }
+        break;
+      }
+      case QuoteState::kData: {
+        // A colon outside a string ends the statement; an apostrophe starts
+        // a remark, as it does for the statement splitter.
+        const std::size_t stop = piece.find_first_of("\":'", at);
+        if (stop == kNone) {
+          at = piece.size();
+        } else {
+          const char c = piece[stop];
+          state = c == '"'   ? QuoteState::kDataString
+                  : c == ':' ? QuoteState::kCode
+                             : QuoteState::kRemark;
+          at = stop + 1;
+        }
+        break;
+      }
+      case QuoteState::kRemark:
+        at = piece.size();
+        break;
     }
-    const char c = piece[at];
-    if (!IsWordByte(c)) {
-      if (c == '"' || c == '\'') state = QuoteState::kString;
-      ++at;
-      continue;
-    }
-    std::size_t end = at + 1;
-    while (end < piece.size() && IsWordByte(piece[end])) ++end;
-    const std::string_view keyword = FindKeyword(keywords, piece.substr(at, end - at));
-    if (!keyword.empty()) {
-      out.append(piece.substr(copied, at - copied));
-      out.append(kEmphasisOn);
-      out.append(keyword);
-      out.append(kEmphasisOff);
-      copied = end;
-    }
-    at = end;
   }
   out.append(piece.substr(copied));
 }
@@ -116,13 +171,15 @@ void KEYWORDS(const KeywordTable& keywords, std::string_view piece, PieceModes m
     text.append(kEmphasisOff);
     CheckLength(text);
   } else if (!trimmed.empty() && trimmed.front() == '\'') {
-    // A comment passes through unchanged.
+    // A comment passes through unchanged, and so does the rest of its line.
     text.append(piece);
+    quote = QuoteState::kRemark;
   } else {
     if (modes.continuation) text.append(kContinuationIndent);
     if (modes.comment_line) {
       // The pieces of a cut whole-line comment are indented, not scanned.
       text.append(piece);
+      quote = QuoteState::kRemark;
     } else if (modes.clean) {
       // Nothing is emphasised in the cleaned copy.
       text.append(piece);

@@ -1,8 +1,9 @@
 #pragma once
 // The keyword highlighter: what one piece of a listing line becomes on the
 // screen, the printer and the cleaned copy. In the listing modes the
-// keywords outside quotes are upper-cased between the printer codes ESC E
-// and ESC F and shown bright white. In clean mode nothing is looked up.
+// keywords of the code are upper-cased between the printer codes ESC E and
+// ESC F and shown bright white; strings, remarks and DATA items are shown
+// as written. In clean mode nothing is looked up.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,12 +15,19 @@ namespace strata {
 
 struct KeywordTable;
 
-/// Where the scan of one line stands between two pieces of it, so that
-/// quoted text that a cut splits stays as written after the cut.
+/// Where the scan of one line stands between two pieces of it, so that a
+/// string, remark or DATA list that a cut splits stays as written after
+/// the cut.
 enum class QuoteState : uint8_t {
   kCode,
-  /// Inside quoted text.
+  /// Inside a string literal.
   kString,
+  /// After an apostrophe outside a string, or a REM: to the end of the line.
+  kRemark,
+  /// The items of a DATA statement, up to a colon outside a string.
+  kData,
+  /// Inside a string literal among DATA items.
+  kDataString,
 };
 
 /// The modes a piece is highlighted in.
@@ -70,9 +78,10 @@ struct HighlightedPiece {
 /// - A piece whose first non-blank byte is "*" loses the star and its outer
 ///   blanks and is not scanned, in every mode.
 /// - Outside clean mode, a label alone on its line is emphasised whole.
-/// - A comment (an apostrophe first) passes unchanged.
+/// - A comment (an apostrophe first) passes unchanged; the rest of its line
+///   is a remark.
 /// - Otherwise a continuation is indented by 10 blanks and, unless the line
-///   is a whole-line comment, it is scanned for keywords.
+///   is a whole-line comment, its code is scanned for keywords.
 void KEYWORDS(const KeywordTable& keywords, std::string_view piece, PieceModes modes,
               QuoteState quote, HighlightedPiece& result);
 

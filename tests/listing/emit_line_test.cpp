@@ -330,6 +330,39 @@ TEST_F(EmitLineTest, LiteralCutByAPieceStaysUnemphasised) {
                           kOff + " x");
 }
 
+TEST_F(EmitLineTest, RemarksAndDataItemsCutByAPieceStayAsWritten) {
+  struct Case {
+    std::string head;   // the text before the cut
+    std::string first;  // the first piece as printed, without " //"
+    std::string rest;   // the text after the cut
+    std::string after;  // the second piece as printed, behind the indent and "//"
+  };
+  // Each head is 67 characters, so that the cut falls at the blank behind it.
+  auto head = [](const std::string& start) { return start + std::string(67 - start.size(), 'a'); };
+  const std::string b(20, 'b');
+  const Case cases[] = {
+      {head("x = 1 '"), head("x = 1 '"), "print if then" + b, "print if then" + b},
+      {head("REM "), kOn + "REM" + kOff + head("REM ").substr(3), "print if then" + b,
+       "print if then" + b},
+      {head("DATA "), kOn + "DATA" + kOff + head("DATA ").substr(4), "print, and" + b + ": print x",
+       "print, and" + b + ": " + kOn + "PRINT" + kOff + " x"},
+      // A comment behind a colon is no whole-line comment, yet a remark.
+      {head("'"), head("'"), "print if then" + b, "print if then" + b},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.head);
+    rig.printer.bytes.clear();
+    program.emitter = EmitterState();
+    PastHeader();
+    Print();
+    Emit(c.head + " " + c.rest);
+    const std::vector<std::string> lines = PrinterLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], c.first + " //");
+    EXPECT_EQ(lines[1], kIndent + "//" + c.after);
+  }
+}
+
 TEST_F(EmitLineTest, PreviousLineIsTheLastPieceAsThePrinterGotIt) {
   PastHeader();
   Print();

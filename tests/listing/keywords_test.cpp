@@ -20,8 +20,6 @@ struct PieceCase {
   QuoteState quote_before = QuoteState::kCode;
 };
 
-void PrintTo(const PieceCase& c, std::ostream* os) { *os << c.name; }
-
 std::string Em(const std::string& word) { return kOn + word + kOff; }
 
 const PieceCase kPieces[] = {
@@ -33,10 +31,6 @@ const PieceCase kPieces[] = {
     {"scan resumes after a literal", "a$ = \"if\" + str$(b)",
      "a$ = \"if\" + " + Em("STR$") + "(b)"},
     {"comment quote stops the scan", "a = 1 'print it", "a = 1 'print it"},
-    {"single quote inside a literal ends its protection", "PRINT \"don't stop\"",
-     Em("PRINT") + " \"don't " + Em("STOP") + "\""},
-    {"a second single quote ends a comment", "x 'if' if", "x 'if' " + Em("IF")},
-    {"REM does not stop the scan", "REM print it", Em("REM") + " " + Em("PRINT") + " it"},
     {"pending word flushed before the quote", "GOTO 10'again", Em("GOTO") + " 10'again"},
     {"label alone on its line", "Start:", Em("Start:")},
     {"label in clean mode", "Start:", "Start:", 0, 1},
@@ -66,6 +60,38 @@ const PieceCase kPieces[] = {
     {"lone star", "*", ""},
 };
 
+// Only code is emphasised: strings, remarks and DATA items are shown as
+// they were written, also where an apostrophe or a colon stands in them.
+const PieceCase kOnlyCode[] = {
+    {"apostrophe inside a string", "PRINT \"Cat's game! Press any key.\"",
+     Em("PRINT") + " \"Cat's game! Press any key.\""},
+    {"keyword in code after a closed string", "PRINT \"don't stop\"; tab(3)",
+     Em("PRINT") + " \"don't stop\"; " + Em("TAB") + "(3)"},
+    {"remark after an apostrophe", "x = 1 ' if done then stop", "x = 1 ' if done then stop"},
+    {"second apostrophe in a remark", "x 'if' if", "x 'if' if"},
+    {"REM remark", "REM print it", Em("REM") + " print it"},
+    {"rem in small letters", "rem: print it", Em("REM") + ": print it"},
+    {"REM after a colon", "CLS: REM clear the screen",
+     Em("CLS") + ": " + Em("REM") + " clear the screen"},
+    {"REM with a word character glued on", "REM_see: print", "REM_see: print"},
+    {"longer names are no remark", "remark = rem$ + rem.x: print",
+     "remark = rem$ + " + Em("REM") + ".x: " + Em("PRINT")},
+    {"DATA items", "DATA Normal--imp, or, \"and\"", Em("DATA") + " Normal--imp, or, \"and\""},
+    {"DATA ends at a colon", "DATA a, b: PRINT x", Em("DATA") + " a, b: " + Em("PRINT") + " x"},
+    {"colon in a DATA string", "DATA \"a: b\", print: read x",
+     Em("DATA") + " \"a: b\", print: " + Em("READ") + " x"},
+    {"remark behind DATA items", "DATA 1, 2 ' print: read", Em("DATA") + " 1, 2 ' print: read"},
+    {"DATA$ is a name", "DATA$ = \"x\": print", "DATA$ = \"x\": " + Em("PRINT")},
+    {"string from the previous piece", "//s' a\" then x", kIndent + "//s' a\" " + Em("THEN") + " x",
+     1, 0, 0, QuoteState::kString},
+    {"remark from the previous piece", "//print\" print", kIndent + "//print\" print", 1, 0, 0,
+     QuoteState::kRemark},
+    {"DATA items from the previous piece", "//or, and: print",
+     kIndent + "//or, and: " + Em("PRINT"), 1, 0, 0, QuoteState::kData},
+    {"DATA string from the previous piece", "//or: and\" or: or",
+     kIndent + "//or: and\" or: " + Em("OR"), 1, 0, 0, QuoteState::kDataString},
+};
+
 std::string CaseName(const ::testing::TestParamInfo<PieceCase>& info) {
   std::string name;
   for (const char* p = info.param.name; *p; ++p) {
@@ -91,6 +117,7 @@ TEST_P(KeywordsTest, RebuildsThePieceForThePrinter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pieces, KeywordsTest, ::testing::ValuesIn(kPieces), CaseName);
+INSTANTIATE_TEST_SUITE_P(OnlyCode, KeywordsTest, ::testing::ValuesIn(kOnlyCode), CaseName);
 
 // The screen as EmitLine shows a highlighted piece: behind the lead line,
 // keywords in bright white, the rest in the listing colours.
@@ -127,6 +154,12 @@ TEST_F(KeywordsScreenTest, CleanModeShowsNoEmphasis) {
   rig.console.CloseFile(2);
   EXPECT_EQ(RowText(screen(), 1, 1, 12), "     print x");
   EXPECT_EQ(AttributeRuns(screen(), 1, 1, 12), "1B*12");
+}
+
+TEST_F(KeywordsScreenTest, StringsAndRemarksShowInTheListingColours) {
+  Show("PRINT \"it's over\" ' stop");
+  EXPECT_EQ(RowText(screen(), 1, 1, 24), "PRINT \"it's over\" ' stop");
+  EXPECT_EQ(AttributeRuns(screen(), 1, 1, 24), "1F*5 1B*19");
 }
 
 TEST_F(KeywordsScreenTest, EscapePairsAreNotShownAndTheNextByteAlwaysIs) {

@@ -66,10 +66,11 @@ std::string_view TrimBlanks(std::string_view s) {
 // read so (no THEN, an IF without THEN behind a THEN, an ELSE too many, a
 // THEN followed by a REM alone) gives no lines: it is listed whole.
 //
-// The pieces keep the letters and the blanks of the statement: a
-// statement ends at its colon (the blanks after the colon go) or just
-// ahead of an ELSE (the blank before ELSE stays); the character after THEN
-// and the one after ELSE are skipped when they are a blank or a tab.
+// The pieces keep the letters and the blanks of the statement, without
+// the blanks and tabs ahead of it (the block form indents it): a statement
+// ends at its colon or just ahead of an ELSE (the blank before ELSE stays
+// in the listing); the character after THEN and the one after ELSE are
+// skipped when they are a blank or a tab.
 class IfReader {
  public:
   explicit IfReader(std::string_view s) : s_(s), text_(TextOffsets(s)) {}
@@ -141,7 +142,7 @@ class IfReader {
       } else {
         end = s_.size();
       }
-      std::string text(s_.substr(from, end - from));
+      std::string text(s_.substr(word, end - word));
       // A line number right behind THEN or ELSE is a jump to that line.
       if (first && AllDigits(TrimBlanks(text))) text = Join("GOTO ", TrimBlanks(text));
       if (end == s_.size()) {

@@ -89,6 +89,40 @@ TEST_P(CleanStability, CleaningTheCopyAgainChangesNothing) {
   }
 }
 
+// Lines the corpus may lack, each once in a program of its own.
+TEST_F(CleanStability, TrickyLinesCleanTheSameTwice) {
+  const char* const lines[] = {
+      "IF A THEN  B:\t C ELSE  D",
+      "A=1::B=2",
+      "IF X THEN A = 1:",
+      "IF X THEN:",
+      "FOR I = 1 TO 2: FOR J = 1 TO 2: IF A THEN NEXT J, I",
+      "IF A THEN FOR I = 1 TO 3: PRINT I: NEXT I ELSE DO: LOOP",
+      "10 IF A THEN IF B THEN C ELSE 20 ELSE 30",
+      "\tStart: X = 1",
+      "IF A THEN\t' block\r\nX = 1\r\nEND IF",
+      "PRINT \"open   ",
+      "X = 1: PRINT \"open:  ",
+      "  REM a: b",
+      "5\r\n?\r\nB\r\n'",
+      "NEXT: POKE 1, 2",
+      "FORTUNE: FORMAT$ = \"x\"",
+      "SELECT CASE A: CASE 1: B: CASE ELSE: C: END SELECT",
+  };
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    const std::string source = std::string(line) + "\r\n";
+    WriteFile("PROG.BAS", source);
+    for (int mode : {4, 3}) {
+      SCOPED_TRACE("job " + std::to_string(mode));
+      const std::string copy = Clean(mode, "PROG", source);
+      EXPECT_TRUE(CompareProgramTexts(source, copy).same) << copy;
+      WriteFile("AGAIN.BAS", copy);
+      EXPECT_EQ(Clean(mode, "AGAIN", copy), copy);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Corpus, CleanStability, ::testing::ValuesIn(TextProgramsOrNone()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            if (info.param.empty()) return std::string("CorpusMissing");

@@ -170,6 +170,12 @@ INSTANTIATE_TEST_SUITE_P(
                "IF ATHENS = 1 THEN B = 2",
                {"╔═══>IF ATHENS = 1 THEN", "║         B = 2", "╚═══>END IF"}},
         IfCase{"TabAfterThen", "IF A THEN\tB", {"╔═══>IF A THEN", "║         B", "╚═══>END IF"}},
+        // Every statement line stands at the same column, whatever blanks
+        // or tabs stood ahead of the statement.
+        IfCase{"BlanksAndTabsAheadOfAStatement",
+               "IF A THEN  B:\t C ELSE  D",
+               {"╔═══>IF A THEN", "║         B", "║         C ", "╠═══>ELSE ", "║         D",
+                "╚═══>END IF"}},
         // A block inside a branch is laid out as a block.
         IfCase{"ForLoopInsideTheBranch",
                "IF A THEN FOR I = 1 TO 3: PRINT I: NEXT I",

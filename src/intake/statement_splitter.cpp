@@ -54,6 +54,13 @@ bool IsLabelName(std::string_view name) {
          std::end(kWholeStatements);
 }
 
+/// The text without blanks or tabs at either end.
+std::string_view TrimIndentAndEnd(std::string_view s) {
+  s.remove_prefix(IndentOf(s));
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
 /// The statement begins with IF, or with ELSE followed by IF: everything
 /// behind its THEN to the end of the line belongs to it.
 bool BeginsWithIf(std::string_view words) {
@@ -121,8 +128,9 @@ class Splitter {
         return Hand(from == 0 ? line_ : piece);
       }
       std::string_view text = rest_.substr(from, end - from);
-      // A label at the start of the line is handed with its colon.
-      if (from == 0 && IsLabelName(text.substr(IndentOf(text)))) text = rest_.substr(0, end + 1);
+      // A label at the start of the line (also one with blanks before its
+      // colon) is handed with its colon.
+      if (from == 0 && IsLabelName(TrimIndentAndEnd(text))) text = rest_.substr(0, end + 1);
       if (BeginsWithWord(statement, "NEXT")) {
         Next(text);
       } else {

@@ -207,6 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"STACK: X = 1", {{"STACK:", 0}, {" X = 1", 0}}, 0},
         SplitCase{"endif: X = 1", {{"endif:", 0}, {" X = 1", 0}}, 0},
         SplitCase{"ROLLBACK: X = 1", {{"ROLLBACK:", 0}, {" X = 1", 0}}, 0},
+        SplitCase{"Start : X = 1", {{"Start :", 0}, {" X = 1", 0}}, 0},
+        SplitCase{"CLS : X = 1", {{"CLS ", 0}, {" X = 1", 0}}, 0},
         // A REM line behind blanks or tabs is a comment line.
         SplitCase{"  \trem a: b", {{"  \trem a: b", 1}}, 1},
         SplitCase{"REMARK = 1", {{"REMARK = 1", 0}}, 0},

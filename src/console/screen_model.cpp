@@ -22,8 +22,41 @@ void ScreenModel::SetCursor(int row, int col) {
   ++version_;
 }
 
+namespace {
+
+/// The bytes that act on the screen instead of being drawn.
+constexpr bool kActs[32] = {
+    false, false, false, false, false, false, false, true,  false, true,  true,
+    true,  true,  true,  false, false, false, false, false, false, false, false,
+    false, false, false, false, false, false, true,  true,  true,  true};
+
+bool Acts(uint8_t byte) { return byte < 32 && kActs[byte]; }
+
+}  // namespace
+
 void ScreenModel::PutText(std::string_view text) {
-  for (char c : text) PutByte(static_cast<uint8_t>(c));
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const uint8_t byte = static_cast<uint8_t>(text[i]);
+    if (Acts(byte)) {
+      PutByte(byte);
+      ++i;
+      continue;
+    }
+    // A stretch of glyphs is drawn straight into the row, up to its end.
+    if (col_ > kCols) EndLine();
+    Cell* cells = &CellAt(row_, 1);
+    int col = col_;
+    while (i < text.size() && col <= kCols) {
+      const uint8_t glyph = static_cast<uint8_t>(text[i]);
+      if (Acts(glyph)) break;
+      cells[col - 1] = Cell{glyph, color_};
+      ++col;
+      ++i;
+    }
+    col_ = col;
+    ++version_;
+  }
 }
 
 void ScreenModel::PutLine(std::string_view text) {
@@ -96,8 +129,8 @@ void ScreenModel::EndLine() {
 void ScreenModel::ScrollWindow() {
   // Row 1 leaves the ring and its slot comes back as the blank row 24.
   top_ = top_ + 1 == kWindowRows ? 0 : top_ + 1;
-  const int bottom = RowStart(kWindowRows);
-  std::fill(cells_.begin() + bottom, cells_.begin() + bottom + kCols, Cell{' ', color_});
+  if (blank_row_[0].attr != color_) blank_row_.fill(Cell{' ', color_});
+  std::copy(blank_row_.begin(), blank_row_.end(), cells_.begin() + RowStart(kWindowRows));
   scrolls_ = std::min(scrolls_ + 1, kWindowRows);
   ++version_;
 }

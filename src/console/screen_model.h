@@ -89,6 +89,8 @@ class ScreenModel {
 
   std::array<Cell, kRows * kCols> cells_{};
   int top_ = 0;  // the slot of window row 1
+  // A row of blanks in the colour last scrolled in, copied in by a scroll.
+  std::array<Cell, kCols> blank_row_{};
   uint8_t color_ = 0x07;
   int row_ = 1;
   int col_ = 1;

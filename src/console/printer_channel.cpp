@@ -18,23 +18,24 @@ void PrinterChannel::SetPrinterWidth(int width) {
 }
 
 void PrinterChannel::PrinterPut(std::string_view text) {
-  // The usual piece has no control byte and ends before the automatic
-  // break: it is queued whole.
-  const int room = width_ == 255 ? INT32_MAX : width_ - column_;
-  if (static_cast<std::size_t>(room) > text.size()) {
-    bool plain = true;
-    for (char c : text) {
-      if (static_cast<uint8_t>(c) < 32) {
-        plain = false;
-        break;
-      }
+  // The usual piece (text, perhaps with ESC E and ESC F) has no CR and no
+  // backspace and ends before the automatic break: it is queued whole.
+  int counted = 0;
+  bool plain = true;
+  for (char c : text) {
+    const uint8_t byte = static_cast<uint8_t>(c);
+    if (byte >= 32) {
+      ++counted;
+    } else if (byte == 13 || byte == 8) {
+      plain = false;
+      break;
     }
-    if (plain) {
-      buffer_.append(text);
-      column_ += static_cast<int>(text.size());
-      FlushWhenFull();
-      return;
-    }
+  }
+  if (plain && (width_ == 255 || column_ + counted < width_)) {
+    buffer_.append(text);
+    column_ += counted;
+    FlushWhenFull();
+    return;
   }
   for (char c : text) {
     const uint8_t byte = static_cast<uint8_t>(c);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -17,8 +18,15 @@ namespace {
 
 constexpr char kCtrlZ = 26;
 
-/// The bytes that end, cut or are dropped from a line being read.
-bool IsLineByte(char c) { return c == '\r' || c == '\n' || c == kCtrlZ || c == '\0'; }
+/// The bytes that end a line being read or are dropped from it: 0, LF, CR
+/// and Ctrl-Z.
+constexpr std::array<bool, 256> kLineBytes = [] {
+  std::array<bool, 256> table{};
+  for (int byte : {0, 10, 13, 26}) table[byte] = true;
+  return table;
+}();
+
+bool IsLineByte(char c) { return kLineBytes[static_cast<unsigned char>(c)]; }
 
 enum class Direction { kRead, kWrite };
 

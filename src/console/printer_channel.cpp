@@ -20,18 +20,15 @@ void PrinterChannel::SetPrinterWidth(int width) {
 void PrinterChannel::PrinterPut(std::string_view text) {
   // The usual piece (text, perhaps with ESC E and ESC F) has no CR and no
   // backspace and ends before the automatic break: it is queued whole.
-  int counted = 0;
-  bool plain = true;
+  std::size_t controls = 0;
+  bool moves = false;  // a CR or a backspace
   for (char c : text) {
     const uint8_t byte = static_cast<uint8_t>(c);
-    if (byte >= 32) {
-      ++counted;
-    } else if (byte == 13 || byte == 8) {
-      plain = false;
-      break;
-    }
+    controls += byte < 32 ? 1 : 0;
+    moves |= byte == 13 || byte == 8;
   }
-  if (plain && (width_ == 255 || column_ + counted < width_)) {
+  const int counted = static_cast<int>(text.size() - controls);
+  if (!moves && (width_ == 255 || column_ + counted < width_)) {
     buffer_.append(text);
     column_ += counted;
     FlushWhenFull();

@@ -57,6 +57,9 @@ struct FileTable::Slot {
   std::string pending;
   /// For a staged copy: the temporary file the bytes go to until commit.
   std::string staged_path;
+  StagedNames staged_names = StagedNames::kRemoveOthers;
+  /// Opened onto an output made elsewhere: its bytes are where they go.
+  bool straight = false;
 
   /// True when a byte is waiting at chunk[next], reading the next chunk
   /// when this one is used up.
@@ -124,7 +127,32 @@ void FileTable::OpenWrite(int number, const std::string& dos_name) {
   slots_[number] = std::move(slot);
 }
 
-std::string FileTable::OpenStaged(int number, const std::string& host_target) {
+void FileTable::OpenInput(int number, std::unique_ptr<InputFile> input,
+                          const std::string& host_path) {
+  RequireNumber(number);
+  if (slots_[number]) Raise(Condition::kBadFileNameOrNumber);
+  auto slot = std::make_unique<Slot>();
+  slot->direction = Direction::kRead;
+  slot->input = std::move(input);
+  slot->chunk = std::make_unique<char[]>(kChunkSize);
+  slot->host_path = host_path;
+  slots_[number] = std::move(slot);
+}
+
+void FileTable::OpenOutput(int number, std::unique_ptr<OutputFile> output,
+                           const std::string& host_path) {
+  RequireNumber(number);
+  if (slots_[number]) Raise(Condition::kBadFileNameOrNumber);
+  auto slot = std::make_unique<Slot>();
+  slot->direction = Direction::kWrite;
+  slot->output = std::move(output);
+  slot->host_path = host_path;
+  slot->straight = true;
+  slots_[number] = std::move(slot);
+}
+
+std::string FileTable::OpenStaged(int number, const std::string& host_target,
+                                  StagedNames others) {
   RequireNumber(number);
   if (slots_[number]) Raise(Condition::kBadFileNameOrNumber);
   if (host_target.empty() || host_target.back() == '/') Raise(Condition::kBadFileName);
@@ -134,6 +162,7 @@ std::string FileTable::OpenStaged(int number, const std::string& host_target) {
   slot->staged_path = host_target + ".strata-tmp-" + std::to_string(static_cast<long>(::getpid()));
   slot->output = files_.Create(slot->staged_path);
   NoteStagedFile(slot->staged_path);
+  slot->staged_names = others;
   slot->host_path = host_target;
   slots_[number] = std::move(slot);
   return host_target;
@@ -142,6 +171,11 @@ std::string FileTable::OpenStaged(int number, const std::string& host_target) {
 void FileTable::CommitStaged(int number) {
   RequireNumber(number);
   if (!slots_[number]) Raise(Condition::kBadFileNameOrNumber);
+  if (slots_[number]->straight) {
+    slots_[number]->Flush();
+    CloseFile(number);
+    return;
+  }
   if (slots_[number]->staged_path.empty()) Raise(Condition::kBadFileMode);
   Slot* slot = slots_[number].get();
   slot->Flush();
@@ -152,6 +186,7 @@ void FileTable::CommitStaged(int number) {
   files_.Rename(slot->staged_path, slot->host_path);
   ForgetStagedFile(slot->staged_path);
   std::unique_ptr<Slot> committed = std::move(slots_[number]);
+  if (committed->staged_names == StagedNames::kKeepOthers) return;
   // Exactly one copy remains: other spellings of the target's name in its
   // directory go.
   auto [directory, name] = SplitPath(committed->host_path);

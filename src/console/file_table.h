@@ -14,7 +14,15 @@
 namespace strata {
 
 class FileSystem;
+class InputFile;
 class OutputFile;
+
+/// What committing a staged copy does with the other files of its
+/// directory whose names match the target's without regard to letter case.
+enum class StagedNames {
+  kRemoveOthers,  // they go, so exactly one copy remains (NAME.NEW)
+  kKeepOthers,    // they stay (a name the user gave exactly)
+};
 
 class FileTable {
  public:
@@ -40,11 +48,22 @@ class FileTable {
   /// CommitStaged is called. Closing it in any other way removes the
   /// temporary file and leaves the target as it was. Returns the host path
   /// the target will have.
-  std::string OpenStaged(int number, const std::string& host_target);
+  std::string OpenStaged(int number, const std::string& host_target,
+                         StagedNames others = StagedNames::kRemoveOthers);
+  /// Opens a number for reading over an input made elsewhere (standard
+  /// input), read by the same rules as a file; host_path is the name it is
+  /// known by.
+  void OpenInput(int number, std::unique_ptr<InputFile> input, const std::string& host_path);
+  /// Opens a number for writing onto an output made elsewhere (standard
+  /// output, a device), written straight through; host_path is the name it
+  /// is known by.
+  void OpenOutput(int number, std::unique_ptr<OutputFile> output, const std::string& host_path);
   /// Writes what is waiting, closes a staged file and moves it over its
   /// target; any other file of
   /// the target's directory whose name matches the target's without regard
-  /// to letter case is removed, so exactly one copy remains.
+  /// to letter case is removed, so exactly one copy remains (unless it was
+  /// opened with StagedNames::kKeepOthers). A number opened with OpenOutput
+  /// is written out and closed: its bytes are then where they go.
   void CommitStaged(int number);
 
   /// The next line: CR LF, a lone CR and a lone LF end it, byte 0 is

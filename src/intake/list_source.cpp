@@ -3,7 +3,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "console/file_table.h"
+#include "console/ports.h"
+#include "console/stream_ports.h"
 #include "console/text_rules.h"
 #include "intake/file_prompt.h"
 #include "intake/source_names.h"
@@ -29,7 +33,7 @@ constexpr char kFormFeed[] = "\f";
 /// on row 25, the source open as file 1 and, in the clean modes, the
 /// cleaned copy open as file 2. The cleaned copy is staged: it replaces an
 /// earlier copy only when the run reaches the end of the file.
-void StartRun(Program& program) {
+void StartRun(Program& program, RunRequest& request) {
   Console& console = program.console;
   IntakeState& intake = program.intake;
   program.where = Whereabouts{"setting up the run", 0};
@@ -50,11 +54,26 @@ void StartRun(Program& program) {
   CenterText(console, 25, intake.StatusBar);
   console.SetColor(11, 1);
 
-  console.OpenRead(1, intake.SourceName);
-  intake.CleanName = CleanCopyPath(console.files().HostPath(1));
+  FileTable& files = console.files();
+  if (request.source_bytes) {
+    files.OpenInput(1, std::make_unique<TextInputFile>(std::move(*request.source_bytes)),
+                    intake.SourceName);
+  } else {
+    console.OpenRead(1, intake.SourceName);
+  }
+  intake.CleanName = CleanCopyPath(files.HostPath(1));
   intake.SourceName = BareFileName(intake.SourceName);
   if (program.modes.CleanFlag == 1) {
-    intake.CleanName = console.files().OpenStaged(2, intake.CleanName);
+    if (request.clean_output) {
+      intake.CleanName = request.clean_path.empty() ? intake.CleanName : request.clean_path;
+      files.OpenOutput(2, std::move(request.clean_output), intake.CleanName);
+    } else if (!request.clean_path.empty()) {
+      // A name the user chose is replaced as it stands; other spellings of
+      // it are other files.
+      intake.CleanName = files.OpenStaged(2, request.clean_path, StagedNames::kKeepOthers);
+    } else {
+      intake.CleanName = files.OpenStaged(2, intake.CleanName);
+    }
   }
   intake.PauseFlag = 0;
 }
@@ -100,8 +119,9 @@ std::string CleanCopyMessage(const IntakeState& intake, std::optional<Condition>
 /// The end of the file: the cleaned copy saved unless a line of it could
 /// not be made or written,
 /// files closed, form feeds, the name index in the listing modes, the
-/// closing message and the wait for a key.
-void FinishRun(Program& program) {
+/// closing message. Returns the failed write that kept the cleaned copy
+/// from being saved, if any.
+std::optional<Condition> FinishRun(Program& program) {
   Console& console = program.console;
   const Modes& modes = program.modes;
   program.where = Whereabouts{"ending the run", 0};
@@ -138,7 +158,7 @@ void FinishRun(Program& program) {
   console.SetColor(14, 4);
   CenterText(console, 25, "PRESS ANY KEY TO CONTINUE!");
   console.SetColor(11, 1);
-  WaitKey(console);
+  return write_failure;
 }
 
 }  // namespace
@@ -149,10 +169,20 @@ RunEnd ListSource(Program& program) {
     program.console.SetColor(7, 0);
     return RunEnd::kExit;
   }
-  program.intake.SourceName = name;
-  StartRun(program);
-  if (ReadSource(program)) FinishRun(program);
+  RunRequest request;
+  request.source_name = std::move(name);
+  if (ListFile(program, std::move(request)).finished) WaitKey(program.console);
   return RunEnd::kMenu;
+}
+
+RunOutcome ListFile(Program& program, RunRequest request) {
+  program.intake.SourceName = request.source_name;
+  StartRun(program, request);
+  RunOutcome outcome;
+  if (!ReadSource(program)) return outcome;
+  outcome.clean_failure = FinishRun(program);
+  outcome.finished = true;
+  return outcome;
 }
 
 }  // namespace strata

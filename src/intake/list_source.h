@@ -1,15 +1,55 @@
 #pragma once
-// One run of the program over one source file.
+// One run of the program over one source file: the menu's run, which asks
+// for the name and waits for a key at the end, and the run a batch command
+// starts over a name it was given, with no prompt and no wait.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "console/condition.h"
 
 namespace strata {
 
 struct Program;
+class OutputFile;
 
 enum class RunEnd {
   kMenu,  // back to the menu (end of file or ESC)
   kExit,  // an empty file name: the program ends
 };
 
+/// The menu's run: the file prompt, the run over the file named there and
+/// the wait for a key after the closing message.
 RunEnd ListSource(Program& program);
+
+/// What a run over one named source is given besides the mode flags. The
+/// menu gives the name alone; a batch command may give the source's bytes
+/// (standard input) and another place for the cleaned copy.
+struct RunRequest {
+  /// The DOS name, upper-cased and with its extension, as the file prompt
+  /// returns it.
+  std::string source_name;
+  /// The source text itself, read as file 1 in place of opening the name.
+  std::optional<std::string> source_bytes;
+  /// The cleaned copy goes to this output, straight through, in place of
+  /// NAME.NEW beside the source...
+  std::unique_ptr<OutputFile> clean_output;
+  /// ... or, when no output is given, is staged and moved to this host path
+  /// (empty: NAME.NEW beside the source, as the menu writes it).
+  std::string clean_path;
+};
+
+/// How a run over one file ended.
+struct RunOutcome {
+  /// False when ESC ended it before the end of the file.
+  bool finished = false;
+  /// The first failed write to the cleaned copy, which then was not saved.
+  std::optional<Condition> clean_failure;
+};
+
+/// A run over the named source, from the set-up to the closing message,
+/// without the prompt and without the final wait.
+RunOutcome ListFile(Program& program, RunRequest request);
 
 }  // namespace strata

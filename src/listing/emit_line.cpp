@@ -9,6 +9,7 @@
 #include "console/text_rules.h"
 #include "console/words.h"
 #include "listing/keywords.h"
+#include "listing/listing_sink.h"
 #include "program.h"
 #include "listing/lead_line_state.h"
 #include "traps/failure_note.h"
@@ -23,6 +24,8 @@ constexpr int kIndentWidth = 10;    // blanks in front of a continuation piece
 constexpr int kPageBreakAt = 60;    // LineNumber that starts a new page
 constexpr int kBoxBreakAbove = 57;  // ... for a line that opens a comment box
 constexpr int kPageLength = 66;     // physical lines per page
+
+constexpr uint8_t kEmphasisColour = 0x1F;  // 15 on 1, the emphasised words
 
 constexpr std::string_view kCut = "//";
 
@@ -140,8 +143,9 @@ int CutPosition(std::string_view text, int lead_length, int indent) {
   return cut;
 }
 
-// One piece through the highlighter, then on the screen behind LeadLine and,
-// with the printer on, on the printer. The piece starts where the scan of
+// One piece through the highlighter, then on the screen behind LeadLine (and
+// to the listing sink, when there is one) and, with the printer on, on the
+// printer. The piece starts where the scan of
 // the piece before it stopped, so that a string or remark cut in two stays
 // as written.
 void SendPiece(Program& program, std::string_view piece) {
@@ -153,15 +157,21 @@ void SendPiece(Program& program, std::string_view piece) {
   KEYWORDS(program.keywords, piece, modes, highlighted.quote, highlighted);
 
   Console& console = program.console;
+  ListingSink* sink = emitter.Sink;
+  auto show = [&](std::string_view run) {
+    console.PutText(run);
+    if (sink != nullptr) sink->Put(run, console.screen().color() == kEmphasisColour);
+  };
   const std::string& lead = program.structure.LeadLine;
-  console.PutText(lead);
+  show(lead);
   const std::string_view text = highlighted.text;
   for (const ScreenRun& run : highlighted.screen) {
     if (run.colour == RunColour::kEmphasis) console.SetColor(15, 1);
     if (run.colour == RunColour::kListing) console.SetColor(11, 1);
-    if (run.length > 0) console.PutText(text.substr(run.from, run.length));
+    if (run.length > 0) show(text.substr(run.from, run.length));
   }
   console.EndLine();
+  if (sink != nullptr) sink->EndLine();
   emitter.PreviousLine = highlighted.text;
 
   if (program.modes.PrinterFlag == 1) {

@@ -10,6 +10,8 @@
 
 namespace strata {
 
+class ListingSink;
+
 struct EmitterState {
   /// Lines used on the current page; 1 means no header printed yet.
   int16_t LineNumber = 1;
@@ -25,6 +27,8 @@ struct EmitterState {
   std::optional<Condition> CleanCopyFailure;
   /// What KEYWORDS made of the last piece; its room is reused for the next.
   HighlightedPiece highlighted;
+  /// When set, also takes every line the highlighter shows on the screen.
+  ListingSink* Sink = nullptr;
 };
 
 }  // namespace strata

@@ -35,6 +35,11 @@ int RunOnTerminal(int in_fd, int out_fd, int err_fd) {
     WriteLine(err_fd, problem);
     return kExitCannotStart;
   }
+  const DateSetting date = SourceDateEpoch();
+  if (date.malformed) {
+    WriteLine(err_fd, std::string("strata: SOURCE_DATE_EPOCH: ") + kMalformedDateSetting);
+    return kExitCannotStart;
+  }
 
   // Declared first: the terminal is taken over, and its signal handlers are
   // in place, before any device exists. It is given back below, before the
@@ -45,7 +50,7 @@ int RunOnTerminal(int in_fd, int out_fd, int err_fd) {
   TerminalKeys keys(in_fd);
   TerminalDisplay display(
       output, [&keys] { return keys.NowMs(); }, [&session] { return session.TakeRepaint(); });
-  SystemClock clock;
+  SystemClock clock(date.epoch);
   PrinterDestination printer(PrinterSetting());
   PosixFileSystem files;
   Console console(Ports{display, keys, clock, printer, files});

@@ -1,0 +1,126 @@
+#include "cli/batch.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+#include <utility>
+
+#include "console/condition.h"
+#include "console/console.h"
+#include "console/dos_names.h"
+#include "console/stream_ports.h"
+#include "console/text_rules.h"
+#include "intake/source_names.h"
+#include "listing/keyword_table.h"
+#include "program.h"
+
+namespace strata {
+
+void ReportProblem(std::string_view name, std::string_view message) {
+  std::string line = "strata: ";
+  line.append(name);
+  line.append(": ");
+  line.append(message);
+  line.push_back('\n');
+  // Standard error that cannot be written leaves nothing else to tell.
+  std::string_view rest = line;
+  while (!rest.empty()) {
+    const ssize_t n = ::write(STDERR_FILENO, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+Modes ScreenMode() { return Modes{1, 0, 0, 0}; }
+Modes PrintMode() { return Modes{2, 1, 0, 0}; }
+Modes CleanMode(bool comments) {
+  return comments ? Modes{3, 0, 1, 1} : Modes{4, 0, 1, 0};
+}
+
+Batch::Batch(PrinterPort& printer, std::optional<int64_t> date_epoch)
+    : clock_(date_epoch), printer_(printer) {}
+
+namespace {
+
+/// All of standard input.
+std::string ReadStandardInput() {
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Raise(FileConditionOf(errno));
+    }
+    if (n == 0) return bytes;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+/// Closes every file of a run that a failure ended: a cleaned copy being
+/// staged goes, the target stays as it was.
+void CloseAfterFailure(Console& console) {
+  try {
+    console.CloseAll();
+  } catch (const Failure&) {
+    // The run is reported already; a second failure adds nothing.
+  }
+}
+
+}  // namespace
+
+std::optional<RunRequest> Batch::Request(const std::string& argument) {
+  RunRequest request;
+  if (argument == "-") {
+    request.source_name = kStdinSourceName;
+    try {
+      request.source_bytes = ReadStandardInput();
+    } catch (const Failure& failure) {
+      ReportProblem(argument, failure.what());
+      return std::nullopt;
+    }
+    return request;
+  }
+  request.source_name = WithDefaultExtension(Upper(argument));
+  return request;
+}
+
+bool Batch::Run(const std::string& argument, const Modes& modes, RunRequest request,
+                ListingSink* sink) {
+  // A fresh console and program state for every file: each is listed as
+  // the first run after the program starts.
+  Console console(Ports{display_, keys_, clock_, printer_, files_});
+  Program program(console);
+  FillKeywordTable(program.keywords);
+  program.modes = modes;
+  program.emitter.Sink = sink;
+  try {
+    const RunOutcome outcome = ListFile(program, std::move(request));
+    if (outcome.clean_failure) {
+      ReportProblem(argument, MessageOf(*outcome.clean_failure));
+      return false;
+    }
+    return true;
+  } catch (const Failure& failure) {
+    CloseAfterFailure(console);
+    ReportProblem(argument, failure.what());
+  } catch (const std::bad_alloc&) {
+    CloseAfterFailure(console);
+    ReportProblem(argument, MessageOf(Condition::kOutOfStringSpace));
+  }
+  return false;
+}
+
+void WriteStandardOutput(std::string_view bytes) {
+  FdOutputFile(STDOUT_FILENO, false).Write(bytes);
+}
+
+std::string ReadSourceBytes(FileSystem& files, const std::string& dos_name) {
+  const std::string host = FindHostPath(files, dos_name);
+  if (host.empty()) Raise(Condition::kBadFileName);
+  return files.ReadAll(host);
+}
+
+}  // namespace strata

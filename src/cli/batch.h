@@ -1,0 +1,79 @@
+#pragma once
+// What the batch commands share: the devices of a console without a
+// terminal, one run of the program over one file with its report, the exit
+// statuses and the one-line messages on standard error.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/headless_ports.h"
+#include "console/posix_file_system.h"
+#include "console/system_clock.h"
+#include "intake/list_source.h"
+#include "listing/modes.h"
+
+namespace strata {
+
+class ListingSink;
+class PrinterPort;
+
+/// Exit statuses of the batch commands.
+inline constexpr int kExitDone = 0;
+/// --check found a file that cleaning would change.
+inline constexpr int kExitWouldChange = 1;
+/// Bad usage, or a file that could not be read or written.
+inline constexpr int kExitTrouble = 2;
+
+/// The name a source read from standard input has in page headers.
+inline constexpr const char* kStdinSourceName = "STDIN.BAS";
+
+/// "strata: NAME: message" on standard error.
+void ReportProblem(std::string_view name, std::string_view message);
+
+/// The mode flags of the menu's jobs.
+Modes ScreenMode();
+Modes PrintMode();
+Modes CleanMode(bool comments);
+
+/// The devices under every run of one batch command. The printer is the
+/// command's own (standard output, a file, a PDF) or, for the commands that
+/// print nothing, the menu's destination, never used.
+class Batch {
+ public:
+  Batch(PrinterPort& printer, std::optional<int64_t> date_epoch);
+
+  PosixFileSystem& files() { return files_; }
+
+  /// The run request for a FILE argument: "-" is standard input, read here
+  /// and named STDIN.BAS; any other name is found as the menu finds it
+  /// (upper-cased, ".BAS" appended when missing, DOS names and letter case).
+  /// Nothing, reported, when standard input cannot be read.
+  std::optional<RunRequest> Request(const std::string& argument);
+
+  /// One fresh run of the program over the file in the mode, its screen
+  /// lines also to the sink when there is one. A failure that ends the run
+  /// (a missing file, a printer or disk that fails outside the statement
+  /// trap, a cleaned copy that could not be saved) is reported under the
+  /// argument's name; true when the run went to the end of the file with
+  /// nothing to report.
+  bool Run(const std::string& argument, const Modes& modes, RunRequest request,
+           ListingSink* sink = nullptr);
+
+ private:
+  NoDisplay display_;
+  NoKeys keys_;
+  SystemClock clock_;
+  PosixFileSystem files_;
+  PrinterPort& printer_;
+};
+
+/// Writes the bytes to standard output; raises "Device fault" and the like
+/// when it cannot take them.
+void WriteStandardOutput(std::string_view bytes);
+
+/// The bytes of a file found by a DOS name as the menu finds it. Raises the
+/// file conditions.
+std::string ReadSourceBytes(FileSystem& files, const std::string& dos_name);
+
+}  // namespace strata

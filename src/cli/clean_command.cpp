@@ -1,0 +1,113 @@
+// strata clean: the cleaned copy of the clean jobs, as NAME.NEW beside each
+// source, to a chosen file, to standard output, checked or shown as a diff.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "cli/batch.h"
+#include "cli/commands.h"
+#include "cli/unified_diff.h"
+#include "console/condition.h"
+#include "console/headless_ports.h"
+#include "console/stream_ports.h"
+
+namespace strata {
+namespace {
+
+/// Where a cleaned copy goes when it is written somewhere.
+enum class Target { kBesideSource, kStandardOutput, kChosenPath };
+
+/// Cleans one file to its target; false when something was reported.
+bool CleanToTarget(Batch& batch, const CleanOptions& options, const std::string& file,
+                   RunRequest request) {
+  Target target = Target::kBesideSource;
+  if (options.to_stdout || (options.output && *options.output == "-")) {
+    target = Target::kStandardOutput;
+  } else if (options.output) {
+    target = Target::kChosenPath;
+  } else if (file == "-") {
+    // A program read from standard input has no place of its own: its
+    // cleaned copy goes to standard output, as from any filter.
+    target = Target::kStandardOutput;
+  }
+
+  if (target == Target::kStandardOutput) {
+    request.clean_output = std::make_unique<FdOutputFile>(STDOUT_FILENO, false);
+  } else if (target == Target::kChosenPath) {
+    const std::string& path = *options.output;
+    const EntryKind kind = batch.files().Kind(path);
+    if (kind == EntryKind::kDirectory) {
+      ReportProblem(path, MessageOf(Condition::kPathFileAccessError));
+      return false;
+    }
+    if (kind == EntryKind::kOther) {
+      // A device or pipe is written straight through, never replaced.
+      try {
+        request.clean_output = OpenDeviceOutput(path);
+      } catch (const Failure& failure) {
+        ReportProblem(path, failure.what());
+        return false;
+      }
+    }
+    request.clean_path = path;
+  }
+  return batch.Run(file, CleanMode(options.comments), std::move(request));
+}
+
+}  // namespace
+
+int CleanCommand(const CleanOptions& options) {
+  const DateSetting date = SourceDateEpoch();
+  if (date.malformed) {
+    ReportProblem("SOURCE_DATE_EPOCH", kMalformedDateSetting);
+    return kExitTrouble;
+  }
+  NoPrinter printer;
+  Batch batch(printer, date.epoch);
+
+  bool trouble = false;
+  bool would_change = false;
+  for (const std::string& file : options.files) {
+    std::optional<RunRequest> request = batch.Request(file);
+    if (!request) {
+      trouble = true;
+      continue;
+    }
+    if (!options.check && !options.diff) {
+      if (!CleanToTarget(batch, options, file, std::move(*request))) trouble = true;
+      continue;
+    }
+
+    // Checked or shown as a diff: the cleaned copy is kept in memory and
+    // compared with the source as it stands.
+    const std::string source_name = request->source_name;
+    std::optional<std::string> source = request->source_bytes;
+    std::string cleaned;
+    request->clean_output = std::make_unique<MemoryOutputFile>(cleaned);
+    if (!batch.Run(file, CleanMode(options.comments), std::move(*request))) {
+      trouble = true;
+      continue;
+    }
+    try {
+      if (!source) source = ReadSourceBytes(batch.files(), source_name);
+      if (*source == cleaned) continue;
+      would_change = true;
+      if (options.check) {
+        WriteStandardOutput(file + "\n");
+      } else {
+        const std::string label = file == "-" ? std::string(kStdinSourceName) : file;
+        WriteStandardOutput(UnifiedDiff(label, label, *source, cleaned));
+      }
+    } catch (const Failure& failure) {
+      ReportProblem(file, failure.what());
+      trouble = true;
+    }
+  }
+  if (trouble) return kExitTrouble;
+  if (options.check && would_change) return kExitWouldChange;
+  return kExitDone;
+}
+
+}  // namespace strata

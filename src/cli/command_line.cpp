@@ -1,0 +1,97 @@
+// The command line of the batch commands, parsed with CLI11: one
+// subcommand per job, each with its own --help, and --version.
+
+#include <CLI/CLI.hpp>
+
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "cli/batch.h"
+#include "cli/commands.h"
+
+namespace strata {
+namespace {
+
+constexpr const char* kVersion = "strata 1.37";
+
+/// The subcommand that was being parsed when the parse failed, for its usage.
+const CLI::App* ParsedCommand(const CLI::App& app) {
+  for (const CLI::App* command : app.get_subcommands()) return command;
+  return &app;
+}
+
+}  // namespace
+
+int RunBatchCommand(int argc, char** argv) {
+  CLI::App app("Strata lays out QuickBASIC programs as structured listings: lead lines that\n"
+               "show the nesting of every block, one statement per line, single-line IFs in\n"
+               "block form, keywords emphasised and an index of labels, SUBs and FUNCTIONs.\n"
+               "Without arguments it starts its menu program on the terminal.",
+               "strata");
+  app.set_version_flag("--version", kVersion, "Show the version and exit");
+  app.require_subcommand(1);
+  app.fallthrough(false);
+
+  ListOptions list;
+  CLI::App* list_command =
+      app.add_subcommand("list", "Show the structured listing of the screen job on standard output");
+  list_command
+      ->add_option("--color", list.color,
+                   "Emphasise keywords in bright white: auto (only on a terminal), always, never")
+      ->check(CLI::IsMember({"auto", "always", "never"}))
+      ->capture_default_str();
+  list_command->add_flag("--html", list.html,
+                         "Write a standalone HTML page in the screen's colours");
+  list_command->add_option("FILE", list.files, "Source files; - is standard input")->required();
+
+  PrintOptions print;
+  CLI::App* print_command = app.add_subcommand(
+      "print", "Write the print job's printer bytes (ESC/P pages, headers, index)");
+  print_command->add_option(
+      "-o,--output", print.output,
+      "Where the bytes go: - for standard output, a name ending in .pdf for a PDF, any other\n"
+      "path is written raw (a file is replaced). Default: the printer of STRATA_PRINTER");
+  print_command->add_option("FILE", print.files, "Source files; - is standard input")->required();
+
+  CleanOptions clean;
+  CLI::App* clean_command = app.add_subcommand(
+      "clean", "Write the cleaned copy, by default as NAME.NEW beside each source");
+  clean_command->add_flag("--comments", clean.comments,
+                          "Insert a comment box ahead of every block, CASE and label without one");
+  CLI::Option* output = clean_command->add_option(
+      "-o,--output", clean.output, "Write the cleaned copy of the one FILE here (- for standard output)");
+  CLI::Option* to_stdout =
+      clean_command->add_flag("--stdout", clean.to_stdout, "Write the cleaned copies to standard output");
+  CLI::Option* check = clean_command->add_flag(
+      "--check", clean.check,
+      "Write nothing; list each file that cleaning would change and exit with 1 if there is one");
+  CLI::Option* diff = clean_command->add_flag(
+      "--diff", clean.diff, "Write nothing; show a unified diff of each source against its cleaned copy");
+  output->excludes(to_stdout)->excludes(check)->excludes(diff);
+  to_stdout->excludes(check)->excludes(diff);
+  check->excludes(diff);
+  clean_command->add_option("FILE", clean.files, "Source files; - is standard input")->required();
+
+  try {
+    app.parse(argc, argv);
+    if (clean_command->parsed() && clean.output && clean.files.size() != 1) {
+      throw CLI::ValidationError("--output", "takes exactly one FILE");
+    }
+  } catch (const CLI::ParseError& error) {
+    if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
+    std::cerr << "strata: " << error.what() << "\n\n" << ParsedCommand(app)->help();
+    return kExitTrouble;
+  }
+
+  try {
+    if (list_command->parsed()) return ListCommand(list);
+    if (print_command->parsed()) return PrintCommand(print);
+    return CleanCommand(clean);
+  } catch (const std::exception& error) {
+    ReportProblem("internal error", error.what());
+    return kExitTrouble;
+  }
+}
+
+}  // namespace strata

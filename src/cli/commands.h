@@ -1,0 +1,44 @@
+#pragma once
+// The batch commands: `strata list`, `strata print` and `strata clean`,
+// each a small function over the same run as the menu program, with its
+// exit status.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace strata {
+
+struct ListOptions {
+  /// "auto" (colour only on a terminal), "always" or "never".
+  std::string color = "auto";
+  bool html = false;
+  std::vector<std::string> files;
+};
+
+struct PrintOptions {
+  /// "-" standard output, a name ending in ".pdf" a PDF, any other path a
+  /// file or device; nothing: the printer destination of STRATA_PRINTER.
+  std::optional<std::string> output;
+  std::vector<std::string> files;
+};
+
+struct CleanOptions {
+  bool comments = false;
+  /// Only for one file: the cleaned copy goes here.
+  std::optional<std::string> output;
+  bool to_stdout = false;
+  bool check = false;
+  bool diff = false;
+  std::vector<std::string> files;
+};
+
+int ListCommand(const ListOptions& options);
+int PrintCommand(const PrintOptions& options);
+int CleanCommand(const CleanOptions& options);
+
+/// The command line: parses it (CLI11), runs the command, returns the exit
+/// status. Usage errors go to standard error with the usage (status 2).
+int RunBatchCommand(int argc, char** argv);
+
+}  // namespace strata

@@ -1,0 +1,126 @@
+#include "cli/listing_text.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "console/cp437.h"
+
+namespace strata {
+namespace {
+
+constexpr std::string_view kBrightWhite = "\x1b[97m";
+constexpr std::string_view kColorOff = "\x1b[0m";
+
+/// UTF-8 text with the characters HTML gives a meaning escaped.
+void AppendEscaped(std::string_view text, std::string& out) {
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out.push_back(c);
+    }
+  }
+}
+
+/// The screen glyphs of code page 437 bytes, escaped for HTML.
+void AppendHtmlText(std::string_view cp437, std::string& out) {
+  std::string text;
+  AppendListingText(cp437, text);
+  AppendEscaped(text, out);
+}
+
+}  // namespace
+
+void AppendListingText(std::string_view cp437, std::string& out) {
+  for (char c : cp437) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte == 7) continue;
+    if (byte == 9) {
+      out.push_back('\t');
+      continue;
+    }
+    out.append(Cp437ToUtf8(byte));
+  }
+}
+
+void TextListing::Put(std::string_view text, bool emphasised) {
+  if (text.empty()) return;
+  if (color_ && emphasised != bright_) {
+    out_.append(emphasised ? kBrightWhite : kColorOff);
+    bright_ = emphasised;
+  }
+  AppendListingText(text, out_);
+}
+
+void TextListing::EndLine() {
+  // Every line ends in the terminal's own colours.
+  if (bright_) out_.append(kColorOff);
+  bright_ = false;
+  out_.push_back('\n');
+}
+
+std::string TextListing::Take() { return std::exchange(out_, std::string()); }
+
+std::string HtmlListing::PageHead() {
+  // The screen's colours: light cyan on blue, emphasis bright white.
+  return "<!DOCTYPE html>\n"
+         "<html lang=\"en\">\n"
+         "<head>\n"
+         "<meta charset=\"utf-8\">\n"
+         "<title>Strata listing</title>\n"
+         "<style>\n"
+         "body { margin: 0; background: #0000aa; }\n"
+         "pre { margin: 0; padding: 1em; color: #55ffff; background: #0000aa;\n"
+         "      font-family: \"DejaVu Sans Mono\", \"Liberation Mono\", monospace;\n"
+         "      line-height: 1.15; }\n"
+         "h1 { margin: 0; padding: 0.5em 1em 0; color: #ffff55; background: #0000aa;\n"
+         "     font: bold 1em \"DejaVu Sans Mono\", monospace; }\n"
+         "b { color: #ffffff; font-weight: normal; }\n"
+         "</style>\n"
+         "</head>\n"
+         "<body>\n";
+}
+
+std::string HtmlListing::PageEnd() { return "</body>\n</html>\n"; }
+
+void HtmlListing::BeginFile(std::string_view name) {
+  out_ += "<h1>";
+  AppendEscaped(name, out_);
+  out_ += "</h1>\n<pre>";
+}
+
+void HtmlListing::EndFile() {
+  if (bright_) out_ += "</b>";
+  bright_ = false;
+  out_ += "</pre>\n";
+}
+
+void HtmlListing::Put(std::string_view text, bool emphasised) {
+  if (text.empty()) return;
+  if (emphasised != bright_) {
+    out_ += emphasised ? "<b>" : "</b>";
+    bright_ = emphasised;
+  }
+  AppendHtmlText(text, out_);
+}
+
+void HtmlListing::EndLine() {
+  if (bright_) out_ += "</b>";
+  bright_ = false;
+  out_.push_back('\n');
+}
+
+std::string HtmlListing::Take() { return std::exchange(out_, std::string()); }
+
+}  // namespace strata

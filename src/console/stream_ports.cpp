@@ -1,0 +1,101 @@
+#include "console/stream_ports.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "console/condition.h"
+#include "console/posix_file_system.h"
+#include "console/staged_files.h"
+
+namespace strata {
+
+FdOutputFile::~FdOutputFile() {
+  if (owned_ && fd_ >= 0) ::close(fd_);
+}
+
+void FdOutputFile::Write(std::string_view bytes) {
+  if (fd_ < 0) Fail(Condition::kBadFileNameOrNumber);
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(FileConditionOf(errno));
+    }
+    if (n == 0) Fail(Condition::kDeviceIoError);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void FdOutputFile::Close() {
+  if (!owned_ || fd_ < 0) return;
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && errno != EINTR) Raise(FileConditionOf(errno));
+}
+
+std::size_t TextInputFile::Read(char* buffer, std::size_t size) {
+  const std::size_t count = std::min(size, bytes_.size() - next_);
+  std::memcpy(buffer, bytes_.data() + next_, count);
+  next_ += count;
+  return count;
+}
+
+std::unique_ptr<FdOutputFile> OpenDeviceOutput(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) Raise(FileConditionOf(errno));
+  return std::make_unique<FdOutputFile>(fd, true);
+}
+
+void FdPrinter::Send(std::string_view bytes) {
+  try {
+    output_->Write(bytes);
+  } catch (const Failure& failure) {
+    // What a printer says when it cannot take the bytes.
+    Raise(failure.condition() == Condition::kDeviceIoError ? Condition::kDeviceIoError
+                                                           : Condition::kDeviceFault);
+  }
+}
+
+StagedPrinterFile::StagedPrinterFile(FileSystem& files, std::string target)
+    : files_(files), target_(std::move(target)) {}
+
+StagedPrinterFile::~StagedPrinterFile() {
+  if (!output_ || committed_) return;
+  output_.reset();
+  try {
+    files_.Remove(staged_);
+  } catch (const Failure&) {
+    // Nothing more can be done for it here.
+  }
+  ForgetStagedFile(staged_);
+}
+
+void StagedPrinterFile::Open() {
+  // Beside the target, so the final move stays on one file system.
+  staged_ = target_ + ".strata-tmp-" + std::to_string(static_cast<long>(::getpid()));
+  output_ = files_.Create(staged_);
+  NoteStagedFile(staged_);
+}
+
+void StagedPrinterFile::Send(std::string_view bytes) {
+  if (committed_) Raise(Condition::kBadFileMode);
+  if (!output_) Open();
+  output_->Write(bytes);
+}
+
+void StagedPrinterFile::Commit() {
+  if (committed_) return;
+  // A printout of nothing is still a file: the target is replaced by it.
+  if (!output_) Open();
+  output_->Close();
+  files_.Rename(staged_, target_);
+  ForgetStagedFile(staged_);
+  committed_ = true;
+}
+
+}  // namespace strata

@@ -15,10 +15,11 @@ namespace {
 
 constexpr const char* kVersion = "strata 1.37";
 
-/// The subcommand that was being parsed when the parse failed, for its usage.
-const CLI::App* ParsedCommand(const CLI::App& app) {
-  for (const CLI::App* command : app.get_subcommands()) return command;
-  return &app;
+/// The help of the subcommand that was being parsed when the parse failed,
+/// or of the whole program.
+std::string UsageAfterError(const CLI::App& app) {
+  for (const CLI::App* command : app.get_subcommands()) return command->help(app.get_name());
+  return app.help();
 }
 
 }  // namespace
@@ -80,7 +81,7 @@ int RunBatchCommand(int argc, char** argv) {
     }
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
-    std::cerr << "strata: " << error.what() << "\n\n" << ParsedCommand(app)->help();
+    std::cerr << "strata: " << error.what() << "\n\n" << UsageAfterError(app);
     return kExitTrouble;
   }
 

@@ -1,0 +1,318 @@
+// The batch commands end to end: the real binary as a child process, its
+// output compared with the menu jobs run over the in-memory devices.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "intake/run_fixture.h"
+#include "support/subprocess.h"
+
+namespace strata::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// 1994-07-04 12:00:00 UTC, the date the in-memory clock shows below.
+constexpr const char* kEpoch = "SOURCE_DATE_EPOCH=773323200";
+const CivilTime kMenuDate{1994, 7, 4, 12, 0, 0};
+
+const char* const kCorpusPrograms[] = {
+    "inferno986return__qbasic-samples/INVNTORY.BAS",
+    "inferno986return__qbasic-samples/QBLANDER.BAS",
+    "Zannick__qbasic-programs/GOLIFE.BAS",
+    "HiTechCharles__QBasic_AppsGames/NUMSPELL.BAS",
+};
+
+const std::string kCount =
+    "' Count down from N\r\n"
+    "Start:\r\n"
+    "INPUT \"How many\"; N\r\n"
+    "FOR I = N TO 1 STEP -1\r\n"
+    "  IF I MOD 2 = 0 THEN PRINT I; \"even\" ELSE PRINT I; \"odd\"\r\n"
+    "NEXT I\r\n"
+    "SELECT CASE N\r\n"
+    "CASE IS > 10: PRINT \"big\"\r\n"
+    "CASE ELSE: PRINT \"small\"\r\n"
+    "END SELECT\r\n"
+    "IF N > 0 THEN GOTO Start\r\n";
+
+// The same without the ELSE, whose expansion leaves a blank at the end of
+// two lines that a second cleaning takes away: its cleaned copy is tidy.
+const std::string kCountWithoutElse =
+    "' Count down from N\r\n"
+    "Start:\r\n"
+    "FOR I = 10 TO 1 STEP -1\r\n"
+    "  IF I MOD 2 = 0 THEN PRINT I; \"even\"\r\n"
+    "NEXT I\r\n"
+    "SELECT CASE N\r\n"
+    "CASE IS > 10: PRINT \"big\"\r\n"
+    "END SELECT\r\n";
+
+class BatchCommandTest : public SourceRunTest {
+ protected:
+  BatchCommandTest() { rig.clock.time = kMenuDate; }
+
+  static ProcessResult Strata(std::vector<std::string> args, const std::string& input = "",
+                              std::vector<std::string> environment = {kEpoch}) {
+    args.insert(args.begin(), STRATA_BINARY);
+    return RunProcess(args, input, environment);
+  }
+};
+
+TEST_F(BatchCommandTest, PrintAndCleanGiveTheBytesOfTheMenuJobs) {
+  for (const char* program : kCorpusPrograms) {
+    SCOPED_TRACE(program);
+    const fs::path source = fs::path(STRATA_CORPUS_DIR) / program;
+    fs::remove(dir_ / "PROG.BAS");
+    fs::create_symlink(source, dir_ / "PROG.BAS");
+    const std::size_t fillers = fs::file_size(source) + 8;
+
+    rig.printer.bytes.clear();
+    Run(2, "PROG", fillers);
+    const ProcessResult printed = Strata({"print", "-o", "-", "PROG.BAS"});
+    EXPECT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(printed.err, "");
+    EXPECT_FALSE(rig.printer.bytes.empty());
+    EXPECT_TRUE(printed.out == rig.printer.bytes) << "print -o - differs from the print job";
+
+    for (int mode : {3, 4}) {
+      SCOPED_TRACE(mode == 3 ? "with comments" : "without comments");
+      Run(mode, "PROG", fillers);
+      const std::string menu_copy = ReadFile(dir_ / "PROG.NEW");
+      fs::remove(dir_ / "PROG.NEW");
+      std::vector<std::string> args = {"clean", "--stdout", "PROG.BAS"};
+      if (mode == 3) args.insert(args.begin() + 1, "--comments");
+      const ProcessResult cleaned = Strata(args);
+      EXPECT_EQ(cleaned.status, 0) << cleaned.err;
+      EXPECT_TRUE(cleaned.out == menu_copy) << "clean --stdout differs from the clean job";
+      EXPECT_FALSE(fs::exists(dir_ / "PROG.NEW")) << "--stdout wrote a file";
+    }
+  }
+}
+
+TEST_F(BatchCommandTest, CleanWritesTheCopyBesideTheSourceAsTheMenuDoes) {
+  WriteFile(dir_ / "sub/count.bas", kCount);
+  Run(4, "sub/count", 64);
+  const std::string menu_copy = ReadFile(dir_ / "sub/count.new");
+  fs::remove(dir_ / "sub/count.new");
+
+  const ProcessResult result = Strata({"clean", "SUB/COUNT"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(ReadFile(dir_ / "sub/count.new"), menu_copy);
+  EXPECT_EQ(Names("sub"), (std::vector<std::string>{"count.bas", "count.new"}));
+
+  // -o names the copy exactly: another spelling of that name stays.
+  WriteFile(dir_ / "OUT.TXT", "KEEP\r\n");
+  const ProcessResult chosen = Strata({"clean", "-o", "out.txt", "sub/count.bas"});
+  EXPECT_EQ(chosen.status, 0) << chosen.err;
+  EXPECT_EQ(ReadFile(dir_ / "out.txt"), menu_copy);
+  EXPECT_EQ(ReadFile(dir_ / "OUT.TXT"), "KEEP\r\n");
+}
+
+TEST_F(BatchCommandTest, CheckFindsAnUntidyFileAndPassesItsCleanedCopy) {
+  WriteFile(dir_ / "count.bas", kCountWithoutElse);
+  for (bool comments : {false, true}) {
+    SCOPED_TRACE(comments ? "with comments" : "without comments");
+    std::vector<std::string> clean = {"clean", "-o", "tidy.bas", "count.bas"};
+    std::vector<std::string> check = {"clean", "--check", "count.bas", "tidy.bas"};
+    if (comments) {
+      clean.insert(clean.begin() + 1, "--comments");
+      check.insert(check.begin() + 1, "--comments");
+    }
+    ASSERT_EQ(Strata(clean).status, 0);
+    const ProcessResult untidy = Strata(check);
+    EXPECT_EQ(untidy.status, 1) << untidy.err;
+    EXPECT_EQ(untidy.out, "count.bas\n") << "only the untidy file is named";
+
+    check.erase(check.end() - 2);  // the cleaned copy alone
+    const ProcessResult tidy = Strata(check);
+    EXPECT_EQ(tidy.status, 0) << tidy.err;
+    EXPECT_EQ(tidy.out, "");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"count.bas", "tidy.bas"})) << "--check wrote";
+  }
+}
+
+TEST_F(BatchCommandTest, DiffShowsTheSourceAgainstItsCleanedCopy) {
+  WriteFile(dir_ / "t.bas", "IF A THEN B\r\nPRINT 1\r\n");
+  const ProcessResult result = Strata({"clean", "--diff", "t.bas"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "--- t.bas\n"
+            "+++ t.bas\n"
+            "@@ -1,2 +1,4 @@\n"
+            "-IF A THEN B\r\n"
+            "+     IF A THEN\r\n"
+            "+          B\r\n"
+            "+     END IF\r\n"
+            " PRINT 1\r\n");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"t.bas"}));
+
+  WriteFile(dir_ / "tidy.bas", "PRINT 1\r\nPRINT 2\r\n");
+  const ProcessResult tidy = Strata({"clean", "--diff", "tidy.bas"});
+  EXPECT_EQ(tidy.status, 0);
+  EXPECT_EQ(tidy.out, "") << "no diff for a file cleaning leaves alone";
+}
+
+TEST_F(BatchCommandTest, StandardInputIsTheFileStdinBas) {
+  WriteFile(dir_ / "STDIN.BAS", kCount);
+  const ProcessResult from_file = Strata({"print", "-o", "-", "STDIN.BAS"});
+  const ProcessResult from_stdin = Strata({"print", "-o", "-", "-"}, kCount);
+  EXPECT_EQ(from_stdin.status, 0) << from_stdin.err;
+  EXPECT_NE(from_stdin.out.find("STDIN.BAS 07-04-1994 PAGE# 1"), std::string::npos);
+  EXPECT_TRUE(from_stdin.out == from_file.out);
+
+  // A program from standard input is cleaned to standard output.
+  fs::remove(dir_ / "STDIN.BAS");
+  const ProcessResult cleaned = Strata({"clean", "-"}, kCountWithoutElse);
+  EXPECT_EQ(cleaned.status, 0) << cleaned.err;
+  EXPECT_NE(cleaned.out.find("\r\n     FOR I = 10 TO 1 STEP -1\r\n"), std::string::npos);
+  EXPECT_EQ(Names(), std::vector<std::string>{}) << "nothing written beside it";
+
+  const ProcessResult checked = Strata({"clean", "--check", "-"}, cleaned.out);
+  EXPECT_EQ(checked.status, 0) << checked.err;
+}
+
+TEST_F(BatchCommandTest, AMissingFileIsReportedAndTheOthersAreDone) {
+  WriteFile(dir_ / "a.bas", kCount);
+  WriteFile(dir_ / "b.bas", "PRINT 1\r\n");
+  const ProcessResult cleaned = Strata({"clean", "a.bas", "gone.bas", "b"});
+  EXPECT_EQ(cleaned.status, 2);
+  EXPECT_EQ(cleaned.err, "strata: gone.bas: File not found\n");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a.bas", "a.new", "b.bas", "b.new"}));
+
+  const ProcessResult listed = Strata({"list", "nodir/x.bas", "b.bas"});
+  EXPECT_EQ(listed.status, 2);
+  EXPECT_EQ(listed.err, "strata: nodir/x.bas: Path not found\n");
+  EXPECT_NE(listed.out.find("PRINT 1\n"), std::string::npos) << listed.out;
+
+  const ProcessResult printed = Strata({"print", "-o", "out.prn", "gone", "a.bas"});
+  EXPECT_EQ(printed.status, 2);
+  EXPECT_EQ(printed.err, "strata: gone: File not found\n");
+  EXPECT_NE(ReadFile(dir_ / "out.prn").find("A.BAS 07-04-1994"), std::string::npos);
+}
+
+TEST_F(BatchCommandTest, UsageErrorsExitWithTwoAndTheUsageOnStandardError) {
+  WriteFile(dir_ / "a.bas", kCount);
+  const std::vector<std::vector<std::string>> cases = {
+      {},  // no subcommand
+      {"frobnicate", "a.bas"},
+      {"list"},
+      {"list", "--color=sometimes", "a.bas"},
+      {"print", "--width", "a.bas"},
+      {"clean", "--check", "--diff", "a.bas"},
+      {"clean", "--stdout", "-o", "x.bas", "a.bas"},
+      {"clean", "-o", "x.bas", "a.bas", "a.bas"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    std::string shown;
+    for (const std::string& arg : args) shown += arg + " ";
+    SCOPED_TRACE(shown);
+    // No subcommand at all is the menu program: give it a word it rejects.
+    const ProcessResult result = args.empty() ? Strata({"--frob"}) : Strata(args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.rfind("strata: ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find("Usage: strata"), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a.bas"}));
+}
+
+TEST_F(BatchCommandTest, SourceDateEpochSetsTheHeaderDate) {
+  WriteFile(dir_ / "a.bas", "PRINT 1\r\n");
+  const struct {
+    const char* setting;
+    const char* date;
+  } cases[] = {
+      {"SOURCE_DATE_EPOCH=0", "01-01-1970"},
+      {"SOURCE_DATE_EPOCH=1700000000", "11-14-2023"},  // 22:13 UTC
+      {"SOURCE_DATE_EPOCH=951782400", "02-29-2000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    // Read as UTC whatever the local time zone.
+    const ProcessResult result =
+        Strata({"print", "-o", "-", "a.bas"}, "", {c.setting, "TZ=Pacific/Kiritimati"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find(std::string("A.BAS ") + c.date + " PAGE# 1"), std::string::npos);
+  }
+  const ProcessResult malformed = Strata({"print", "-o", "-", "a.bas"}, "", {"SOURCE_DATE_EPOCH=1e9"});
+  EXPECT_EQ(malformed.status, 2);
+  EXPECT_EQ(malformed.out, "");
+  EXPECT_EQ(malformed.err.rfind("strata: SOURCE_DATE_EPOCH: ", 0), 0u) << malformed.err;
+}
+
+TEST_F(BatchCommandTest, ListShowsTheScreenListingAsText) {
+  WriteFile(dir_ / "count.bas", kCount);
+  const ProcessResult plain = Strata({"list", "--color=never", "count.bas"});
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  std::string rule;
+  for (int i = 0; i < 76; ++i) rule += "═";
+  EXPECT_EQ(plain.out,
+            "' Count down from N\n"
+            "Start:\n"
+            "INPUT \"How many\"; N\n"
+            "╔═══>FOR I = N TO 1 STEP -1\n"
+            "║    ╔═══>IF I MOD 2 = 0 THEN\n"
+            "║    ║         PRINT I; \"even\" \n"
+            "║    ╠═══>ELSE \n"
+            "║    ║         PRINT I; \"odd\"\n"
+            "║    ╚═══>END IF\n"
+            "╚═══>NEXT I\n"
+            "╔═══>SELECT CASE N\n"
+            "╠═══>CASE IS > 10\n"
+            "║         PRINT \"big\"\n"
+            "╠═══>CASE ELSE\n"
+            "║         PRINT \"small\"\n"
+            "╚═══>END SELECT\n"
+            "╔═══>IF N > 0 THEN\n"
+            "║         GOTO Start\n"
+            "╚═══>END IF\n"
+            "                           ----< I N D E X >----\n"
+            "NAME                                        TYPE           PAGE NUMBER\n" +
+                rule + "\n" +
+                "Start:                                      LABEL           1\n");
+
+  // Piped, auto means no colour; always puts the keywords in bright white.
+  EXPECT_EQ(Strata({"list", "count.bas"}).out, plain.out);
+  const ProcessResult colored = Strata({"list", "--color=always", "count.bas"});
+  EXPECT_NE(colored.out.find("╔═══>\x1b[97mFOR\x1b[0m I = N \x1b[97mTO\x1b[0m 1"),
+            std::string::npos)
+      << colored.out;
+  EXPECT_NE(colored.out.find("\x1b[97mStart:\x1b[0m\n"), std::string::npos);
+
+  const ProcessResult html = Strata({"list", "--html", "count.bas"});
+  EXPECT_EQ(html.status, 0);
+  EXPECT_EQ(html.out.rfind("<!DOCTYPE html>\n", 0), 0u);
+  EXPECT_NE(html.out.find("╠═══&gt;<b>CASE</b> <b>IS</b> &gt; 10\n"), std::string::npos);
+  EXPECT_NE(html.out.find("<b>PRINT</b> I; &quot;odd&quot;\n"), std::string::npos);
+  EXPECT_TRUE(html.out.ends_with("</body>\n</html>\n"));
+}
+
+TEST_F(BatchCommandTest, OnlyARegularFileIsStagedAndReplaced) {
+  WriteFile(dir_ / "a.bas", kCount);
+  WriteFile(dir_ / "out.prn", "OLD PRINTOUT");
+  const ProcessResult to_file = Strata({"print", "-o", "out.prn", "a.bas"});
+  EXPECT_EQ(to_file.status, 0) << to_file.err;
+  const ProcessResult to_stdout = Strata({"print", "-o", "-", "a.bas"});
+  EXPECT_TRUE(ReadFile(dir_ / "out.prn") == to_stdout.out) << "the old file is replaced whole";
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a.bas", "out.prn"}));
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"print", "-o", "/dev/null", "a.bas"},
+        std::vector<std::string>{"clean", "-o", "/dev/null", "a.bas"}}) {
+    const ProcessResult result = Strata(args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    struct stat st {};
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "/dev/null was replaced";
+  }
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a.bas", "out.prn"}));
+}
+
+}  // namespace
+}  // namespace strata::testing

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "intake/run_fixture.h"
+#include "support/corpus.h"
 #include "support/subprocess.h"
 
 namespace strata::testing {
@@ -64,9 +65,10 @@ class BatchCommandTest : public SourceRunTest {
 };
 
 TEST_F(BatchCommandTest, PrintAndCleanGiveTheBytesOfTheMenuJobs) {
+  STRATA_NEEDS_CORPUS();
   for (const char* program : kCorpusPrograms) {
     SCOPED_TRACE(program);
-    const fs::path source = fs::path(STRATA_CORPUS_DIR) / program;
+    const fs::path source = CorpusPath(program);
     fs::remove(dir_ / "PROG.BAS");
     fs::create_symlink(source, dir_ / "PROG.BAS");
     const std::size_t fillers = fs::file_size(source) + 8;

@@ -11,6 +11,7 @@
 #include "console/dos_names.h"
 #include "console/stream_ports.h"
 #include "console/text_rules.h"
+#include "intake/source_check.h"
 #include "intake/source_names.h"
 #include "listing/keyword_table.h"
 #include "program.h"
@@ -97,6 +98,19 @@ bool Batch::Run(const std::string& argument, const Modes& modes, RunRequest requ
   program.modes = modes;
   program.emitter.Sink = sink;
   try {
+    // A file that is not text is refused before its run, as at the prompt.
+    std::string refusal;
+    if (request.source_bytes) {
+      refusal = NotTextReason(*request.source_bytes);
+    } else {
+      console.OpenRead(1, request.source_name);
+      refusal = NotTextReason(console.files().Unread(1));
+      console.CloseFile(1);
+    }
+    if (!refusal.empty()) {
+      ReportProblem(argument, refusal);
+      return false;
+    }
     const RunOutcome outcome = ListFile(program, std::move(request));
     if (outcome.clean_failure) {
       ReportProblem(argument, MessageOf(*outcome.clean_failure));

@@ -52,7 +52,8 @@ class Batch {
   std::optional<RunRequest> Request(const std::string& argument);
 
   /// One fresh run of the program over the file in the mode, its screen
-  /// lines also to the sink when there is one. A failure that ends the run
+  /// lines also to the sink when there is one. A file that is not text is
+  /// refused before the run. A failure that ends the run
   /// (a missing file, a printer or disk that fails outside the statement
   /// trap, a cleaned copy that could not be saved) is reported under the
   /// argument's name; true when the run went to the end of the file with

@@ -198,6 +198,21 @@ TEST_F(BatchCommandTest, AMissingFileIsReportedAndTheOthersAreDone) {
   EXPECT_NE(ReadFile(dir_ / "out.prn").find("A.BAS 07-04-1994"), std::string::npos);
 }
 
+TEST_F(BatchCommandTest, ASourceThatIsNotTextIsRefusedAndTheOthersAreDone) {
+  WriteFile(dir_ / "a.bas", "PRINT 1\r\n");
+  WriteFile(dir_ / "fast.bas", std::string("\xFC\x01\x00\x1b\x45", 5));
+  const ProcessResult cleaned = Strata({"clean", "fast.bas", "a.bas"});
+  EXPECT_EQ(cleaned.status, 2);
+  EXPECT_EQ(cleaned.err.rfind("strata: fast.bas: is a QuickBASIC Fast Load file", 0), 0u)
+      << cleaned.err;
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a.bas", "a.new", "fast.bas"}));
+
+  const ProcessResult printed = Strata({"print", "-o", "-", "-"}, std::string("AB\0\0CD", 6));
+  EXPECT_EQ(printed.status, 2);
+  EXPECT_EQ(printed.out, "") << "nothing printed of it";
+  EXPECT_EQ(printed.err.rfind("strata: -: has NUL bytes", 0), 0u) << printed.err;
+}
+
 TEST_F(BatchCommandTest, UsageErrorsExitWithTwoAndTheUsageOnStandardError) {
   WriteFile(dir_ / "a.bas", kCount);
   const std::vector<std::vector<std::string>> cases = {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -53,25 +55,54 @@ const std::string kCountWithoutElse =
     "CASE IS > 10: PRINT \"big\"\r\n"
     "END SELECT\r\n";
 
+/// The menu jobs run over the in-memory devices (the base fixture); the
+/// binary runs in a real temporary directory of its own.
 class BatchCommandTest : public SourceRunTest {
  protected:
-  BatchCommandTest() { rig.clock.time = kMenuDate; }
-
-  static ProcessResult Strata(std::vector<std::string> args, const std::string& input = "",
-                              std::vector<std::string> environment = {kEpoch}) {
-    args.insert(args.begin(), STRATA_BINARY);
-    return RunProcess(args, input, environment);
+  BatchCommandTest() {
+    rig.clock.time = kMenuDate;
+    std::string pattern = (fs::temp_directory_path() / "strata-cli-XXXXXX").string();
+    host_ = ::mkdtemp(pattern.data());
   }
+  ~BatchCommandTest() override { fs::remove_all(host_); }
+
+  ProcessResult Strata(std::vector<std::string> args, const std::string& input = "",
+                       std::vector<std::string> environment = {kEpoch}) const {
+    args.insert(args.begin(), STRATA_BINARY);
+    return RunProcess(args, input, environment, host_.string());
+  }
+
+  /// A file of the binary's directory (directories on the way are made).
+  void Write(const fs::path& path, std::string_view bytes) const {
+    const fs::path full = host_ / path;
+    fs::create_directories(full.parent_path());
+    std::ofstream(full, std::ios::binary) << bytes;
+  }
+  std::string Read(const fs::path& path) const {
+    EXPECT_TRUE(fs::is_regular_file(host_ / path)) << "no file " << path;
+    return ReadHostFile((host_ / path).string());
+  }
+  /// The names in a directory of the binary's, sorted.
+  std::vector<std::string> HostNames(const fs::path& sub = ".") const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(host_ / sub)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path host_;
 };
 
 TEST_F(BatchCommandTest, PrintAndCleanGiveTheBytesOfTheMenuJobs) {
   STRATA_NEEDS_CORPUS();
   for (const char* program : kCorpusPrograms) {
     SCOPED_TRACE(program);
-    const fs::path source = CorpusPath(program);
-    fs::remove(dir_ / "PROG.BAS");
-    fs::create_symlink(source, dir_ / "PROG.BAS");
-    const std::size_t fillers = fs::file_size(source) + 8;
+    const std::string source = ReadHostFile(CorpusPath(program));
+    rig.files.Store("PROG.BAS", source);
+    Write("PROG.BAS", source);
+    const std::size_t fillers = source.size() + 8;
 
     rig.printer.bytes.clear();
     Run(2, "PROG", fillers);
@@ -84,40 +115,39 @@ TEST_F(BatchCommandTest, PrintAndCleanGiveTheBytesOfTheMenuJobs) {
     for (int mode : {3, 4}) {
       SCOPED_TRACE(mode == 3 ? "with comments" : "without comments");
       Run(mode, "PROG", fillers);
-      const std::string menu_copy = ReadFile(dir_ / "PROG.NEW");
-      fs::remove(dir_ / "PROG.NEW");
+      const std::string menu_copy = ReadFile("PROG.NEW");
       std::vector<std::string> args = {"clean", "--stdout", "PROG.BAS"};
       if (mode == 3) args.insert(args.begin() + 1, "--comments");
       const ProcessResult cleaned = Strata(args);
       EXPECT_EQ(cleaned.status, 0) << cleaned.err;
       EXPECT_TRUE(cleaned.out == menu_copy) << "clean --stdout differs from the clean job";
-      EXPECT_FALSE(fs::exists(dir_ / "PROG.NEW")) << "--stdout wrote a file";
+      EXPECT_EQ(HostNames(), std::vector<std::string>{"PROG.BAS"}) << "--stdout wrote a file";
     }
   }
 }
 
 TEST_F(BatchCommandTest, CleanWritesTheCopyBesideTheSourceAsTheMenuDoes) {
-  WriteFile(dir_ / "sub/count.bas", kCount);
+  WriteFile("sub/count.bas", kCount);
+  Write("sub/count.bas", kCount);
   Run(4, "sub/count", 64);
-  const std::string menu_copy = ReadFile(dir_ / "sub/count.new");
-  fs::remove(dir_ / "sub/count.new");
+  const std::string menu_copy = ReadFile("sub/count.new");
 
   const ProcessResult result = Strata({"clean", "SUB/COUNT"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(ReadFile(dir_ / "sub/count.new"), menu_copy);
-  EXPECT_EQ(Names("sub"), (std::vector<std::string>{"count.bas", "count.new"}));
+  EXPECT_EQ(Read("sub/count.new"), menu_copy);
+  EXPECT_EQ(HostNames("sub"), (std::vector<std::string>{"count.bas", "count.new"}));
 
   // -o names the copy exactly: another spelling of that name stays.
-  WriteFile(dir_ / "OUT.TXT", "KEEP\r\n");
+  Write("OUT.TXT", "KEEP\r\n");
   const ProcessResult chosen = Strata({"clean", "-o", "out.txt", "sub/count.bas"});
   EXPECT_EQ(chosen.status, 0) << chosen.err;
-  EXPECT_EQ(ReadFile(dir_ / "out.txt"), menu_copy);
-  EXPECT_EQ(ReadFile(dir_ / "OUT.TXT"), "KEEP\r\n");
+  EXPECT_EQ(Read("out.txt"), menu_copy);
+  EXPECT_EQ(Read("OUT.TXT"), "KEEP\r\n");
 }
 
 TEST_F(BatchCommandTest, CheckFindsAnUntidyFileAndPassesItsCleanedCopy) {
-  WriteFile(dir_ / "count.bas", kCountWithoutElse);
+  Write("count.bas", kCountWithoutElse);
   for (bool comments : {false, true}) {
     SCOPED_TRACE(comments ? "with comments" : "without comments");
     std::vector<std::string> clean = {"clean", "-o", "tidy.bas", "count.bas"};
@@ -135,12 +165,12 @@ TEST_F(BatchCommandTest, CheckFindsAnUntidyFileAndPassesItsCleanedCopy) {
     const ProcessResult tidy = Strata(check);
     EXPECT_EQ(tidy.status, 0) << tidy.err;
     EXPECT_EQ(tidy.out, "");
-    EXPECT_EQ(Names(), (std::vector<std::string>{"count.bas", "tidy.bas"})) << "--check wrote";
+    EXPECT_EQ(HostNames(), (std::vector<std::string>{"count.bas", "tidy.bas"})) << "--check wrote";
   }
 }
 
 TEST_F(BatchCommandTest, DiffShowsTheSourceAgainstItsCleanedCopy) {
-  WriteFile(dir_ / "t.bas", "IF A THEN B\r\nPRINT 1\r\n");
+  Write("t.bas", "IF A THEN B\r\nPRINT 1\r\n");
   const ProcessResult result = Strata({"clean", "--diff", "t.bas"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out,
@@ -152,16 +182,16 @@ TEST_F(BatchCommandTest, DiffShowsTheSourceAgainstItsCleanedCopy) {
             "+          B\r\n"
             "+     END IF\r\n"
             " PRINT 1\r\n");
-  EXPECT_EQ(Names(), (std::vector<std::string>{"t.bas"}));
+  EXPECT_EQ(HostNames(), (std::vector<std::string>{"t.bas"}));
 
-  WriteFile(dir_ / "tidy.bas", "PRINT 1\r\nPRINT 2\r\n");
+  Write("tidy.bas", "PRINT 1\r\nPRINT 2\r\n");
   const ProcessResult tidy = Strata({"clean", "--diff", "tidy.bas"});
   EXPECT_EQ(tidy.status, 0);
   EXPECT_EQ(tidy.out, "") << "no diff for a file cleaning leaves alone";
 }
 
 TEST_F(BatchCommandTest, StandardInputIsTheFileStdinBas) {
-  WriteFile(dir_ / "STDIN.BAS", kCount);
+  Write("STDIN.BAS", kCount);
   const ProcessResult from_file = Strata({"print", "-o", "-", "STDIN.BAS"});
   const ProcessResult from_stdin = Strata({"print", "-o", "-", "-"}, kCount);
   EXPECT_EQ(from_stdin.status, 0) << from_stdin.err;
@@ -169,23 +199,23 @@ TEST_F(BatchCommandTest, StandardInputIsTheFileStdinBas) {
   EXPECT_TRUE(from_stdin.out == from_file.out);
 
   // A program from standard input is cleaned to standard output.
-  fs::remove(dir_ / "STDIN.BAS");
+  fs::remove(host_ / "STDIN.BAS");
   const ProcessResult cleaned = Strata({"clean", "-"}, kCountWithoutElse);
   EXPECT_EQ(cleaned.status, 0) << cleaned.err;
   EXPECT_NE(cleaned.out.find("\r\n     FOR I = 10 TO 1 STEP -1\r\n"), std::string::npos);
-  EXPECT_EQ(Names(), std::vector<std::string>{}) << "nothing written beside it";
+  EXPECT_EQ(HostNames(), std::vector<std::string>{}) << "nothing written beside it";
 
   const ProcessResult checked = Strata({"clean", "--check", "-"}, cleaned.out);
   EXPECT_EQ(checked.status, 0) << checked.err;
 }
 
 TEST_F(BatchCommandTest, AMissingFileIsReportedAndTheOthersAreDone) {
-  WriteFile(dir_ / "a.bas", kCount);
-  WriteFile(dir_ / "b.bas", "PRINT 1\r\n");
+  Write("a.bas", kCount);
+  Write("b.bas", "PRINT 1\r\n");
   const ProcessResult cleaned = Strata({"clean", "a.bas", "gone.bas", "b"});
   EXPECT_EQ(cleaned.status, 2);
   EXPECT_EQ(cleaned.err, "strata: gone.bas: File not found\n");
-  EXPECT_EQ(Names(), (std::vector<std::string>{"a.bas", "a.new", "b.bas", "b.new"}));
+  EXPECT_EQ(HostNames(), (std::vector<std::string>{"a.bas", "a.new", "b.bas", "b.new"}));
 
   const ProcessResult listed = Strata({"list", "nodir/x.bas", "b.bas"});
   EXPECT_EQ(listed.status, 2);
@@ -195,17 +225,17 @@ TEST_F(BatchCommandTest, AMissingFileIsReportedAndTheOthersAreDone) {
   const ProcessResult printed = Strata({"print", "-o", "out.prn", "gone", "a.bas"});
   EXPECT_EQ(printed.status, 2);
   EXPECT_EQ(printed.err, "strata: gone: File not found\n");
-  EXPECT_NE(ReadFile(dir_ / "out.prn").find("A.BAS 07-04-1994"), std::string::npos);
+  EXPECT_NE(Read("out.prn").find("A.BAS 07-04-1994"), std::string::npos);
 }
 
 TEST_F(BatchCommandTest, ASourceThatIsNotTextIsRefusedAndTheOthersAreDone) {
-  WriteFile(dir_ / "a.bas", "PRINT 1\r\n");
-  WriteFile(dir_ / "fast.bas", std::string("\xFC\x01\x00\x1b\x45", 5));
+  Write("a.bas", "PRINT 1\r\n");
+  Write("fast.bas", std::string("\xFC\x01\x00\x1b\x45", 5));
   const ProcessResult cleaned = Strata({"clean", "fast.bas", "a.bas"});
   EXPECT_EQ(cleaned.status, 2);
   EXPECT_EQ(cleaned.err.rfind("strata: fast.bas: is a QuickBASIC Fast Load file", 0), 0u)
       << cleaned.err;
-  EXPECT_EQ(Names(), (std::vector<std::string>{"a.bas", "a.new", "fast.bas"}));
+  EXPECT_EQ(HostNames(), (std::vector<std::string>{"a.bas", "a.new", "fast.bas"}));
 
   const ProcessResult printed = Strata({"print", "-o", "-", "-"}, std::string("AB\0\0CD", 6));
   EXPECT_EQ(printed.status, 2);
@@ -214,7 +244,7 @@ TEST_F(BatchCommandTest, ASourceThatIsNotTextIsRefusedAndTheOthersAreDone) {
 }
 
 TEST_F(BatchCommandTest, UsageErrorsExitWithTwoAndTheUsageOnStandardError) {
-  WriteFile(dir_ / "a.bas", kCount);
+  Write("a.bas", kCount);
   const std::vector<std::vector<std::string>> cases = {
       {},  // no subcommand
       {"frobnicate", "a.bas"},
@@ -236,11 +266,11 @@ TEST_F(BatchCommandTest, UsageErrorsExitWithTwoAndTheUsageOnStandardError) {
     EXPECT_EQ(result.err.rfind("strata: ", 0), 0u) << result.err;
     EXPECT_NE(result.err.find("Usage: strata"), std::string::npos) << result.err;
   }
-  EXPECT_EQ(Names(), (std::vector<std::string>{"a.bas"}));
+  EXPECT_EQ(HostNames(), (std::vector<std::string>{"a.bas"}));
 }
 
 TEST_F(BatchCommandTest, SourceDateEpochSetsTheHeaderDate) {
-  WriteFile(dir_ / "a.bas", "PRINT 1\r\n");
+  Write("a.bas", "PRINT 1\r\n");
   const struct {
     const char* setting;
     const char* date;
@@ -264,7 +294,7 @@ TEST_F(BatchCommandTest, SourceDateEpochSetsTheHeaderDate) {
 }
 
 TEST_F(BatchCommandTest, ListShowsTheScreenListingAsText) {
-  WriteFile(dir_ / "count.bas", kCount);
+  Write("count.bas", kCount);
   const ProcessResult plain = Strata({"list", "--color=never", "count.bas"});
   EXPECT_EQ(plain.status, 0) << plain.err;
   std::string rule;
@@ -311,13 +341,13 @@ TEST_F(BatchCommandTest, ListShowsTheScreenListingAsText) {
 }
 
 TEST_F(BatchCommandTest, OnlyARegularFileIsStagedAndReplaced) {
-  WriteFile(dir_ / "a.bas", kCount);
-  WriteFile(dir_ / "out.prn", "OLD PRINTOUT");
+  Write("a.bas", kCount);
+  Write("out.prn", "OLD PRINTOUT");
   const ProcessResult to_file = Strata({"print", "-o", "out.prn", "a.bas"});
   EXPECT_EQ(to_file.status, 0) << to_file.err;
   const ProcessResult to_stdout = Strata({"print", "-o", "-", "a.bas"});
-  EXPECT_TRUE(ReadFile(dir_ / "out.prn") == to_stdout.out) << "the old file is replaced whole";
-  EXPECT_EQ(Names(), (std::vector<std::string>{"a.bas", "out.prn"}));
+  EXPECT_TRUE(Read("out.prn") == to_stdout.out) << "the old file is replaced whole";
+  EXPECT_EQ(HostNames(), (std::vector<std::string>{"a.bas", "out.prn"}));
 
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"print", "-o", "/dev/null", "a.bas"},
@@ -328,7 +358,7 @@ TEST_F(BatchCommandTest, OnlyARegularFileIsStagedAndReplaced) {
     ASSERT_EQ(::stat("/dev/null", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode)) << "/dev/null was replaced";
   }
-  EXPECT_EQ(Names(), (std::vector<std::string>{"a.bas", "out.prn"}));
+  EXPECT_EQ(HostNames(), (std::vector<std::string>{"a.bas", "out.prn"}));
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ bool Dropped(const char* entry) {
 }  // namespace
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& input,
-                         const std::vector<std::string>& environment) {
+                         const std::vector<std::string>& environment,
+                         const std::string& working_directory) {
   std::string pattern = (fs::temp_directory_path() / "strata-proc-XXXXXX").string();
   const fs::path dir = ::mkdtemp(pattern.data());
   const fs::path in_path = dir / "in";
@@ -62,6 +63,9 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (!working_directory.empty()) {
+    posix_spawn_file_actions_addchdir_np(&actions, working_directory.c_str());
+  }
   pid_t child = -1;
   const int spawned =
       ::posix_spawn(&child, argp[0], &actions, nullptr, argp.data(), envp.data());

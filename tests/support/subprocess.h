@@ -1,7 +1,6 @@
 #pragma once
 // Runs a program as a child process with the bytes of its standard input
-// given and its standard output and error collected, in the working
-// directory of the test.
+// given and its standard output and error collected.
 
 #include <string>
 #include <vector>
@@ -15,10 +14,11 @@ struct ProcessResult {
   std::string err;
 };
 
-/// Runs argv[0] with the arguments. The child's environment is the test's
-/// without STRATA_PRINTER and SOURCE_DATE_EPOCH, plus the NAME=value
-/// entries given.
+/// Runs argv[0] with the arguments in the working directory given (the
+/// test's own when empty). The child's environment is the test's without
+/// STRATA_PRINTER and SOURCE_DATE_EPOCH, plus the NAME=value entries given.
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& input = "",
-                         const std::vector<std::string>& environment = {});
+                         const std::vector<std::string>& environment = {},
+                         const std::string& working_directory = "");
 
 }  // namespace strata::testing

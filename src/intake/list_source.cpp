@@ -1,5 +1,6 @@
 #include "intake/list_source.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/text_rules.h"
+#include "console/words.h"
 #include "listing/keyword_table.h"
 
 namespace strata {
@@ -28,28 +29,6 @@ constexpr std::array<bool, 256> kWordBytes = [] {
 }();
 
 bool IsWordByte(char c) { return kWordBytes[static_cast<unsigned char>(c)]; }
-
-bool IsLetterOrDigit(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
-// True when the word at `at` is the statement word `upper` (in capitals)
-// standing on its own, in any letter case: neither a period before it nor
-// a name character after it makes it part of a longer name (REMARK, REM$,
-// DATA.X and X.REM are names).
-bool IsStatementWord(std::string_view piece, std::size_t at, std::string_view upper) {
-  if (piece.size() - at < upper.size()) return false;
-  for (std::size_t i = 0; i < upper.size(); ++i) {
-    char c = piece[at + i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != upper[i]) return false;
-  }
-  if (at > 0 && piece[at - 1] == '.') return false;
-  const std::size_t after = at + upper.size();
-  if (after == piece.size()) return true;
-  const char c = piece[after];
-  return !IsLetterOrDigit(c) && std::string_view(".%&!#$").find(c) == kNone;
-}
 
 // Appends the piece to out with the keywords of its code upper-cased
 // between the emphasis codes. Strings, remarks and DATA items are copied as
@@ -79,10 +58,12 @@ void ScanCode(const KeywordTable& keywords, std::string_view piece, QuoteState& 
           out.append(kEmphasisOff);
           copied = end;
         }
-        // A REM takes the rest of the line; DATA the items behind it.
-        if (IsStatementWord(piece, at, "REM")) {
+        // A REM takes the rest of the line; DATA the items behind it. Both
+        // are words of their own: REMARK and X.REM are names, while a type
+        // character ends the word (REM$ is REM).
+        if (WordAt(piece, at, "REM")) {
           state = QuoteState::kRemark;
-        } else if (keyword == "DATA" && IsStatementWord(piece, at, "DATA")) {
+        } else if (WordAt(piece, at, "DATA")) {
           state = QuoteState::kData;
         }
         at = end;

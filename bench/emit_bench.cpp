@@ -88,7 +88,7 @@ void EmitListing(benchmark::State& state) {
   Program& program = rig.program;
   FillKeywordTable(program.keywords);
   rig.console.SetPrinterWidth(132);
-  rig.console.SetColor(11, 1);
+  rig.console.SetColor(kListingColor);
   program.intake.SourceName = "CORPUS.BAS";
   program.modes.PrinterFlag = mode == kPrint ? 1 : 0;
   program.modes.CleanFlag = mode == kClean ? 1 : 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/color_pairs.h"
 #include "console/file_table.h"
 #include "console/key_decoder.h"
 #include "console/ports.h"
@@ -21,7 +22,7 @@ class Console {
   explicit Console(Ports ports);
 
   // Screen.
-  void SetColor(int foreground, int background) { screen_.SetColor(foreground, background); }
+  void SetColor(ColorPair color) { screen_.SetColor(color.foreground, color.background); }
   void SetCursor(int row, int col) { screen_.SetCursor(row, col); }
   void PutText(std::string_view text);
   void EndLine();

@@ -16,7 +16,7 @@ namespace {
 /// The prompt box and the typed name; the empty text when none was typed.
 std::string PromptForName(Program& program) {
   Console& console = program.console;
-  DrawBox(console, 10, 19, 70, 23, 0, 7, 1);
+  DrawBox(console, 10, 19, 70, 23, kDialogColor, 1);
   console.SetCursor(21, 15);
   std::string name = Upper(console.ReadTypedLine("Enter Source Filename > "));
   if (name.empty()) return name;

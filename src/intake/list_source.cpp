@@ -47,13 +47,13 @@ void StartRun(Program& program, RunRequest& request) {
   console.SetPrinterWidth(132);
   program.structure.LeadLine.clear();
 
-  console.SetColor(11, 1);
+  console.SetColor(kListingColor);
   console.ClearWindow();
-  console.SetColor(15, 4);
+  console.SetColor(kStatusColor);
   intake.StatusBar = Repeat(80, ' ');
   Overwrite(intake.StatusBar, kStatusColumn, kStatusText);
   CenterText(console, 25, intake.StatusBar);
-  console.SetColor(11, 1);
+  console.SetColor(kListingColor);
 
   FileTable& files = console.files();
   if (request.source_bytes) {
@@ -151,14 +151,14 @@ std::optional<Condition> FinishRun(Program& program) {
   console.FlushPrinter();
 
   for (int i = 0; i < 3; ++i) console.PutLine("");
-  console.SetColor(14, 4);
+  console.SetColor(kNoticeColor);
   if (modes.CleanFlag == 1)
     CenterText(console, 23, CleanCopyMessage(program.intake, write_failure));
-  console.SetColor(11, 1);
+  console.SetColor(kListingColor);
   CenterText(console, 25, Repeat(80, kShade));
-  console.SetColor(14, 4);
+  console.SetColor(kNoticeColor);
   CenterText(console, 25, "PRESS ANY KEY TO CONTINUE!");
-  console.SetColor(11, 1);
+  console.SetColor(kListingColor);
   return write_failure;
 }
 
@@ -167,7 +167,7 @@ std::optional<Condition> FinishRun(Program& program) {
 RunEnd ListSource(Program& program) {
   std::string name = AskSourceName(program);
   if (name.empty()) {
-    program.console.SetColor(7, 0);
+    program.console.SetColor(kPlainColor);
     return RunEnd::kExit;
   }
   RunRequest request;

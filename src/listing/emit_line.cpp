@@ -166,8 +166,8 @@ void SendPiece(Program& program, std::string_view piece) {
   show(lead);
   const std::string_view text = highlighted.text;
   for (const ScreenRun& run : highlighted.screen) {
-    if (run.colour == RunColour::kEmphasis) console.SetColor(15, 1);
-    if (run.colour == RunColour::kListing) console.SetColor(11, 1);
+    if (run.colour == RunColour::kEmphasis) console.SetColor(kEmphasisColor);
+    if (run.colour == RunColour::kListing) console.SetColor(kListingColor);
     if (run.length > 0) show(text.substr(run.from, run.length));
   }
   console.EndLine();

@@ -135,7 +135,7 @@ void StartUp(Program& program) {
 }
 
 void DrawBackdrop(Console& console) {
-  console.SetColor(11, 1);
+  console.SetColor(kListingColor);
   console.ClearWindow();
   console.SetCursor(11, 1);
   // Drawn from row 11 on, the last ten line ends scroll the window so that
@@ -143,7 +143,7 @@ void DrawBackdrop(Console& console) {
   const std::vector<BackdropLine>& lines = Backdrop();
   for (std::size_t k = 0; k < lines.size(); ++k) {
     for (const Piece& piece : lines[k]) {
-      console.SetColor(piece.bold ? 15 : 11, 1);
+      console.SetColor(piece.bold ? kEmphasisColor : kListingColor);
       console.PutText(piece.text);
     }
     if (k + 1 < lines.size()) console.EndLine();
@@ -155,13 +155,13 @@ void MainMenu(Program& program) {
   DrawBackdrop(console);
   WaitSeconds(console, 2);
 
-  DrawBox(console, 5, 2, 75, 10, 0, 7, 1);
+  DrawBox(console, 5, 2, 75, 10, kDialogColor, 1);
   // The title lines take the box's colours: CenterText sets none.
   for (std::size_t k = 0; k < kTitleLines.size(); ++k) {
     CenterText(console, static_cast<int>(k) + 3, kTitleLines[k]);
   }
 
-  console.SetColor(11, 1);
+  console.SetColor(kListingColor);
   CenterText(console, 25, Repeat(80, kShade));
 
   std::vector<std::string> items;
@@ -179,7 +179,7 @@ void MainMenu(Program& program) {
 
 void ExitProgram(Program& program) {
   program.where = Whereabouts{"ending the program", 0};
-  program.console.SetColor(7, 0);
+  program.console.SetColor(kPlainColor);
   program.console.SetCursor(25, 1);
   program.console.CloseAll();
   program.console.FlushPrinter();

@@ -11,7 +11,7 @@ namespace strata {
 void NoFileMessage(Program& program, std::string_view message) {
   Console& console = program.console;
   // Drawn over the file prompt, in the same place and colours.
-  DrawBox(console, 10, 19, 70, 23, 0, 7, 1);
+  DrawBox(console, 10, 19, 70, 23, kDialogColor, 1);
   CenterText(console, 21, std::string(message));
   WaitSeconds(console, 2);
   // The failed open may have left nothing open; closing is then harmless.

@@ -33,15 +33,15 @@ Text BoxLine(char left_edge, char fill, char right_edge, int w) {
 
 }  // namespace
 
-void DrawBox(Console& console, int left, int top, int right, int bottom, int foreground,
-             int background, int shadow) {
+void DrawBox(Console& console, int left, int top, int right, int bottom, ColorPair color,
+             int shadow) {
   if (left < 1 || top < 1 || right > 80 || bottom > 25) return;
   // The shadow lies two columns right of the frame and one row below it;
   // where that would leave the screen the frame is drawn without it.
   bool shaded = shadow == 1 && right <= 78 && bottom <= 24;
   if (right - left < 2 || bottom - top < 2) return;
 
-  console.SetColor(foreground, background);
+  console.SetColor(color);
   const int w = right - left - 1;
   console.SetCursor(top, left);
   console.PutText(BoxLine(kBoxTopLeft, kBoxHorizontal, kBoxTopRight, w));
@@ -97,16 +97,12 @@ int MenuPick(Console& console, int row, int col, const std::vector<std::string>&
   const int left = RoundToInt(centre_col - (width + 2) / 2.0);
   const int bottom = count + top + 1;
   const int right = width + left + 1;
-  DrawBox(console, left, top, right, bottom, 0, 7, 1);
+  DrawBox(console, left, top, right, bottom, kDialogColor, 1);
 
   int selected = 1;
   for (;;) {
     for (int i = 1; i <= count; ++i) {
-      if (i == selected) {
-        console.SetColor(7, 0);
-      } else {
-        console.SetColor(0, 7);
-      }
+      console.SetColor(i == selected ? kSelectedColor : kDialogColor);
       console.SetCursor(top + i, left + 1);
       console.PutText(shown[i - 1]);
     }

@@ -4,14 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "console/color_pairs.h"
+
 namespace strata {
 
 class Console;
 
-/// A double-line box from (left, top) to (right, bottom) in foreground on
-/// background, with a drop shadow when shadow is 1. The colour stays set.
-void DrawBox(Console& console, int left, int top, int right, int bottom, int foreground,
-             int background, int shadow);
+/// A double-line box from (left, top) to (right, bottom) in the colour,
+/// with a drop shadow when shadow is 1. The colour stays set.
+void DrawBox(Console& console, int left, int top, int right, int bottom, ColorPair color,
+             int shadow);
 /// Prints the text centred on the 80 columns of the row, in the current colour.
 void CenterText(Console& console, int row, const std::string& text);
 /// A boxed menu of items 1 to count centred on (row, col) (a centre below 1

@@ -124,7 +124,7 @@ TEST(ConsoleIdle, AWaitThatOnlyWatchesTheClockRepaintsAResizedTerminal) {
 class ReadTypedLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rig.console.SetColor(0, 7);
+    rig.console.SetColor(kDialogColor);
     rig.console.SetCursor(21, 12);
   }
   testing::Rig rig;

@@ -27,7 +27,7 @@ class ListingTest : public ::testing::Test {
     FillKeywordTable(program.keywords);
     // No automatic printer line break: tests read back the lines as sent.
     rig.console.SetPrinterWidth(255);
-    rig.console.SetColor(11, 1);
+    rig.console.SetColor(kListingColor);
     program.intake.SourceName = "TEST.BAS";
   }
 

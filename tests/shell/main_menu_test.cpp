@@ -313,7 +313,7 @@ TEST(ExitProgramTest, GreyOnBlackCursorOnRowTwentyFiveFilesClosed) {
   const std::string path = "strata_exit_test.txt";
   rig.console.OpenWrite(2, path);
   rig.console.WriteLine(2, "kept");
-  rig.console.SetColor(11, 1);
+  rig.console.SetColor(kListingColor);
   rig.console.SetCursor(3, 40);
 
   ExitProgram(rig.program);

@@ -27,7 +27,7 @@ std::string WithoutEmphasis(std::string line) {
 LayoutHarness::LayoutHarness(LayoutMode mode, bool keywords) : mode_(mode) {
   if (keywords) FillKeywordTable(program.keywords);
   rig.console.SetPrinterWidth(132);
-  rig.console.SetColor(11, 1);
+  rig.console.SetColor(kListingColor);
   program.intake.SourceName = "TEST.BAS";
   switch (mode) {
     case LayoutMode::kPrint:

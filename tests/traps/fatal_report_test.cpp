@@ -23,7 +23,7 @@ TEST(FatalReportTest, MessagePlaceFilesClosedAndOneFreshKey) {
   const std::string path = "strata_fatal_test.new";
   rig.console.OpenWrite(2, path);
   rig.console.WriteLine(2, "CLS");
-  rig.console.SetColor(11, 1);
+  rig.console.SetColor(kListingColor);
   // The report writes over the listing below the cursor and clears its rows.
   for (int row = 11; row <= 15; ++row) {
     rig.console.SetCursor(row, 1);

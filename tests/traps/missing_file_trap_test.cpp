@@ -18,9 +18,9 @@ using testing::Times;
 
 /// The file prompt as it stands when the check of a name fails.
 void DrawPrompt(Rig& rig) {
-  rig.console.SetColor(11, 1);
+  rig.console.SetColor(kListingColor);
   rig.console.ClearWindow();
-  DrawBox(rig.console, 10, 19, 70, 23, 0, 7, 1);
+  DrawBox(rig.console, 10, 19, 70, 23, kDialogColor, 1);
   rig.console.SetCursor(21, 12);
   rig.console.PutText("Enter Source Filename > NOSUCH.BAS");
 }

@@ -25,7 +25,7 @@ const std::string kEnter = "\r";
 /// Fills rows 1-25 with light cyan on blue letters (a row's letter is
 /// 'A' + row - 1), so that a shadow shows as 0x03 over kept characters.
 void PaintBackground(Console& console) {
-  console.SetColor(11, 1);
+  console.SetColor(kListingColor);
   for (int row = 1; row <= 25; ++row) {
     console.SetCursor(row, 1);
     console.PutText(std::string(80, static_cast<char>('A' + row - 1)));
@@ -43,7 +43,7 @@ int CountAttribute(const ScreenModel& screen, uint8_t attr) {
 TEST(DrawBoxTest, MainMenuBoxFrameInsideAndShadow) {
   Rig rig;
   PaintBackground(rig.console);
-  DrawBox(rig.console, 5, 2, 75, 10, 0, 7, 1);
+  DrawBox(rig.console, 5, 2, 75, 10, kDialogColor, 1);
   const ScreenModel& screen = rig.console.screen();
 
   EXPECT_EQ(RowText(screen, 2, 5, 75), "╔" + Times(69, "═") + "╗");
@@ -72,7 +72,7 @@ TEST(DrawBoxTest, ShadowKeepsBlinkAndDropsIntensityAndBackground) {
   Rig rig;
   rig.console.WriteAttribute(5, 11, 0xFF);  // blinking bright white on light grey
   rig.console.WriteAttribute(5, 12, 0x4E);  // yellow on red
-  DrawBox(rig.console, 2, 2, 10, 6, 0, 7, 1);
+  DrawBox(rig.console, 2, 2, 10, 6, kDialogColor, 1);
   EXPECT_EQ(rig.console.ReadAttribute(5, 11), 0x87);
   EXPECT_EQ(rig.console.ReadAttribute(5, 12), 0x06);
 }
@@ -107,7 +107,7 @@ TEST(DrawBoxTest, RejectionsAndWhereTheShadowFits) {
     Rig rig;
     PaintBackground(rig.console);
     const std::string before = testing::ScreenText(rig.console.screen());
-    DrawBox(rig.console, c.left, c.top, c.right, c.bottom, 0, 7, c.shadow);
+    DrawBox(rig.console, c.left, c.top, c.right, c.bottom, kDialogColor, c.shadow);
     const ScreenModel& screen = rig.console.screen();
     if (c.frame) {
       EXPECT_EQ(RowText(screen, c.top, c.left, c.left), "╔");
@@ -124,7 +124,7 @@ TEST(DrawBoxTest, RejectionsAndWhereTheShadowFits) {
 TEST(DrawBoxTest, ShadowOnRowTwentyFive) {
   Rig rig;
   PaintBackground(rig.console);
-  DrawBox(rig.console, 10, 20, 40, 24, 0, 7, 1);
+  DrawBox(rig.console, 10, 20, 40, 24, kDialogColor, 1);
   EXPECT_EQ(AttributeRuns(rig.console.screen(), 25), "1B*10 03*32 1B*38");
 }
 
@@ -137,7 +137,7 @@ TEST(CenterTextTest, ColumnsHalvesToEvenNeverBelowOne) {
   for (const auto& c : cases) {
     SCOPED_TRACE("length " + std::to_string(c.length));
     Rig rig;
-    rig.console.SetColor(14, 4);
+    rig.console.SetColor(kNoticeColor);
     const std::string text(c.length, 'x');
     CenterText(rig.console, 7, text);
     const ScreenModel& screen = rig.console.screen();

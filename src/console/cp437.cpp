@@ -113,6 +113,52 @@ std::optional<uint8_t> Cp437FromUnicode(char32_t code_point) {
   return found->second;
 }
 
+Utf8Front DecodeUtf8Front(std::string_view bytes) {
+  using Kind = Utf8Front::Kind;
+  const uint8_t lead = static_cast<uint8_t>(bytes.front());
+  std::size_t length;
+  char32_t code_point;
+  if (lead < 0x80) {
+    return {Kind::kCharacter, 1, lead};
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code_point = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code_point = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code_point = lead & 0x07;
+  } else {
+    return {Kind::kInvalid, 1, 0};  // not a lead byte
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i == bytes.size()) return {Kind::kIncomplete, i, 0};
+    const uint8_t next = static_cast<uint8_t>(bytes[i]);
+    if ((next & 0xC0) != 0x80) return {Kind::kInvalid, i, 0};
+    code_point = (code_point << 6) | (next & 0x3F);
+  }
+  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code_point < kSmallest[length] || code_point > 0x10FFFF ||
+      (code_point >= 0xD800 && code_point <= 0xDFFF)) {
+    return {Kind::kInvalid, length, 0};
+  }
+  return {Kind::kCharacter, length, code_point};
+}
+
+std::string Utf8ToCp437(std::string_view utf8, char missing) {
+  std::string out;
+  out.reserve(utf8.size());
+  while (!utf8.empty()) {
+    const Utf8Front front = DecodeUtf8Front(utf8);
+    std::optional<uint8_t> byte;
+    if (front.kind == Utf8Front::Kind::kCharacter) byte = Cp437FromUnicode(front.code_point);
+    out.push_back(byte ? static_cast<char>(*byte) : missing);
+    utf8.remove_prefix(std::min(front.length, utf8.size()));
+  }
+  return out;
+}
+
 void AppendUtf8(char32_t cp, std::string& out) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));

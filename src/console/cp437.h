@@ -4,8 +4,10 @@
 // character to its byte. Used only at the terminal; printer and file bytes
 // are never translated.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace strata {
@@ -24,5 +26,28 @@ std::optional<uint8_t> Cp437FromUnicode(char32_t code_point);
 
 /// Appends the UTF-8 encoding of a code point (up to U+10FFFF).
 void AppendUtf8(char32_t code_point, std::string& out);
+
+/// The first UTF-8 character of some bytes.
+struct Utf8Front {
+  enum class Kind {
+    kCharacter,   // length bytes make code_point
+    kIncomplete,  // the bytes end inside the character
+    kInvalid,     // the first length bytes make no character
+  };
+  Kind kind;
+  std::size_t length;
+  char32_t code_point;
+};
+
+/// Pre: bytes is not empty. Decodes the character at its front. Overlong
+/// forms, surrogates and code points past U+10FFFF are invalid as a whole;
+/// a byte that cannot start a character is invalid alone, and so is a
+/// sequence cut short by a byte that cannot continue it (up to that byte).
+Utf8Front DecodeUtf8Front(std::string_view bytes);
+
+/// The screen bytes of a UTF-8 text: every character becomes the byte whose
+/// glyph it is; one the code page lacks, or a malformed sequence, becomes
+/// `missing`.
+std::string Utf8ToCp437(std::string_view utf8, char missing = '?');
 
 }  // namespace strata

@@ -1,6 +1,8 @@
 #include "console/key_decoder.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <string_view>
 
 #include "console/cp437.h"
 
@@ -107,34 +109,21 @@ Scan ScanEscape(const std::deque<uint8_t>& bytes) {
 
 /// Pre: bytes[0] >= 0x80.
 Scan ScanUtf8(const std::deque<uint8_t>& bytes) {
-  uint8_t lead = bytes[0];
-  std::size_t length;
-  char32_t code_point;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code_point = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code_point = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code_point = lead & 0x07;
-  } else {
-    return Scan::Drop(1);  // not a lead byte
+  char front[4];
+  const std::size_t n = std::min(bytes.size(), sizeof front);
+  std::copy_n(bytes.begin(), n, front);
+  const Utf8Front character = DecodeUtf8Front(std::string_view(front, n));
+  switch (character.kind) {
+    case Utf8Front::Kind::kIncomplete:
+      return Scan::Incomplete();
+    case Utf8Front::Kind::kInvalid:
+      return Scan::Drop(character.length);
+    case Utf8Front::Kind::kCharacter:
+      break;
   }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i == bytes.size()) return Scan::Incomplete();
-    if ((bytes[i] & 0xC0) != 0x80) return Scan::Drop(i);
-    code_point = (code_point << 6) | (bytes[i] & 0x3F);
-  }
-  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code_point < kSmallest[length] || code_point > 0x10FFFF ||
-      (code_point >= 0xD800 && code_point <= 0xDFFF)) {
-    return Scan::Drop(length);
-  }
-  std::optional<uint8_t> byte = Cp437FromUnicode(code_point);
-  if (!byte) return Scan::Drop(length);
-  return Scan::MakeKey(length, Key(1, static_cast<char>(*byte)));
+  std::optional<uint8_t> byte = Cp437FromUnicode(character.code_point);
+  if (!byte) return Scan::Drop(character.length);
+  return Scan::MakeKey(character.length, Key(1, static_cast<char>(*byte)));
 }
 
 Scan ScanFront(const std::deque<uint8_t>& bytes) {

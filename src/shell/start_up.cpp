@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/cp437.h"
 #include "console/text_rules.h"
 #include "listing/keyword_table.h"
 #include "program.h"
@@ -26,34 +27,8 @@ struct Piece {
 };
 using BackdropLine = std::vector<Piece>;
 
-/// The text in code page 437: the five box characters of the lead line
-/// become their single bytes, everything else is plain ASCII already.
-std::string Cp437(std::string_view utf8) {
-  static const std::pair<std::string_view, char> kBoxChars[] = {
-      {"╔", '\xC9'},
-      {"═", '\xCD'},
-      {"║", '\xBA'},
-      {"╚", '\xC8'},
-      {"╠", '\xCC'},
-  };
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    bool matched = false;
-    for (const auto& [glyph, byte] : kBoxChars) {
-      if (utf8.substr(i, glyph.size()) == glyph) {
-        out += byte;
-        i += glyph.size();
-        matched = true;
-        break;
-      }
-    }
-    if (!matched) out += utf8[i++];
-  }
-  return out;
-}
-
-Piece P(std::string_view text) { return Piece{false, Cp437(text)}; }
-Piece B(std::string_view text) { return Piece{true, Cp437(text)}; }
+Piece P(std::string_view text) { return Piece{false, Utf8ToCp437(text)}; }
+Piece B(std::string_view text) { return Piece{true, Utf8ToCp437(text)}; }
 
 const std::vector<BackdropLine>& Backdrop() {
   static const std::vector<BackdropLine> lines = {

@@ -54,5 +54,61 @@ TEST(Cp437Test, Utf8Encoding) {
   EXPECT_EQ(out, "A\xc3\xa9\xe2\x95\x94\xf0\x9f\x98\x80");
 }
 
+TEST(Cp437Test, Utf8TextBecomesScreenBytes) {
+  struct TextCase {
+    const char* what;
+    std::string utf8;
+    std::string bytes;
+  };
+  const TextCase cases[] = {
+      {"ASCII stays", "PRINT 1", "PRINT 1"},
+      {"box characters", "\u2554\u2550\u2550>\u2551 \u255A\u2560", "\xC9\xCD\xCD>\xBA \xC8\xCC"},
+      {"accents and shades", "\u00E9\u2592", "\x82\xB1"},
+      {"no glyph on the PC", "\u20AC\U0001F600.", "??."},
+      {"cut short at the end", "A\xE2\x95", "A?"},
+      {"cut short by a new character", "\xE2\x95" "A", "?A"},
+      {"stray continuation bytes", "\x80\xBF", "??"},
+      {"overlong slash", "\xC0\xAF", "??"},
+      {"overlong in three bytes", "\xE0\x80\xAF", "?"},
+      {"surrogate", "\xED\xA0\x80", "?"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", "?"},
+  };
+  for (const TextCase& c : cases) {
+    EXPECT_EQ(Utf8ToCp437(c.utf8), c.bytes) << c.what;
+  }
+  EXPECT_EQ(Utf8ToCp437("\u20AC", ' '), " ");
+}
+
+TEST(Cp437Test, TheFrontOfSomeBytesAsUtf8) {
+  using Kind = Utf8Front::Kind;
+  struct FrontCase {
+    std::string bytes;
+    Kind kind;
+    std::size_t length;
+    char32_t code_point;
+  };
+  const FrontCase cases[] = {
+      {"A", Kind::kCharacter, 1, U'A'},
+      {"\xC3\xA9x", Kind::kCharacter, 2, 0xE9},
+      {"\xE2\x95\x94", Kind::kCharacter, 3, 0x2554},
+      {"\xF0\x9F\x98\x80", Kind::kCharacter, 4, 0x1F600},
+      {"\xE2\x95", Kind::kIncomplete, 2, 0},
+      {"\xF0", Kind::kIncomplete, 1, 0},
+      {"\xE2" "A", Kind::kInvalid, 1, 0},
+      {"\xE2\x95" "A", Kind::kInvalid, 2, 0},
+      {"\xC1\xBF", Kind::kInvalid, 1, 0},
+      {"\xE0\x9F\xBF", Kind::kInvalid, 3, 0},
+  };
+  for (const FrontCase& c : cases) {
+    const Utf8Front front = DecodeUtf8Front(c.bytes);
+    EXPECT_EQ(front.kind, c.kind) << ::testing::PrintToString(c.bytes);
+    EXPECT_EQ(front.length, c.length) << ::testing::PrintToString(c.bytes);
+    if (c.kind == Kind::kCharacter) {
+      EXPECT_EQ(static_cast<uint32_t>(front.code_point), static_cast<uint32_t>(c.code_point))
+          << ::testing::PrintToString(c.bytes);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace strata

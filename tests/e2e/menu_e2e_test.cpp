@@ -24,7 +24,6 @@ namespace {
 
 using testing::CorpusPath;
 using testing::PtyTerminal;
-using testing::Utf8ToCp437;
 
 constexpr uint8_t kDialog = 0x70;      // black on light grey
 constexpr uint8_t kShadowMask = 0x87;  // a shadow keeps blink and the dim foreground

@@ -60,7 +60,7 @@ ExpectedLine Expect(const std::string& marked) {
   std::string piece;
   bool bold = false;
   auto flush = [&] {
-    const std::string bytes = testing::Utf8ToCp437(piece);
+    const std::string bytes = Utf8ToCp437(piece);
     line.bytes += bytes;
     line.bold.insert(line.bold.end(), bytes.size(), bold);
     piece.clear();

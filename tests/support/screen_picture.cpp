@@ -46,25 +46,6 @@ std::string StreamToUtf8(std::string_view bytes) {
   return out;
 }
 
-std::string Utf8ToCp437(std::string_view utf8) {
-  std::string out;
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    // Decode one UTF-8 character: the lead byte gives the length.
-    const uint8_t lead = static_cast<uint8_t>(utf8[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    const uint8_t lead_bits[] = {0x7F, 0x1F, 0x0F, 0x07};
-    char32_t code_point = lead & lead_bits[length - 1];
-    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k) {
-      code_point = (code_point << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
-    }
-    const std::optional<uint8_t> byte = Cp437FromUnicode(code_point);
-    out += byte ? static_cast<char>(*byte) : '?';
-    i += length;
-  }
-  return out;
-}
-
 std::string RowText(const ScreenModel& screen, int row, int first, int last) {
   std::string bytes;
   for (int col = first; col <= last; ++col) bytes += static_cast<char>(screen.At(row, col).ch);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/cp437.h"
 #include "console/screen_model.h"
 
 namespace strata::testing {
@@ -26,11 +27,8 @@ std::string StreamToUtf8(std::string_view bytes);
 /// end comes out with "<no line end>" after it, so a comparison shows it.
 std::vector<std::string> CrLfLinesOf(std::string_view bytes);
 
-/// The code page 437 bytes of a UTF-8 text, for writing expected screen
-/// text readably ("╔═══>" gives C9 CD CD CD 3E). A character without a
-/// code page 437 byte becomes '?'.
-std::string Utf8ToCp437(std::string_view utf8);
-/// Short for Utf8ToCp437, for expected texts written readably ("║    ").
+/// The code page 437 bytes of a UTF-8 text, for expected texts written
+/// readably ("╔═══>" gives C9 CD CD CD 3E, "║    " BA and four blanks).
 inline std::string Cp(std::string_view utf8) { return Utf8ToCp437(utf8); }
 /// n copies of a text.
 inline std::string Times(int n, std::string_view unit) {

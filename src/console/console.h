@@ -83,7 +83,6 @@ class Console {
     ports_.display.Present(screen_, false);
     ports_.keys.Idle();
   }
-  FileSystem& file_system() { return ports_.files; }
 
  private:
   Ports ports_;

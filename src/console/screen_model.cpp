@@ -188,12 +188,6 @@ void ScreenModel::WriteAttribute(int row, int col, uint8_t value) {
   ++version_;
 }
 
-std::string ScreenModel::RowBytes(int row) const {
-  std::string out(kCols, ' ');
-  for (int c = 1; c <= kCols; ++c) out[c - 1] = static_cast<char>(At(row, c).ch);
-  return out;
-}
-
 int ScreenModel::TakeScrolls() {
   int n = scrolls_;
   scrolls_ = 0;

@@ -58,9 +58,6 @@ class ScreenModel {
 
   const Cell& At(int row, int col) const { return cells_[RowStart(row) + (col - 1)]; }
 
-  /// The characters of one row as bytes (80 of them), for tests and pictures.
-  std::string RowBytes(int row) const;
-
   // Change tracking for displays.
   /// Counts every change of a cell, the cursor or a scroll.
   uint64_t version() const { return version_; }

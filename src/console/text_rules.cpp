@@ -31,12 +31,6 @@ Text Left(std::string_view s, int n) {
   return Text(s.substr(0, n));
 }
 
-Text Right(std::string_view s, int n) {
-  Require(n >= 0);
-  if (static_cast<std::size_t>(n) >= s.size()) return Text(s);
-  return Text(s.substr(s.size() - n));
-}
-
 void Overwrite(Text& target, int p, std::string_view source) {
   Require(p >= 1 && static_cast<std::size_t>(p) <= target.size());
   std::size_t count = std::min(source.size(), target.size() - (p - 1));
@@ -67,12 +61,6 @@ std::size_t LeadingBlanks(std::string_view s) {
 
 Text TrimLeft(std::string_view s) { return Text(s.substr(LeadingBlanks(s))); }
 
-Text TrimRight(std::string_view s) {
-  std::size_t end = s.size();
-  while (end > 0 && s[end - 1] == ' ') --end;
-  return Text(s.substr(0, end));
-}
-
 Text Trim(std::string_view s) {
   std::size_t begin = LeadingBlanks(s);
   std::size_t end = s.size();
@@ -86,11 +74,6 @@ Text Upper(std::string_view s) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return out;
-}
-
-Text Chr(int n) {
-  Require(n >= 0 && n <= 255);
-  return Text(1, static_cast<char>(n));
 }
 
 int Asc(std::string_view s) {

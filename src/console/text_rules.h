@@ -22,8 +22,6 @@ Text Mid(std::string_view s, int p);
 Text Mid(std::string_view s, int p, int n);
 /// The first n bytes (all of it when n >= length).
 Text Left(std::string_view s, int n);
-/// The last n bytes (all of it when n >= length).
-Text Right(std::string_view s, int n);
 /// Replaces bytes of target from position p on with the first bytes of
 /// source, never lengthening the target.
 void Overwrite(Text& target, int p, std::string_view source);
@@ -33,14 +31,11 @@ void Overwrite(Text& target, int p, std::string_view source, int n);
 int Position(std::string_view s, std::string_view t, int p = 1);
 
 Text TrimLeft(std::string_view s);
-Text TrimRight(std::string_view s);
 Text Trim(std::string_view s);
 Text Upper(std::string_view s);
 /// Number of leading blanks.
 std::size_t LeadingBlanks(std::string_view s);
 
-/// A text of one byte with code n (0 to 255).
-Text Chr(int n);
 /// The code of the first byte; the empty text raises.
 int Asc(std::string_view s);
 /// n copies of the byte c (n >= 0).

@@ -5,13 +5,16 @@
 #include <string>
 #include <utility>
 
+#include "console/condition.h"
 #include "console/terminal_display.h"
 #include "console/terminal_output.h"
 #include "support/memory_devices.h"
-#include "console/condition.h"
+#include "support/screen_picture.h"
 
 namespace strata {
 namespace {
+
+using testing::RowBytes;
 
 std::string Padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
 
@@ -133,7 +136,7 @@ class ReadTypedLineTest : public ::testing::Test {
 TEST_F(ReadTypedLineTest, EchoesAfterThePromptAndEndsOnTheNextRow) {
   rig.keys.Type("test\b\bxt.bas\x1b[B\r");
   EXPECT_EQ(rig.console.ReadTypedLine("Name > "), "text.bas");
-  EXPECT_EQ(rig.console.screen().RowBytes(21), Padded(std::string(11, ' ') + "Name > text.bas"));
+  EXPECT_EQ(RowBytes(rig.console.screen(), 21), Padded(std::string(11, ' ') + "Name > text.bas"));
   EXPECT_EQ(rig.console.screen().At(21, 25).attr, 0x70);
   EXPECT_EQ(rig.console.screen().row(), 22);
   EXPECT_EQ(rig.console.screen().col(), 1);
@@ -143,7 +146,7 @@ TEST_F(ReadTypedLineTest, EchoesAfterThePromptAndEndsOnTheNextRow) {
 TEST_F(ReadTypedLineTest, EnterAloneGivesTheEmptyText) {
   rig.keys.Type("\b\r");  // Backspace with nothing typed leaves the prompt alone
   EXPECT_EQ(rig.console.ReadTypedLine("> "), "");
-  EXPECT_EQ(rig.console.screen().RowBytes(21), Padded(std::string(11, ' ') + ">"));
+  EXPECT_EQ(RowBytes(rig.console.screen(), 21), Padded(std::string(11, ' ') + ">"));
 }
 
 TEST_F(ReadTypedLineTest, TakesAtMost255Characters) {
@@ -158,14 +161,14 @@ TEST_F(ReadTypedLineTest, BackspaceStepsBackOverAFoldedRow) {
   // take back G, F, E and, on the row above, D.
   rig.keys.Type("ABCDEFG\b\b\b\bZ\r");
   EXPECT_EQ(rig.console.ReadTypedLine("> "), "ABCZ");
-  EXPECT_EQ(rig.console.screen().RowBytes(5).substr(74), "> ABCZ");
-  EXPECT_EQ(rig.console.screen().RowBytes(6), Padded(""));
+  EXPECT_EQ(RowBytes(rig.console.screen(), 5).substr(74), "> ABCZ");
+  EXPECT_EQ(RowBytes(rig.console.screen(), 6), Padded(""));
 }
 
 TEST_F(ReadTypedLineTest, CtrlCWritesBreakAfterTheTypedText) {
   rig.keys.Type("AB\x03");
   EXPECT_THROW(rig.console.ReadTypedLine("> "), BreakRequest);
-  EXPECT_EQ(rig.console.screen().RowBytes(21), Padded(std::string(11, ' ') + "> AB*Break*"));
+  EXPECT_EQ(RowBytes(rig.console.screen(), 21), Padded(std::string(11, ' ') + "> AB*Break*"));
 }
 
 }  // namespace

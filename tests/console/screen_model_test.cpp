@@ -5,9 +5,11 @@
 #include <string>
 
 #include "console/condition.h"
-
+#include "support/screen_picture.h"
 namespace strata {
 namespace {
+
+using testing::RowBytes;
 
 std::string Padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
 
@@ -33,16 +35,16 @@ TEST_F(ScreenModelTest, EightyCharactersAndALineEndLeaveNoEmptyRow) {
   screen.EndLine();
   EXPECT_EQ(screen.row(), 6);
   EXPECT_EQ(screen.col(), 1);
-  EXPECT_EQ(screen.RowBytes(5), std::string(80, 'A'));
-  EXPECT_EQ(screen.RowBytes(6), Padded("row 6"));
+  EXPECT_EQ(RowBytes(screen, 5), std::string(80, 'A'));
+  EXPECT_EQ(RowBytes(screen, 6), Padded("row 6"));
 }
 
 TEST_F(ScreenModelTest, TheEightyFirstCharacterFoldsOntoTheNextRow) {
   screen.SetCursor(5, 1);
   screen.PutText(std::string(80, 'A') + "B");
-  EXPECT_EQ(screen.RowBytes(5), std::string(80, 'A'));
+  EXPECT_EQ(RowBytes(screen, 5), std::string(80, 'A'));
   EXPECT_EQ(screen.At(6, 1).ch, 'B');
-  EXPECT_EQ(screen.RowBytes(6), Padded("Bow 6"));
+  EXPECT_EQ(RowBytes(screen, 6), Padded("Bow 6"));
   EXPECT_EQ(screen.row(), 6);
   EXPECT_EQ(screen.col(), 2);
 }
@@ -55,11 +57,11 @@ TEST_F(ScreenModelTest, LineEndOnRowsTwentyFourAndTwentyFiveScrollsTheWindowOnly
     screen.EndLine();
     EXPECT_EQ(screen.row(), 24) << start_row;
     EXPECT_EQ(screen.col(), 1) << start_row;
-    EXPECT_EQ(screen.RowBytes(1), Padded("row 2")) << start_row;
-    EXPECT_EQ(screen.RowBytes(23), Padded("row 24")) << start_row;
-    EXPECT_EQ(screen.RowBytes(24), Padded("")) << start_row;
+    EXPECT_EQ(RowBytes(screen, 1), Padded("row 2")) << start_row;
+    EXPECT_EQ(RowBytes(screen, 23), Padded("row 24")) << start_row;
+    EXPECT_EQ(RowBytes(screen, 24), Padded("")) << start_row;
     EXPECT_EQ(screen.At(24, 80).attr, 0x1B) << "blank row in the current colour";
-    EXPECT_EQ(screen.RowBytes(25), Padded("row 25")) << start_row;
+    EXPECT_EQ(RowBytes(screen, 25), Padded("row 25")) << start_row;
     EXPECT_EQ(screen.At(25, 1).attr, 0x07);
   }
 }
@@ -69,9 +71,9 @@ TEST_F(ScreenModelTest, AFullRowTwentyFiveContinuesAtRowTwentyFour) {
   screen.PutText(std::string(80, 'S'));
   EXPECT_EQ(screen.row(), 25);
   screen.PutText("L");
-  EXPECT_EQ(screen.RowBytes(25), std::string(80, 'S'));
-  EXPECT_EQ(screen.RowBytes(24), Padded("L"));
-  EXPECT_EQ(screen.RowBytes(23), Padded("row 24"));
+  EXPECT_EQ(RowBytes(screen, 25), std::string(80, 'S'));
+  EXPECT_EQ(RowBytes(screen, 24), Padded("L"));
+  EXPECT_EQ(RowBytes(screen, 23), Padded("row 24"));
   EXPECT_EQ(screen.row(), 24);
   EXPECT_EQ(screen.col(), 2);
 }
@@ -80,10 +82,10 @@ TEST_F(ScreenModelTest, ClearWindowKeepsRowTwentyFive) {
   screen.SetColor(15, 4);
   screen.SetCursor(10, 10);
   screen.ClearWindow();
-  for (int row = 1; row <= 24; ++row) EXPECT_EQ(screen.RowBytes(row), Padded("")) << row;
+  for (int row = 1; row <= 24; ++row) EXPECT_EQ(RowBytes(screen, row), Padded("")) << row;
   EXPECT_EQ(screen.At(1, 1).attr, 0x4F);
   EXPECT_EQ(screen.At(24, 80).attr, 0x4F);
-  EXPECT_EQ(screen.RowBytes(25), Padded("row 25"));
+  EXPECT_EQ(RowBytes(screen, 25), Padded("row 25"));
   EXPECT_EQ(screen.At(25, 80).attr, 0x07);
   EXPECT_EQ(screen.row(), 1);
   EXPECT_EQ(screen.col(), 1);
@@ -115,19 +117,19 @@ TEST_F(ScreenModelTest, ControlBytesActInsteadOfDrawing) {
   screen.SetCursor(5, 5);
   screen.PutText("\a");
   EXPECT_EQ(screen.TakeBeeps(), 1);
-  EXPECT_EQ(screen.RowBytes(5), Padded("row 5"));
+  EXPECT_EQ(RowBytes(screen, 5), Padded("row 5"));
   EXPECT_EQ(screen.col(), 5);
 
   screen.PutText("A\rB\nC");
   EXPECT_EQ(screen.At(5, 5).ch, 'A');
-  EXPECT_EQ(screen.RowBytes(6), Padded("Bow 6"));
-  EXPECT_EQ(screen.RowBytes(7), Padded("Cow 7"));
+  EXPECT_EQ(RowBytes(screen, 6), Padded("Bow 6"));
+  EXPECT_EQ(RowBytes(screen, 7), Padded("Cow 7"));
 
   screen.SetCursor(10, 10);
   screen.PutText("\x1c\x1c\x1d\x1e\x1f\x1f");  // right, right, left, up, down, down
   EXPECT_EQ(screen.row(), 11);
   EXPECT_EQ(screen.col(), 11);
-  EXPECT_EQ(screen.RowBytes(10), Padded("row 10"));
+  EXPECT_EQ(RowBytes(screen, 10), Padded("row 10"));
 
   screen.PutText("\x0b");  // home
   EXPECT_EQ(screen.row(), 1);
@@ -145,11 +147,11 @@ TEST_F(ScreenModelTest, ControlBytesActInsteadOfDrawing) {
   // 0, 8, ESC and 127 are glyphs.
   screen.SetCursor(2, 1);
   screen.PutText(std::string("\0\b\x1b\x7f", 4));
-  EXPECT_EQ(screen.RowBytes(2), Padded(std::string("\0\b\x1b\x7f", 4) + "2"));
+  EXPECT_EQ(RowBytes(screen, 2), Padded(std::string("\0\b\x1b\x7f", 4) + "2"));
 
   screen.PutText("\x0c");  // clear window
-  EXPECT_EQ(screen.RowBytes(2), Padded(""));
-  EXPECT_EQ(screen.RowBytes(25), Padded("row 25"));
+  EXPECT_EQ(RowBytes(screen, 2), Padded(""));
+  EXPECT_EQ(RowBytes(screen, 25), Padded("row 25"));
   EXPECT_EQ(screen.row(), 1);
 }
 
@@ -206,9 +208,9 @@ TEST(ScreenModel, AttributesChangeWithoutTouchingTheCharacterOrCursor) {
 TEST_F(ScreenModelTest, PlainOutputScrollsTheWholeScreenAtTheBottom) {
   screen.SetCursor(25, 1);
   screen.PutPlain("\nDisk full");
-  EXPECT_EQ(screen.RowBytes(25), Padded("Disk full"));
-  EXPECT_EQ(screen.RowBytes(24), Padded("row 25"));
-  EXPECT_EQ(screen.RowBytes(1), Padded("row 2"));
+  EXPECT_EQ(RowBytes(screen, 25), Padded("Disk full"));
+  EXPECT_EQ(RowBytes(screen, 24), Padded("row 25"));
+  EXPECT_EQ(RowBytes(screen, 1), Padded("row 2"));
 }
 
 TEST_F(ScreenModelTest, ALongListingScrollsEveryRowAndNothingElse) {

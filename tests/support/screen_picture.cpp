@@ -46,6 +46,14 @@ std::string StreamToUtf8(std::string_view bytes) {
   return out;
 }
 
+std::string RowBytes(const ScreenModel& screen, int row) {
+  std::string bytes(ScreenModel::kCols, ' ');
+  for (int col = 1; col <= ScreenModel::kCols; ++col) {
+    bytes[col - 1] = static_cast<char>(screen.At(row, col).ch);
+  }
+  return bytes;
+}
+
 std::string RowText(const ScreenModel& screen, int row, int first, int last) {
   std::string bytes;
   for (int col = first; col <= last; ++col) bytes += static_cast<char>(screen.At(row, col).ch);

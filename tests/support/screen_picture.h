@@ -40,6 +40,8 @@ inline std::string Times(int n, std::string_view unit) {
 /// The characters of columns first to last (1-80) of a row (1-25) as UTF-8,
 /// trailing blanks kept.
 std::string RowText(const ScreenModel& screen, int row, int first = 1, int last = 80);
+/// The character bytes of one row, all 80 of them, untranslated.
+std::string RowBytes(const ScreenModel& screen, int row);
 
 /// All 25 rows, each followed by '\n'.
 std::string ScreenText(const ScreenModel& screen);

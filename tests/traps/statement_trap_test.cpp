@@ -126,7 +126,7 @@ TEST(StatementTrapLayoutTest, PrinterFailingInsideALineLosesWhatWaitedForIt) {
   run.LayOne("IF X THEN");
   EXPECT_EQ(run.LeadLine(), "║    ║    ");
   EXPECT_EQ(run.program.structure.OldLeadLine, run.program.structure.LeadLine);
-  const std::string row = Cp437ToUtf8(run.rig.console.screen().RowBytes(5));
+  const std::string row = Cp437ToUtf8(RowBytes(run.rig.console.screen(), 5));
   EXPECT_TRUE(row.starts_with("║    ╔═══>IF X THEN")) << row;  // the screen got it
 
   // The printer is back: the next lines are printed in full, the first of

@@ -226,28 +226,28 @@ TEST_F(ScreenModelTest, ALongListingScrollsEveryRowAndNothingElse) {
   for (int row = 1; row <= 24; ++row) {
     const int line = 37 + row;
     SCOPED_TRACE(row);
-    EXPECT_EQ(screen.RowBytes(row), Padded("line " + std::to_string(line)));
+    EXPECT_EQ(RowBytes(screen, row), Padded("line " + std::to_string(line)));
     EXPECT_EQ(screen.ReadAttribute(row, 1), 0x10 + line % 16);
     EXPECT_EQ(screen.ReadAttribute(row, 80), 0x10 + line % 16);
   }
-  EXPECT_EQ(screen.RowBytes(25), Padded("row 25"));
+  EXPECT_EQ(RowBytes(screen, 25), Padded("row 25"));
   EXPECT_EQ(screen.ReadAttribute(25, 1), 0x07);
   EXPECT_EQ(screen.TakeScrolls(), 24);
 
   // The fatal report's plain output then scrolls all 25 rows in order.
   screen.SetCursor(25, 1);
   screen.PutPlain("\nDisk full");
-  EXPECT_EQ(screen.RowBytes(1), Padded("line 39"));
-  EXPECT_EQ(screen.RowBytes(23), Padded("line 61"));
-  EXPECT_EQ(screen.RowBytes(24), Padded("row 25"));
-  EXPECT_EQ(screen.RowBytes(25), Padded("Disk full"));
+  EXPECT_EQ(RowBytes(screen, 1), Padded("line 39"));
+  EXPECT_EQ(RowBytes(screen, 23), Padded("line 61"));
+  EXPECT_EQ(RowBytes(screen, 24), Padded("row 25"));
+  EXPECT_EQ(RowBytes(screen, 25), Padded("Disk full"));
   // And the window scrolls on from there.
   screen.SetCursor(24, 1);
   screen.EndLine();
-  EXPECT_EQ(screen.RowBytes(1), Padded("line 40"));
-  EXPECT_EQ(screen.RowBytes(23), Padded("row 25"));
-  EXPECT_EQ(screen.RowBytes(24), Padded(""));
-  EXPECT_EQ(screen.RowBytes(25), Padded("Disk full"));
+  EXPECT_EQ(RowBytes(screen, 1), Padded("line 40"));
+  EXPECT_EQ(RowBytes(screen, 23), Padded("row 25"));
+  EXPECT_EQ(RowBytes(screen, 24), Padded(""));
+  EXPECT_EQ(RowBytes(screen, 25), Padded("Disk full"));
 }
 
 }  // namespace

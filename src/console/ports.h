@@ -54,11 +54,16 @@ class Clock {
 };
 
 /// Where printer bytes go. Send raises one of the printer conditions when
-/// the destination cannot take them; bytes sent before stay sent.
+/// the destination cannot take them, or keeps it for EndJob (the host's
+/// printer gives up for the rest of the run); bytes sent before stay sent.
 class PrinterPort {
  public:
   virtual ~PrinterPort() = default;
   virtual void Send(std::string_view bytes) = 0;
+  /// The run is over: what it printed is one finished job (a print command
+  /// has taken its input and ended). Raises the printer condition of a
+  /// failure in the run, or of a job that did not finish well.
+  virtual void EndJob() {}
 };
 
 /// One file open for reading on the host.

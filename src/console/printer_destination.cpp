@@ -39,6 +39,36 @@ Condition WriteConditionOf(int error_number) {
   }
 }
 
+/// Whether SIGPIPE was ignored when the program started; known once the
+/// printer has ignored it itself.
+bool g_sigpipe_ignored_at_start = false;
+
+/// A printer that goes away must give a printer condition, not end the
+/// program: from the first use of any destination SIGPIPE is ignored, and a
+/// write to a pipe without a reader fails with EPIPE.
+void IgnoreSigpipe() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction before {};
+  ::sigaction(SIGPIPE, &ignore, &before);
+  g_sigpipe_ignored_at_start = before.sa_handler == SIG_IGN;
+}
+
+/// The condition of a print command that ended with this status, nothing
+/// for a clean end. The shell's 126 and 127 mean it could not be run.
+std::optional<Condition> CommandConditionOf(int status) {
+  if (WIFEXITED(status)) {
+    const int code = WEXITSTATUS(status);
+    if (code == 0) return std::nullopt;
+    if (code == 126 || code == 127) return Condition::kDeviceUnavailable;
+  }
+  return Condition::kDeviceFault;
+}
+
 }  // namespace
 
 std::optional<std::string> PrinterSetting() {
@@ -54,9 +84,13 @@ PrinterDestination::PrinterDestination(std::optional<std::string> setting, int t
 PrinterDestination::~PrinterDestination() { Close(); }
 
 void PrinterDestination::Send(std::string_view bytes) {
-  if (broken_) Raise(*broken_);
+  // Given up for the rest of the run: nothing more is sent, the listing
+  // goes on with its pages as if printed, and the end of the run raises the
+  // failure.
+  if (failed_) return;
   if (fd_ < 0) Open();
   if (command_ > 0) CheckCommand();
+  if (failed_) return;
   // The destination is written without waiting; while it takes nothing the
   // program waits for room, until the deadline, which every byte taken
   // moves on.
@@ -66,29 +100,50 @@ void PrinterDestination::Send(std::string_view bytes) {
     if (written < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        AwaitRoom(deadline);
-        continue;
+        if (AwaitRoom(deadline)) continue;
+        return GiveUp(Condition::kDeviceTimeout);
       }
-      if (errno == EPIPE) broken_ = Condition::kDeviceFault;
-      Raise(WriteConditionOf(errno));
+      return GiveUp(WriteConditionOf(errno));
     }
-    if (written == 0) Raise(Condition::kDeviceFault);
+    if (written == 0) return GiveUp(Condition::kDeviceFault);
     bytes.remove_prefix(static_cast<std::size_t>(written));
     deadline = NowMs() + timeout_ms_;
   }
 }
 
-void PrinterDestination::AwaitRoom(int64_t deadline_ms) {
+void PrinterDestination::EndJob() {
+  const std::optional<Condition> job = Close();
+  // A command the shell could not run is "not there", also when a write
+  // found its input closed first.
+  const std::optional<Condition> failure =
+      job == Condition::kDeviceUnavailable ? job : failed_ ? failed_ : job;
+  // The next run starts afresh with the destination.
+  failed_.reset();
+  if (failure) Raise(*failure);
+}
+
+void PrinterDestination::GiveUp(Condition condition) {
+  failed_ = condition;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  // A command that is still there gets no more input and is asked to end;
+  // the end of the run collects it.
+  if (command_ > 0) ::kill(-command_, SIGTERM);
+}
+
+bool PrinterDestination::AwaitRoom(int64_t deadline_ms) {
   const int64_t left = deadline_ms - NowMs();
-  if (left <= 0) Raise(Condition::kDeviceTimeout);
+  if (left <= 0) return false;
   pollfd ready{fd_, POLLOUT, 0};
   const int result = ::poll(&ready, 1, static_cast<int>(std::min<int64_t>(left, 10)));
   // A device whose driver cannot be waited on says it is ready at once:
   // rest a moment before trying it again.
   if (result != 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return true;
 }
 
 void PrinterDestination::Open() {
+  IgnoreSigpipe();
   if (!setting_.empty() && setting_[0] == '|') {
     StartCommand(setting_.substr(1));
   } else {
@@ -100,15 +155,12 @@ void PrinterDestination::OpenFile(const std::string& path) {
   // Without waiting: a device or named pipe that nobody takes bytes from is
   // "not there" at once rather than holding the program up.
   fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd_ < 0) Raise(Condition::kDeviceUnavailable);
+  if (fd_ < 0) GiveUp(Condition::kDeviceUnavailable);  // fd_ stays -1
 }
 
 void PrinterDestination::StartCommand(const std::string& command) {
-  // A print command that has gone away must give a printer condition, not
-  // end the program with SIGPIPE: a write to it then fails with EPIPE.
-  ::signal(SIGPIPE, SIG_IGN);
   int pipe_ends[2];
-  if (::pipe2(pipe_ends, O_CLOEXEC) != 0) Raise(Condition::kDeviceUnavailable);
+  if (::pipe2(pipe_ends, O_CLOEXEC) != 0) return GiveUp(Condition::kDeviceUnavailable);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -117,13 +169,20 @@ void PrinterDestination::StartCommand(const std::string& command) {
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
+  // The command gets SIGPIPE as the program got it (the program ignores it
+  // only for its own writes); every other signal the program ignored when
+  // it started stays ignored, handled ones are reset by the exec. In a
+  // process group of its own, the whole command can be ended at once.
+  short flags = POSIX_SPAWN_SETPGROUP;
   sigset_t defaults;
   sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGQUIT);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  if (!g_sigpipe_ignored_at_start) {
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    flags |= POSIX_SPAWN_SETSIGDEF;
+  }
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, flags);
 
   std::string shell = "/bin/sh";
   std::string flag = "-c";
@@ -136,34 +195,55 @@ void PrinterDestination::StartCommand(const std::string& command) {
   ::close(pipe_ends[0]);
   if (spawned != 0) {
     ::close(pipe_ends[1]);
-    Raise(Condition::kDeviceUnavailable);
+    return GiveUp(Condition::kDeviceUnavailable);
   }
   fd_ = pipe_ends[1];
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
   command_ = child;
+  command_status_.reset();
 }
 
 void PrinterDestination::CheckCommand() {
   int status = 0;
   if (::waitpid(command_, &status, WNOHANG) != command_) return;
-  // The command ended before the printer was closed: what is sent now
-  // cannot reach it. The shell's 126 and 127 mean it could not be run.
+  // The command ended before its input was closed: what is sent now cannot
+  // reach it, whatever its status.
   command_ = -1;
-  const bool not_run =
-      WIFEXITED(status) && (WEXITSTATUS(status) == 126 || WEXITSTATUS(status) == 127);
-  broken_ = not_run ? Condition::kDeviceUnavailable : Condition::kDeviceFault;
-  Raise(*broken_);
+  command_status_ = status;
+  GiveUp(CommandConditionOf(status).value_or(Condition::kDeviceFault));
 }
 
-void PrinterDestination::Close() {
-  if (fd_ >= 0) ::close(fd_);
+std::optional<Condition> PrinterDestination::Close() {
+  std::optional<Condition> result;
+  if (fd_ >= 0 && ::close(fd_) != 0 && errno != EINTR) result = WriteConditionOf(errno);
   fd_ = -1;
   if (command_ > 0) {
+    // The command has its end of input: it finishes the job and ends, within
+    // the time any printer is given.
+    const int64_t deadline = NowMs() + timeout_ms_;
     int status = 0;
-    while (::waitpid(command_, &status, 0) < 0 && errno == EINTR) {
+    pid_t ended = 0;
+    for (;;) {
+      ended = ::waitpid(command_, &status, WNOHANG);
+      if (ended == command_ || (ended < 0 && errno != EINTR) || NowMs() >= deadline) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (ended == command_) {
+      command_status_ = status;
+    } else if (ended == 0) {
+      // Not ended in time: the job is abandoned and the command ended.
+      ::kill(-command_, SIGKILL);
+      while (::waitpid(command_, &status, 0) < 0 && errno == EINTR) {
+      }
+      if (!result) result = Condition::kDeviceTimeout;
     }
     command_ = -1;
   }
+  if (command_status_) {
+    if (!result) result = CommandConditionOf(*command_status_);
+    command_status_.reset();
+  }
+  return result;
 }
 
 }  // namespace strata

@@ -2,16 +2,28 @@
 // Where the printer's bytes go on the host, chosen by the environment
 // variable STRATA_PRINTER:
 //   a path (a file, or a device such as /dev/usb/lp0): opened for appending
-//     at the first use, created when missing;
+//     at the first byte of a run, closed at the end of the run, created
+//     when missing;
 //   "|command" (for example "|lp -o raw"): the command is started through
-//     /bin/sh at the first use and receives the bytes on its standard input
-//     (its own output is discarded, so it cannot disturb the screen);
+//     /bin/sh at the first byte of a run and receives the bytes on its
+//     standard input (its own output is discarded, so it cannot disturb the
+//     screen); at the end of the run its input is closed and it is waited
+//     for, so each run is one job;
 //   unset or empty: the file LPT1.PRN in the working directory.
 // The bytes arrive unchanged and in order. A destination that cannot be
 // opened raises "Device unavailable"; one that stops taking bytes raises
 // "Device fault", "Device I/O error" or, when it has taken nothing for a
 // while (a printer that is not ready, a command that does not read),
 // "Device timeout". The program never waits on it for longer than that.
+//
+// A failure does not stop the run: the printer is given up for the rest of
+// it (the bytes are dropped at once, so a printer that is not ready costs
+// one timeout, not one per line), and the end of the run (EndJob) raises
+// the first failure. A command that ends with a status other than 0 or by
+// a signal is "Device fault" (126 and 127, the shell's "cannot run", are
+// "Device unavailable"), one that does not end in time "Device timeout".
+// A printer that goes away (a pipe whose reader ended) never ends the
+// program with SIGPIPE.
 
 #include <sys/types.h>
 
@@ -20,8 +32,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/ports.h"
 #include "console/condition.h"
+#include "console/ports.h"
 
 namespace strata {
 
@@ -33,35 +45,47 @@ class PrinterDestination : public PrinterPort {
   /// The file used when no destination is set.
   static constexpr const char* kDefaultFile = "LPT1.PRN";
 
-  /// How long a destination may take no byte before it counts as not ready.
+  /// How long a destination may take no byte, and a print command take to
+  /// end after its input closed, before it counts as not ready.
   static constexpr int kTimeoutMs = 10000;
 
   explicit PrinterDestination(std::optional<std::string> setting, int timeout_ms = kTimeoutMs);
-  /// Closes the destination; a print command is given the end of its input
-  /// and waited for, so the job is complete when the program ends.
+  /// Ends a job still open (as EndJob, without raising).
   ~PrinterDestination() override;
   PrinterDestination(const PrinterDestination&) = delete;
   PrinterDestination& operator=(const PrinterDestination&) = delete;
 
+  /// Never raises: a failure gives the printer up for the run (EndJob).
   void Send(std::string_view bytes) override;
+  /// The first failure of the run so far.
+  std::optional<Condition> failure() const { return failed_; }
+  /// Closes the destination and waits for a print command to end, at most
+  /// the timeout; raises the run's first failure, else the job's own.
+  void EndJob() override;
 
  private:
   void Open();
   void OpenFile(const std::string& path);
   void StartCommand(const std::string& command);
-  /// Raises when the print command has already ended.
+  /// Notes the first failure of the run and gives the destination up.
+  void GiveUp(Condition condition);
+  /// Gives up when the print command has already ended.
   void CheckCommand();
-  void Close();
-  /// Waits until the destination takes bytes again; raises "Device timeout"
-  /// at the deadline.
-  void AwaitRoom(int64_t deadline_ms);
+  /// Closes the descriptor and ends the command: the condition of a job
+  /// that did not finish well, or nothing.
+  std::optional<Condition> Close();
+  /// Waits a moment for the destination to take bytes again; false at the
+  /// deadline.
+  bool AwaitRoom(int64_t deadline_ms);
 
   std::string setting_;
   int timeout_ms_;
   int fd_ = -1;
   pid_t command_ = -1;
-  // Set once a print command has ended early: every later send fails so.
-  std::optional<Condition> broken_;
+  // The command's exit status, once it has been reaped before the close.
+  std::optional<int> command_status_;
+  // The first failure of this run: every later byte is dropped.
+  std::optional<Condition> failed_;
 };
 
 }  // namespace strata

@@ -41,8 +41,6 @@ constexpr char kGiveBack[] =
 // Automatic wrap off (the model wraps), cursor hidden.
 constexpr char kTakeOver[] = "\x1b[?7l\x1b[?25l";
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-
 void WriteAll(int fd, const char* bytes, std::size_t length) {
   while (length > 0) {
     ssize_t written = ::write(fd, bytes, length);
@@ -90,6 +88,43 @@ void InstallHandler(int signal_number, void (*handler)(int)) {
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   ::sigaction(signal_number, &action, nullptr);
+}
+
+/// The signals the session handles. One that was ignored when the session
+/// began stays ignored, as a Unix program should (under nohup a hang-up
+/// does not end it); the others get their handler, and the disposition
+/// they had is given back at the end.
+struct HandledSignal {
+  int number;
+  void (*handler)(int);
+  bool ignored_at_start = false;
+};
+
+void OnStop(int);
+void OnContinue(int);
+
+HandledSignal g_handled[] = {
+    {SIGTERM, OnEndingSignal}, {SIGHUP, OnEndingSignal}, {SIGINT, OnEndingSignal},
+    {SIGQUIT, OnEndingSignal}, {SIGWINCH, OnResize},     {SIGTSTP, OnStop},
+    {SIGCONT, OnContinue},
+};
+
+bool IgnoredNow(int signal_number) {
+  struct sigaction current {};
+  ::sigaction(signal_number, nullptr, &current);
+  return current.sa_handler == SIG_IGN;
+}
+
+/// Continued after a stop the program could not see (SIGSTOP from outside)
+/// or after its own: whoever had the terminal meanwhile may have left it in
+/// other modes, so raw mode is taken again and the screen painted anew.
+void OnContinue(int) {
+  const int saved_errno = errno;
+  if (g_session.active.load()) {
+    TakeOver();
+    g_session.repaint.store(true);
+  }
+  errno = saved_errno;
 }
 
 void OnStop(int) {
@@ -156,9 +191,10 @@ TerminalSession::TerminalSession(int in_fd, int out_fd, void (*on_abrupt_end)())
   raw.c_cc[VTIME] = 0;
   g_session.raw = raw;
 
-  for (int signal_number : kEndingSignals) InstallHandler(signal_number, OnEndingSignal);
-  InstallHandler(SIGWINCH, OnResize);
-  InstallHandler(SIGTSTP, OnStop);
+  for (HandledSignal& handled : g_handled) {
+    handled.ignored_at_start = IgnoredNow(handled.number);
+    if (!handled.ignored_at_start) InstallHandler(handled.number, handled.handler);
+  }
   static bool registered = false;
   if (!registered) {
     registered = true;
@@ -172,9 +208,9 @@ TerminalSession::TerminalSession(int in_fd, int out_fd, void (*on_abrupt_end)())
 
 TerminalSession::~TerminalSession() {
   Restore();
-  for (int signal_number : kEndingSignals) InstallHandler(signal_number, SIG_DFL);
-  InstallHandler(SIGWINCH, SIG_DFL);
-  InstallHandler(SIGTSTP, SIG_DFL);
+  for (const HandledSignal& handled : g_handled) {
+    if (!handled.ignored_at_start) InstallHandler(handled.number, SIG_DFL);
+  }
 }
 
 void TerminalSession::Restore() { RestoreOnce(TCSADRAIN); }

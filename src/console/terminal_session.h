@@ -7,7 +7,9 @@
 // modes are restored, the cursor shown, the scrolling region and the
 // colours reset; what the screen shows stays. A change of the window's
 // size is noted for a repaint, and a stop (SIGTSTP) gives the terminal back
-// until the program continues.
+// until the program continues. Whenever it continues (SIGCONT, also after
+// a SIGSTOP it could not see) it takes raw mode again and repaints. A
+// signal that was ignored when the session began stays ignored.
 
 #include <string>
 

@@ -102,6 +102,9 @@ bool ReadSource(Program& program) {
     program.intake.CommentLineFlag = 0;
     if (!TakeKeys(program)) {
       console.CloseAll();
+      // What was printed so far is the run's job, finished here.
+      program.where = Whereabouts{"ending the print job", 0};
+      console.EndPrintJob();
       return false;
     }
     SplitStatements(program, line);
@@ -147,8 +150,13 @@ std::optional<Condition> FinishRun(Program& program) {
     program.where = Whereabouts{"ending the run", 0};
   }
   if (modes.PrinterFlag == 1 && modes.CleanFlag == 0) console.PrinterLine(kFormFeed);
-  // The printout is complete before the closing message.
-  console.FlushPrinter();
+  // The printout is complete before the closing message: the run's printing
+  // is one job, finished here. A printer that failed during the run, or a
+  // print command that did not finish well, ends the program here with the
+  // error report.
+  program.where = Whereabouts{"ending the print job", 0};
+  console.EndPrintJob();
+  program.where = Whereabouts{"ending the run", 0};
 
   for (int i = 0; i < 3; ++i) console.PutLine("");
   console.SetColor(kNoticeColor);

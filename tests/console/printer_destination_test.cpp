@@ -38,6 +38,13 @@ std::optional<Condition> RaisedBy(Action action) {
   return std::nullopt;
 }
 
+/// Sends the bytes (a send never raises: the destination gives up for the
+/// run instead) and returns the failure of the run so far.
+std::optional<Condition> FailureAfter(PrinterDestination& printer, std::string_view bytes) {
+  EXPECT_NO_THROW(printer.Send(bytes));
+  return printer.failure();
+}
+
 class PrinterDestinationTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -48,13 +55,12 @@ class PrinterDestinationTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  /// Sends a line again and again until the destination refuses one (a
+  /// Sends a line again and again until the destination gives up (a
   /// command that ended is noticed a moment later); nothing after 5 s.
   std::optional<Condition> SendUntilRefused(PrinterDestination& printer) {
     for (int attempt = 0; attempt < 500; ++attempt) {
-      if (auto condition = RaisedBy([&] { printer.Send(std::string(1000, 'x') + "\r\n"); })) {
-        return condition;
-      }
+      printer.Send(std::string(1000, 'x') + "\r\n");
+      if (auto condition = printer.failure()) return condition;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return std::nullopt;
@@ -127,24 +133,106 @@ TEST_F(PrinterDestinationTest, CommandReceivesTheBytesOnItsInput) {
                                         14));
 }
 
-TEST_F(PrinterDestinationTest, UnopenableDestinationIsUnavailable) {
+TEST_F(PrinterDestinationTest, UnopenableDestinationIsGivenUpForTheRunAndTriedAgainInTheNext) {
   PrinterDestination printer((dir / "no such directory" / "printer").string());
-  EXPECT_EQ(RaisedBy([&] { printer.Send("x"); }), Condition::kDeviceUnavailable);
-  // It is tried again at the next use.
-  EXPECT_EQ(RaisedBy([&] { printer.Send("x"); }), Condition::kDeviceUnavailable);
+  for (int run = 1; run <= 2; ++run) {
+    EXPECT_EQ(FailureAfter(printer, "x"), Condition::kDeviceUnavailable) << run;
+    // Given up: the rest of the run's bytes are dropped at once...
+    EXPECT_NO_THROW(printer.Send("y")) << run;
+    EXPECT_NO_THROW(printer.Send("\f\r\n")) << run;
+    // ... and the end of the run reports the failure once.
+    EXPECT_EQ(RaisedBy([&] { printer.EndJob(); }), Condition::kDeviceUnavailable) << run;
+  }
+  EXPECT_EQ(RaisedBy([&] { printer.EndJob(); }), std::nullopt);
 }
 
 TEST_F(PrinterDestinationTest, FullDeviceIsAFault) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   PrinterDestination printer("/dev/full");
-  EXPECT_EQ(RaisedBy([&] { printer.Send("x"); }), Condition::kDeviceFault);
+  EXPECT_EQ(FailureAfter(printer, "x"), Condition::kDeviceFault);
 }
 
 TEST_F(PrinterDestinationTest, CommandThatEndsEarlyIsAFaultAndDoesNotKillTheProgram) {
   PrinterDestination printer("|exit 3");
   EXPECT_EQ(SendUntilRefused(printer), Condition::kDeviceFault);
-  // Later sends fail the same way rather than vanish unnoticed.
-  EXPECT_EQ(RaisedBy([&] { printer.Send("x"); }), Condition::kDeviceFault);
+  // Later sends are dropped, and the end of the run says what happened
+  // rather than let the bytes vanish unnoticed.
+  EXPECT_NO_THROW(printer.Send("x"));
+  EXPECT_EQ(RaisedBy([&] { printer.EndJob(); }), Condition::kDeviceFault);
+}
+
+TEST_F(PrinterDestinationTest, APrintCommandsEndIsCheckedAtTheEndOfTheRun) {
+  struct Case {
+    std::string command;
+    std::optional<Condition> at_end;
+  };
+  const std::string out = (dir / "job.out").string();
+  const Case cases[] = {
+      {"|cat > '" + out + "'", std::nullopt},
+      {"|sh -c \"exit 1\"", Condition::kDeviceFault},
+      {"|cat >/dev/null; exit 1", Condition::kDeviceFault},
+      {"|cat >/dev/null; kill -9 $$", Condition::kDeviceFault},
+      {"|strata-no-such-print-command-xyz", Condition::kDeviceUnavailable},
+      // Never ends: given up after the time allowed, and ended.
+      {"|cat >/dev/null; sleep 30", Condition::kDeviceTimeout},
+  };
+  for (const Case& c : cases) {
+    PrinterDestination printer(c.command, 300);
+    // A command that could not run may already refuse this.
+    printer.Send("line\r\n");
+    EXPECT_EQ(RaisedBy([&] { printer.EndJob(); }), c.at_end) << c.command;
+  }
+  EXPECT_EQ(ReadFile(out), "line\r\n");
+}
+
+TEST_F(PrinterDestinationTest, EachRunIsOneJobOfThePrintCommand) {
+  const fs::path out = dir / "jobs.out";
+  PrinterDestination printer("|(echo START; cat; echo END) >> '" + out.string() + "'");
+  printer.Send("one\n");
+  printer.EndJob();
+  // The first job is complete before the second begins.
+  EXPECT_EQ(ReadFile(out), "START\none\nEND\n");
+  printer.Send("two\n");
+  printer.Send("three\n");
+  printer.EndJob();
+  EXPECT_EQ(ReadFile(out), "START\none\nEND\nSTART\ntwo\nthree\nEND\n");
+  // A run that printed nothing starts no job.
+  printer.EndJob();
+  EXPECT_EQ(ReadFile(out), "START\none\nEND\nSTART\ntwo\nthree\nEND\n");
+}
+
+TEST_F(PrinterDestinationTest, APipeWhoseReaderWentAwayIsAFaultNotTheEndOfTheProgram) {
+  // Without SIGPIPE ignored this test program itself would end here.
+  const fs::path pipe = dir / "lp";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  PrinterDestination printer(pipe.string(), 200);
+  printer.Send("first\r\n");
+  ::close(reader);
+  EXPECT_EQ(FailureAfter(printer, "second\r\n"), Condition::kDeviceFault);
+  EXPECT_EQ(RaisedBy([&] { printer.EndJob(); }), Condition::kDeviceFault);
+}
+
+TEST_F(PrinterDestinationTest, APrinterThatTimedOutIsNotWaitedForAgainInTheRun) {
+  const fs::path pipe = dir / "lp";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  PrinterDestination printer(pipe.string(), 200);
+  EXPECT_EQ(FailureAfter(printer, std::string(1 << 20, 'x')), Condition::kDeviceTimeout);
+  // Nothing more goes to the pipe: what it holds is what it took before.
+  std::size_t taken = 0;
+  char buffer[65536];
+  for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) taken += static_cast<std::size_t>(n);
+  for (int line = 0; line < 100; ++line) {
+    EXPECT_NO_THROW(printer.Send(std::string(100, 'y')));
+  }
+  EXPECT_LE(::read(reader, buffer, sizeof buffer), 0);
+  EXPECT_GT(taken, 0u);
+  EXPECT_LT(taken, std::size_t{1} << 20);
+  EXPECT_EQ(RaisedBy([&] { printer.EndJob(); }), Condition::kDeviceTimeout);
+  ::close(reader);
 }
 
 TEST_F(PrinterDestinationTest, PrinterThatIsNotThereOrTakesNothingNeverHoldsTheProgramUp) {
@@ -154,7 +242,7 @@ TEST_F(PrinterDestinationTest, PrinterThatIsNotThereOrTakesNothingNeverHoldsTheP
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   {
     PrinterDestination printer(pipe.string(), 200);
-    EXPECT_EQ(RaisedBy([&] { printer.Send("x"); }), Condition::kDeviceUnavailable);
+    EXPECT_EQ(FailureAfter(printer, "x"), Condition::kDeviceUnavailable);
   }
   // One that is read by nobody in the end fills up: a timeout, once the
   // printer has taken nothing for the time allowed.
@@ -162,18 +250,21 @@ TEST_F(PrinterDestinationTest, PrinterThatIsNotThereOrTakesNothingNeverHoldsTheP
   ASSERT_GE(reader, 0);
   {
     PrinterDestination printer(pipe.string(), 200);
-    EXPECT_EQ(RaisedBy([&] { printer.Send(std::string(1 << 20, 'x')); }),
+    EXPECT_EQ(FailureAfter(printer, std::string(1 << 20, 'x')),
               Condition::kDeviceTimeout);
   }
   ::close(reader);
   // A print command that never reads its input is the same.
   PrinterDestination printer("|sleep 1", 200);
-  EXPECT_EQ(RaisedBy([&] { printer.Send(std::string(1 << 20, 'x')); }), Condition::kDeviceTimeout);
+  EXPECT_EQ(FailureAfter(printer, std::string(1 << 20, 'x')), Condition::kDeviceTimeout);
 }
 
 TEST_F(PrinterDestinationTest, CommandThatCannotRunIsUnavailable) {
   PrinterDestination printer("|strata-no-such-print-command-xyz");
-  EXPECT_EQ(SendUntilRefused(printer), Condition::kDeviceUnavailable);
+  // A write may find the input closed before the shell's status is known:
+  // the end of the run says which it was.
+  EXPECT_TRUE(SendUntilRefused(printer).has_value());
+  EXPECT_EQ(RaisedBy([&] { printer.EndJob(); }), Condition::kDeviceUnavailable);
 }
 
 }  // namespace

@@ -79,6 +79,7 @@ PtyTerminal::PtyTerminal(Options options) : screen_(options.rows, options.cols) 
     ApplyEnv(options.env);
     ::signal(SIGPIPE, SIG_DFL);
     ::signal(SIGINT, SIG_DFL);
+    for (int signal_number : options.ignored_signals) ::signal(signal_number, SIG_IGN);
     char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
     ::execv(binary.c_str(), argv);
     ::_exit(127);
@@ -215,6 +216,8 @@ termios PtyTerminal::CurrentModes() const {
   ::tcgetattr(master_, &modes);
   return modes;
 }
+
+void PtyTerminal::SetModes(const termios& modes) { ::tcsetattr(master_, TCSANOW, &modes); }
 
 CapturedRun RunWithoutTerminal(const std::string& binary_in, std::string_view stdin_bytes,
                                int timeout_ms) {

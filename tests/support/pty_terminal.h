@@ -35,6 +35,8 @@ class PtyTerminal {
     std::vector<std::string> env;
     /// The program; empty: the strata binary of this build.
     std::string binary;
+    /// Signals the program finds ignored when it starts (as under nohup).
+    std::vector<int> ignored_signals;
   };
 
   /// Starts the program. A program that cannot be started exits with 127.
@@ -75,6 +77,9 @@ class PtyTerminal {
   /// The terminal modes the program started with and those it has now.
   const termios& initial_modes() const { return initial_modes_; }
   termios CurrentModes() const;
+  /// Sets the terminal's modes from outside, as a shell does for a job it
+  /// continues.
+  void SetModes(const termios& modes);
   bool running() const { return !status_.has_value(); }
   pid_t pid() const { return pid_; }
 

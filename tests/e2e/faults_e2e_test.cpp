@@ -1,0 +1,198 @@
+// The real program in a pseudo-terminal meeting printers that fail or go
+// away and signals from outside: it never dies of SIGPIPE, never reports a
+// failed print job as printed, gives a failed printer up once, keeps a
+// signal that was ignored when it started ignored, and takes the terminal
+// back after a stop it could not see.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "support/pty_terminal.h"
+
+namespace strata::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kDown = "\x1b[B";
+
+class FaultsEndToEnd : public ::testing::Test {
+ protected:
+  FaultsEndToEnd() {
+    std::string pattern = (fs::temp_directory_path() / "strata-faults-XXXXXX").string();
+    dir_ = ::mkdtemp(pattern.data());
+    // Three hundred lines: several pages of listing.
+    std::ofstream source(dir_ / "LONG.BAS", std::ios::binary);
+    for (int i = 0; i < 300; ++i) source << "PRINT " << i << "\r\n";
+  }
+  ~FaultsEndToEnd() override { fs::remove_all(dir_); }
+
+  PtyTerminal::Options WithPrinter(const std::string& printer) const {
+    PtyTerminal::Options options;
+    options.working_dir = dir_.string();
+    options.env = {"STRATA_PRINTER=" + printer};
+    return options;
+  }
+
+  /// Starts the print job over LONG.BAS from the menu.
+  static void StartPrintJob(PtyTerminal& term) {
+    ASSERT_TRUE(term.WaitForText("Exit The Program"));
+    term.Type(kDown + "\r");
+    ASSERT_TRUE(term.WaitForTextAt(21, 15, "Enter Source Filename > "));
+    term.Type("LONG\r");
+  }
+
+  /// The print job ends with the error report naming the condition, not
+  /// with the closing screen; a key then ends the program with status 255.
+  static void ExpectReport(PtyTerminal& term, const std::string& condition) {
+    ASSERT_TRUE(term.WaitForText("Hit any key to return to system", 30000)) << condition;
+    EXPECT_TRUE(term.WaitForText(condition + " while ending the print job", 100))
+        << condition << "\n" << term.screen().RowText(23) << "\n" << term.screen().RowText(24);
+    EXPECT_FALSE(term.WaitForText("PRESS ANY KEY TO CONTINUE!", 10)) << condition;
+    // Keys typed during the report's first second are thrown away.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    term.Type("x");
+    EXPECT_EQ(term.WaitForExit(), 255) << condition;
+    const termios modes = term.CurrentModes();
+    EXPECT_TRUE(modes.c_lflag & ICANON) << "terminal left in raw mode";
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(FaultsEndToEnd, APrinterPipeWhoseReaderEndsIsADeviceFaultNotSigpipe) {
+  const fs::path pipe = dir_ / "lp";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // The printer reads the first bytes and goes away.
+  std::thread reader([&] {
+    const int fd = ::open(pipe.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    char buffer[64];
+    ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+  });
+  PtyTerminal term(WithPrinter(pipe.string()));
+  StartPrintJob(term);
+  ExpectReport(term, "Device fault");
+  reader.join();
+}
+
+TEST_F(FaultsEndToEnd, APrintCommandThatFailsIsReportedNotShownAsPrinted) {
+  for (const std::string command :
+       {"|sh -c \"exit 1\"", "|cat >/dev/null; exit 1", "|strata-no-such-print-command-xyz"}) {
+    SCOPED_TRACE(command);
+    PtyTerminal term(WithPrinter(command));
+    StartPrintJob(term);
+    ExpectReport(term, command.find("no-such") != std::string::npos ? "Device unavailable"
+                                                                    : "Device fault");
+  }
+}
+
+TEST_F(FaultsEndToEnd, APrintCommandIsWaitedForAtTheEndOfItsRun) {
+  // The job is complete when the closing screen shows, not only when the
+  // program ends.
+  const fs::path out = dir_ / "job.out";
+  PtyTerminal term(WithPrinter("|sleep 0.3; cat > '" + out.string() + "'"));
+  StartPrintJob(term);
+  ASSERT_TRUE(term.WaitForTextAt(25, 27, "PRESS ANY KEY TO CONTINUE!"));
+  std::ifstream in(out, std::ios::binary);
+  const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(printed.ends_with("\f\r\n")) << printed.size();
+  term.Type("x");
+  ASSERT_TRUE(term.WaitForText("Exit The Program"));
+  term.Type(kDown + kDown + kDown + kDown + "\r");
+  EXPECT_EQ(term.WaitForExit(), 0);
+}
+
+TEST_F(FaultsEndToEnd, AFailedPrinterIsGivenUpOnceAndThePagesCountOn) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  for (const std::string& printer : {std::string("/dev/full"), (dir_ / "no dir" / "lp").string()}) {
+    SCOPED_TRACE(printer);
+    PtyTerminal term(WithPrinter(printer));
+    StartPrintJob(term);
+    ExpectReport(term, printer == "/dev/full" ? "Device fault" : "Device unavailable");
+    // 300 lines make six pages and the index a seventh, whose header is
+    // still on the screen: no header for every line.
+    EXPECT_TRUE(term.WaitForText("LONG.BAS", 100));
+    EXPECT_TRUE(term.WaitForText(" PAGE# 7 ", 100));
+  }
+}
+
+TEST_F(FaultsEndToEnd, APrinterThatTakesNothingCostsOneTimeoutNotOnePerLine) {
+  // A named pipe held open by a reader that never reads: it fills after a
+  // few hundred lines.
+  const fs::path pipe = dir_ / "lp";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  {
+    std::ofstream source(dir_ / "HUGE.BAS", std::ios::binary);
+    for (int i = 0; i < 5000; ++i) source << "PRINT \"" << std::string(60, 'x') << "\"\r\n";
+  }
+  PtyTerminal term(WithPrinter(pipe.string()));
+  ASSERT_TRUE(term.WaitForText("Exit The Program"));
+  term.Type(kDown + "\r");
+  ASSERT_TRUE(term.WaitForTextAt(21, 15, "Enter Source Filename > "));
+  term.Type("HUGE\r");
+  // One timeout of ten seconds, then the listing runs on to its end (ten
+  // seconds for every later line would take hours).
+  ASSERT_TRUE(term.WaitForText("Hit any key to return to system", 30000));
+  EXPECT_TRUE(term.WaitForText("Device timeout while ending the print job", 100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  term.Type("x");
+  EXPECT_EQ(term.WaitForExit(), 255);
+  ::close(reader);
+}
+
+TEST_F(FaultsEndToEnd, ASignalIgnoredAtTheStartStaysIgnored) {
+  PtyTerminal::Options options;
+  options.working_dir = dir_.string();
+  options.ignored_signals = {SIGHUP, SIGINT};
+  PtyTerminal term(options);
+  ASSERT_TRUE(term.WaitForText("Exit The Program"));
+  term.Settle();
+  term.Signal(SIGHUP);
+  term.Signal(SIGINT);
+  term.Settle(300);
+  EXPECT_TRUE(term.running());
+  term.Type(kDown + kDown + kDown + kDown + "\r");
+  EXPECT_EQ(term.WaitForExit(), 0);
+}
+
+TEST_F(FaultsEndToEnd, StoppedFromOutsideAndContinuedItTakesTheTerminalBack) {
+  PtyTerminal::Options options;
+  options.working_dir = dir_.string();
+  PtyTerminal term(options);
+  ASSERT_TRUE(term.WaitForText("Exit The Program"));
+  term.Settle();
+  term.Signal(SIGSTOP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The shell gets the terminal back in its own modes, then continues the
+  // program (fg).
+  term.SetModes(term.initial_modes());
+  const std::size_t before = term.output().size();
+  term.Signal(SIGCONT);
+  term.Settle(300);
+  const termios modes = term.CurrentModes();
+  EXPECT_FALSE(modes.c_lflag & ICANON);
+  EXPECT_FALSE(modes.c_lflag & ECHO);
+  EXPECT_FALSE(modes.c_lflag & ISIG);
+  // Painted again in full.
+  EXPECT_NE(term.output().find("\x1b[2J", before), std::string::npos);
+  EXPECT_EQ(term.screen().RowText(17, 31, 46), "Exit The Program");
+  term.Type(kDown + kDown + kDown + kDown + "\r");
+  EXPECT_EQ(term.WaitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace strata::testing

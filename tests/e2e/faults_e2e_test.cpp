@@ -34,6 +34,9 @@ class FaultsEndToEnd : public ::testing::Test {
     // Three hundred lines: several pages of listing.
     std::ofstream source(dir_ / "LONG.BAS", std::ios::binary);
     for (int i = 0; i < 300; ++i) source << "PRINT " << i << "\r\n";
+    // More printer bytes than a pipe holds.
+    std::ofstream huge(dir_ / "HUGE.BAS", std::ios::binary);
+    for (int i = 0; i < 5000; ++i) huge << "PRINT \"" << std::string(60, 'x') << "\"\r\n";
   }
   ~FaultsEndToEnd() override { fs::remove_all(dir_); }
 
@@ -44,12 +47,12 @@ class FaultsEndToEnd : public ::testing::Test {
     return options;
   }
 
-  /// Starts the print job over LONG.BAS from the menu.
-  static void StartPrintJob(PtyTerminal& term) {
+  /// Starts the print job over LONG.BAS (or another) from the menu.
+  static void StartPrintJob(PtyTerminal& term, const std::string& name = "LONG") {
     ASSERT_TRUE(term.WaitForText("Exit The Program"));
     term.Type(kDown + "\r");
     ASSERT_TRUE(term.WaitForTextAt(21, 15, "Enter Source Filename > "));
-    term.Type("LONG\r");
+    term.Type(name + "\r");
   }
 
   /// The print job ends with the error report naming the condition, not
@@ -82,7 +85,7 @@ TEST_F(FaultsEndToEnd, APrinterPipeWhoseReaderEndsIsADeviceFaultNotSigpipe) {
     ::close(fd);
   });
   PtyTerminal term(WithPrinter(pipe.string()));
-  StartPrintJob(term);
+  StartPrintJob(term, "HUGE");
   ExpectReport(term, "Device fault");
   reader.join();
 }
@@ -135,15 +138,8 @@ TEST_F(FaultsEndToEnd, APrinterThatTakesNothingCostsOneTimeoutNotOnePerLine) {
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  {
-    std::ofstream source(dir_ / "HUGE.BAS", std::ios::binary);
-    for (int i = 0; i < 5000; ++i) source << "PRINT \"" << std::string(60, 'x') << "\"\r\n";
-  }
   PtyTerminal term(WithPrinter(pipe.string()));
-  ASSERT_TRUE(term.WaitForText("Exit The Program"));
-  term.Type(kDown + "\r");
-  ASSERT_TRUE(term.WaitForTextAt(21, 15, "Enter Source Filename > "));
-  term.Type("HUGE\r");
+  StartPrintJob(term, "HUGE");
   // One timeout of ten seconds, then the listing runs on to its end (ten
   // seconds for every later line would take hours).
   ASSERT_TRUE(term.WaitForText("Hit any key to return to system", 30000));

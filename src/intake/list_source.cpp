@@ -154,6 +154,7 @@ std::optional<Condition> FinishRun(Program& program) {
   // is one job, finished here. A printer that failed during the run, or a
   // print command that did not finish well, ends the program here with the
   // error report.
+  console.FlushPrinter();
   program.where = Whereabouts{"ending the print job", 0};
   console.EndPrintJob();
   program.where = Whereabouts{"ending the run", 0};

@@ -76,11 +76,6 @@ Text Upper(std::string_view s) {
   return out;
 }
 
-int Asc(std::string_view s) {
-  Require(!s.empty());
-  return static_cast<unsigned char>(s[0]);
-}
-
 Text Repeat(int n, char c) {
   Require(n >= 0 && static_cast<std::size_t>(n) <= kMaxTextLength);
   return Text(n, c);

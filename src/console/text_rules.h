@@ -36,8 +36,6 @@ Text Upper(std::string_view s);
 /// Number of leading blanks.
 std::size_t LeadingBlanks(std::string_view s);
 
-/// The code of the first byte; the empty text raises.
-int Asc(std::string_view s);
 /// n copies of the byte c (n >= 0).
 Text Repeat(int n, char c);
 /// a followed by b; raises when the result would pass the text limit.

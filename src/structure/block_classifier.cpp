@@ -85,42 +85,4 @@ StatementKind ClassifyStatement(std::string_view s, int16_t clean_flag,
   return StatementKind::kPlain;
 }
 
-const char* KindName(StatementKind kind) {
-  switch (kind) {
-    case StatementKind::kSingleLineIf:
-      return "single-line IF";
-    case StatementKind::kBlockIf:
-      return "block IF";
-    case StatementKind::kEndIf:
-      return "END IF";
-    case StatementKind::kElse:
-      return "ELSE";
-    case StatementKind::kSelectCase:
-      return "SELECT CASE";
-    case StatementKind::kCase:
-      return "CASE";
-    case StatementKind::kEndSelect:
-      return "END SELECT";
-    case StatementKind::kWhile:
-      return "WHILE";
-    case StatementKind::kWend:
-      return "WEND";
-    case StatementKind::kDo:
-      return "DO";
-    case StatementKind::kSub:
-      return "SUB";
-    case StatementKind::kFunction:
-      return "FUNCTION";
-    case StatementKind::kLoop:
-      return "LOOP";
-    case StatementKind::kFor:
-      return "FOR";
-    case StatementKind::kNext:
-      return "NEXT";
-    case StatementKind::kPlain:
-      return "plain";
-  }
-  return "plain";
-}
-
 }  // namespace strata

@@ -42,7 +42,4 @@ bool BeginsWithApostrophe(std::string_view line);
 /// apostrophe or with the word REM.
 bool IsCommentLine(std::string_view line);
 
-/// The name of a kind, for test messages.
-const char* KindName(StatementKind kind);
-
 }  // namespace strata

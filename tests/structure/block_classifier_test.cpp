@@ -10,6 +10,45 @@
 namespace strata {
 namespace {
 
+/// The name of a kind, for the failure messages.
+const char* KindName(StatementKind kind) {
+  switch (kind) {
+    case StatementKind::kSingleLineIf:
+      return "single-line IF";
+    case StatementKind::kBlockIf:
+      return "block IF";
+    case StatementKind::kEndIf:
+      return "END IF";
+    case StatementKind::kElse:
+      return "ELSE";
+    case StatementKind::kSelectCase:
+      return "SELECT CASE";
+    case StatementKind::kCase:
+      return "CASE";
+    case StatementKind::kEndSelect:
+      return "END SELECT";
+    case StatementKind::kWhile:
+      return "WHILE";
+    case StatementKind::kWend:
+      return "WEND";
+    case StatementKind::kDo:
+      return "DO";
+    case StatementKind::kSub:
+      return "SUB";
+    case StatementKind::kFunction:
+      return "FUNCTION";
+    case StatementKind::kLoop:
+      return "LOOP";
+    case StatementKind::kFor:
+      return "FOR";
+    case StatementKind::kNext:
+      return "NEXT";
+    case StatementKind::kPlain:
+      return "plain";
+  }
+  return "plain";
+}
+
 using K = StatementKind;
 
 struct Row {

@@ -10,7 +10,8 @@ namespace strata::testing {
 
 /// The case's number and its text as a test name: letters and digits kept,
 /// every run of other characters one underscore, at most 40 characters of
-/// the text ("3_PRINT_A_X").
+/// the text ("3_PRINT_A_X"; "4_blank" for a text of blanks, "5_marks" for
+/// one of other characters only).
 inline std::string CaseName(std::size_t index, std::string_view text) {
   std::string name = std::to_string(index) + "_";
   for (char c : text) {
@@ -22,7 +23,12 @@ inline std::string CaseName(std::size_t index, std::string_view text) {
       name.push_back('_');
     }
   }
-  if (name.size() > 1 && name.back() == '_') name.pop_back();
+  // A text without letters or digits says what it is instead.
+  if (name.back() == '_' && name.find_first_not_of("0123456789") == name.size() - 1) {
+    name += text.find_first_not_of(" \t") == std::string_view::npos ? "blank" : "marks";
+  } else if (name.back() == '_') {
+    name.pop_back();
+  }
   return name;
 }
 

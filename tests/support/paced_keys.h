@@ -31,8 +31,6 @@ class PacedKeys : public KeySource {
   int64_t NowMs() override { return now_ms_; }
   void Idle() override { now_ms_ += step_ms; }
 
-  /// Late keys not yet arrived.
-  std::size_t late_left() const { return late_.size(); }
   /// True when every byte has been read.
   bool drained() const { return late_.empty() && bytes_.empty(); }
 

@@ -33,19 +33,6 @@ std::vector<std::string> CrLfLinesOf(std::string_view bytes) {
   return lines;
 }
 
-std::string StreamToUtf8(std::string_view bytes) {
-  std::string out;
-  for (char c : bytes) {
-    const uint8_t byte = static_cast<uint8_t>(c);
-    if (byte < 0x80) {
-      out += c;
-    } else {
-      out += strata::Cp437ToUtf8(byte);
-    }
-  }
-  return out;
-}
-
 std::string RowBytes(const ScreenModel& screen, int row) {
   std::string bytes(ScreenModel::kCols, ' ');
   for (int col = 1; col <= ScreenModel::kCols; ++col) {
@@ -63,12 +50,6 @@ std::string RowText(const ScreenModel& screen, int row, int first, int last) {
 std::string ScreenText(const ScreenModel& screen) {
   std::string out;
   for (int row = 1; row <= ScreenModel::kRows; ++row) out += RowText(screen, row) + "\n";
-  return out;
-}
-
-std::string RowAttributes(const ScreenModel& screen, int row, int first, int last) {
-  std::string out;
-  for (int col = first; col <= last; ++col) out += Hex(screen.At(row, col).attr);
   return out;
 }
 

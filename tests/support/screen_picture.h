@@ -19,10 +19,6 @@ namespace strata::testing {
 /// symbols, so ESC shows as "←").
 std::string Cp437ToUtf8(std::string_view bytes);
 
-/// The UTF-8 form of printer or file bytes: bytes 128-255 become their
-/// glyphs (box and shade characters), bytes below 128 stay as they are, so
-/// CR LF, ESC E and form feeds can be compared as written.
-std::string StreamToUtf8(std::string_view bytes);
 /// Printer or file bytes cut at every CR LF; a last piece without its line
 /// end comes out with "<no line end>" after it, so a comparison shows it.
 std::vector<std::string> CrLfLinesOf(std::string_view bytes);
@@ -45,10 +41,6 @@ std::string RowBytes(const ScreenModel& screen, int row);
 
 /// All 25 rows, each followed by '\n'.
 std::string ScreenText(const ScreenModel& screen);
-
-/// The attribute bytes of columns first to last of a row as upper-case hex
-/// pairs, one per cell, without separators ("1B1B1F").
-std::string RowAttributes(const ScreenModel& screen, int row, int first = 1, int last = 80);
 
 /// The attribute bytes of columns first to last of a row as runs of equal
 /// bytes, "attr*count" separated by blanks ("1B*5 1F*6 1B*69").

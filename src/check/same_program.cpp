@@ -32,17 +32,21 @@ SameProgramVerdict CompareStatementStreams(LineReader source, LineReader copy) {
 }
 
 LineReader TextLineReader(std::string_view text) {
-  auto rest = std::make_shared<std::string_view>(text);
+  // Ctrl-Z ends a text file.
+  auto rest = std::make_shared<std::string_view>(text.substr(0, text.find('\x1a')));
   return [rest](std::string& line) {
     std::string_view& s = *rest;
     if (s.empty()) return false;
     std::size_t end = s.find_first_of("\r\n");
+    std::string_view piece = s.substr(0, end);
+    line.clear();
+    for (char c : piece) {
+      if (c != '\0') line.push_back(c);
+    }
     if (end == std::string_view::npos) {
-      line.assign(s);
       s = {};
       return true;
     }
-    line.assign(s.substr(0, end));
     std::size_t after = end + 1;
     if (s[end] == '\r' && after < s.size() && s[after] == '\n') ++after;
     s.remove_prefix(after);

@@ -23,8 +23,9 @@ struct SameProgramVerdict {
 /// lines of each at a time.
 SameProgramVerdict CompareStatementStreams(LineReader source, LineReader copy);
 
-/// The same over two texts in hand; CR LF, a lone CR and a lone LF end a
-/// line.
+/// The same over two texts in hand, read as the program reads a file: CR
+/// LF, a lone CR and a lone LF end a line, Ctrl-Z ends the text, NUL bytes
+/// are dropped.
 SameProgramVerdict CompareProgramTexts(std::string_view source, std::string_view copy);
 
 /// A reader over a text in hand, cutting its lines as above. The text must

@@ -124,6 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"IndentCaseAndBlanks", "for i = 1 to 3\r\nprint  i\r\nnext i\r\n",
                  "FOR I = 1 TO 3\r\n     PRINT i\r\nNEXT I\r\n\r\n\r\n", true, 0},
         PairCase{"LineEnds", "A\nB\rC\r\n", "A\r\nB\r\nC", true, 0},
+        PairCase{"CtrlZEndsTheText", "A\r\n\x1a" "B\r\n", "A\r\n", true, 0},
+        PairCase{"NulBytesAreNotRead", std::string("A\0 = 1\r\n", 8), "A = 1\r\n", true, 0},
         PairCase{"CommentBoxes", "Start:\r\nIF A THEN B\r\n",
                  kTop + "\r\n" + kMiddle + "\r\n" + kBottom + "\r\nStart:\r\n" + kTop + "\r\n" +
                      kMiddle + "\r\n" + kBottom +

@@ -13,9 +13,10 @@ constexpr unsigned char kBoxTopLeft = 0xC9, kBoxTopRight = 0xBB;
 constexpr unsigned char kBoxBottomLeft = 0xC8, kBoxBottomRight = 0xBC;
 constexpr unsigned char kBoxBar = 0xCD;
 
-/// Blanks, tabs and the other control characters separate words and carry
-/// no meaning outside strings, remarks and DATA.
-bool IsSpace(char c) { return static_cast<unsigned char>(c) <= 32; }
+/// Blanks and tabs separate words and carry no meaning of their own
+/// outside strings, remarks and DATA. Every other byte, a control
+/// character too, is part of the program.
+bool IsSpace(char c) { return c == ' ' || c == '\t'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsSuffix(char c) { return c == '%' || c == '&' || c == '!' || c == '#' || c == '$'; }

@@ -6,8 +6,8 @@
 // line); NEXT with several counters is one NEXT per counter; a line number
 // or a label at the start of a line is a label; blank lines and comment
 // boxes are nothing. Every statement is kept in a canonical text: letter
-// case and runs of blanks and control characters do not count outside
-// strings, remarks and DATA, and count inside them.
+// case and runs of blanks and tabs do not count outside strings, remarks
+// and DATA, and count inside them.
 //
 // This reader knows nothing of the program's own splitter or layout: it
 // exists to check them.

@@ -206,6 +206,10 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"ColonInAStringCut", "PRINT \"a:b\": X\r\n", "PRINT \"a\r\nb\"\r\nX\r\n", false,
                  1},
         PairCase{"WordsJoined", "A B\r\n", "AB\r\n", false, 1},
+        // Only blanks and tabs are nothing; any other byte is part of the
+        // program.
+        PairCase{"ControlCharacterLost", "\x0cX = 1\r\n", "X = 1\r\n", false, 1},
+        PairCase{"EscBeforeAnIf", "\x1b IF A THEN B: C\r\n", "\x1b IF A THEN B\r\nC\r\n", true, 0},
         // Lost and added statements.
         PairCase{"LostLine", "A\r\nB\r\nC\r\n", "A\r\nC\r\n", false, 2},
         PairCase{"AddedStatementAtTheEnd", "A\r\nB\r\n", "A\r\nB\r\nC\r\n", false, 2},

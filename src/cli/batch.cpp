@@ -112,8 +112,8 @@ bool Batch::Run(const std::string& argument, const Modes& modes, RunRequest requ
       return false;
     }
     const RunOutcome outcome = ListFile(program, std::move(request));
-    if (outcome.clean_failure) {
-      ReportProblem(argument, MessageOf(*outcome.clean_failure));
+    if (!outcome.clean_failure.empty()) {
+      ReportProblem(argument, outcome.clean_failure);
       return false;
     }
     return true;

@@ -51,6 +51,7 @@ struct FileTable::Slot {
   std::size_t next = 0;  // the next byte in the chunk
   std::size_t end = 0;   // one past the chunk's last byte
   bool at_end = false;   // the file has no byte left after the chunk
+  bool from_file = false;  // opened by its host path, so it can be opened again
 
   // Writing: the bytes of whole lines gathered and written in one go.
   std::unique_ptr<OutputFile> output;
@@ -105,9 +106,14 @@ void FileTable::OpenRead(int number, const std::string& dos_name) {
   if (slots_[number]) Raise(Condition::kBadFileNameOrNumber);
   std::string host = FindHostPath(files_, dos_name);
   if (host.empty()) Raise(Condition::kBadFileName);
+  OpenReadAt(number, std::move(host));
+}
+
+void FileTable::OpenReadAt(int number, std::string host) {
   auto slot = std::make_unique<Slot>();
   slot->direction = Direction::kRead;
   slot->input = files_.Open(host);
+  slot->from_file = true;
   slot->chunk = std::make_unique<char[]>(kChunkSize);
   slot->host_path = std::move(host);
   slots_[number] = std::move(slot);
@@ -166,6 +172,21 @@ std::string FileTable::OpenStaged(int number, const std::string& host_target,
   slot->host_path = host_target;
   slots_[number] = std::move(slot);
   return host_target;
+}
+
+void FileTable::ReadStagedBack(int read_number, int staged_number) {
+  RequireNumber(read_number);
+  RequireNumber(staged_number);
+  if (slots_[read_number] || !slots_[staged_number]) Raise(Condition::kBadFileNameOrNumber);
+  Slot* staged = slots_[staged_number].get();
+  if (staged->staged_path.empty()) Raise(Condition::kBadFileMode);
+  staged->Flush();
+  staged->output->Close();
+  OpenReadAt(read_number, staged->staged_path);
+}
+
+bool FileTable::Staged(int number) const {
+  return number >= 1 && number <= 255 && slots_[number] && !slots_[number]->staged_path.empty();
 }
 
 void FileTable::CommitStaged(int number) {
@@ -244,6 +265,17 @@ std::string FileTable::ReadLine(int number) {
   }
   if (length > kMaxTextLength) Raise(Condition::kIllegalFunctionCall);
   return line;
+}
+
+void FileTable::Rewind(int number) {
+  Slot& slot = ReadSlot(number);
+  if (!slot.input->Rewind()) {
+    if (!slot.from_file) Raise(Condition::kBadFileMode);
+    slot.input = files_.Open(slot.host_path);
+  }
+  slot.next = 0;
+  slot.end = 0;
+  slot.at_end = false;
 }
 
 bool FileTable::AtEnd(int number) {

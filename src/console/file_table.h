@@ -58,6 +58,14 @@ class FileTable {
   /// output, a device), written straight through; host_path is the name it
   /// is known by.
   void OpenOutput(int number, std::unique_ptr<OutputFile> output, const std::string& host_path);
+  /// Writes what is waiting and closes the staged copy open as
+  /// staged_number (from here on all of its bytes are in its temporary
+  /// file), and opens that temporary file for reading as read_number, so
+  /// the copy can be read back before it is committed. The staged copy
+  /// stays uncommitted: CommitStaged or closing staged_number follows.
+  void ReadStagedBack(int read_number, int staged_number);
+  /// True when the number is open as a staged copy.
+  bool Staged(int number) const;
   /// Writes what is waiting, closes a staged file and moves it over its
   /// target; any other file of
   /// the target's directory whose name matches the target's without regard
@@ -70,6 +78,9 @@ class FileTable {
   /// dropped, Ctrl-Z ends the file, a line over 32767 bytes raises "Illegal
   /// function call", at the end "Input past end of file".
   std::string ReadLine(int number);
+  /// A number open for reading starts again at its first byte: bytes in
+  /// hand are read again, a file is opened anew.
+  void Rewind(int number);
   /// True when no byte is left or the next byte is Ctrl-Z.
   bool AtEnd(int number);
   /// The bytes and CR LF. They are gathered and written when the buffer is
@@ -97,6 +108,8 @@ class FileTable {
 
  private:
   struct Slot;
+  /// Opens the host file for reading as the number.
+  void OpenReadAt(int number, std::string host);
   Slot& ReadSlot(int number);
   Slot& WriteSlot(int number);
 

@@ -73,6 +73,9 @@ class InputFile {
   /// Reads up to size bytes into buffer; 0 only at the end of the file.
   /// Raises "Device I/O error" and the like.
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+  /// Starts again at the first byte where that needs no new opening (bytes
+  /// in hand); false where it cannot.
+  virtual bool Rewind() { return false; }
 };
 
 /// One file open for writing on the host.
@@ -81,6 +84,7 @@ class OutputFile {
   virtual ~OutputFile() = default;
   /// Raises "Disk full", "Device I/O error" and the like.
   virtual void Write(std::string_view bytes) = 0;
+  /// Closing an output already closed does nothing.
   virtual void Close() = 0;
   /// The first failure a write raised, so that a program that went on after
   /// it (the statement trap swallows it) still knows the file is incomplete.

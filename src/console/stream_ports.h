@@ -33,6 +33,10 @@ class TextInputFile : public InputFile {
  public:
   explicit TextInputFile(std::string bytes) : bytes_(std::move(bytes)) {}
   std::size_t Read(char* buffer, std::size_t size) override;
+  bool Rewind() override {
+    next_ = 0;
+    return true;
+  }
 
  private:
   std::string bytes_;

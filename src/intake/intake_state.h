@@ -14,6 +14,10 @@ struct IntakeState {
   std::string CleanName;
   std::string StatusBar;
   int16_t PauseFlag = 0;
+  /// Why the cleaned copy of the last finished clean run was not saved (a
+  /// failed write, or a copy that is not the same program as its source);
+  /// empty when it was saved.
+  std::string CleanCopyFailure;
   /// 1 while the current source line is a whole-line comment.
   int16_t CommentLineFlag = 0;
 };

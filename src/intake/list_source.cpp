@@ -10,6 +10,7 @@
 #include "console/ports.h"
 #include "console/stream_ports.h"
 #include "console/text_rules.h"
+#include "intake/clean_copy_check.h"
 #include "intake/file_prompt.h"
 #include "intake/source_names.h"
 #include "intake/split_statements.h"
@@ -77,6 +78,7 @@ void StartRun(Program& program, RunRequest& request) {
     }
   }
   intake.PauseFlag = 0;
+  intake.CleanCopyFailure.clear();
 }
 
 /// Takes the keys for one source line: one poll while the run goes on; while
@@ -113,34 +115,46 @@ bool ReadSource(Program& program) {
 }
 
 /// What row 23 says about the cleaned copy.
-std::string CleanCopyMessage(const IntakeState& intake, std::optional<Condition> write_failure) {
-  if (write_failure) {
-    return std::string("YOUR CLEANED FILE COULD NOT BE SAVED: ") + MessageOf(*write_failure);
+std::string CleanCopyMessage(const IntakeState& intake) {
+  if (!intake.CleanCopyFailure.empty()) {
+    return "YOUR CLEANED FILE COULD NOT BE SAVED: " + intake.CleanCopyFailure;
   }
   return "YOUR CLEANED FILE HAS BEEN SAVED AS " + intake.CleanName;
 }
 
-/// The end of the file: the cleaned copy saved unless a line of it could
-/// not be made or written,
-/// files closed, form feeds, the name index in the listing modes, the
-/// closing message. Returns the failed write that kept the cleaned copy
-/// from being saved, if any.
-std::optional<Condition> FinishRun(Program& program) {
+/// The cleaned copy replaces NAME.NEW unless a line of it could not be
+/// made or written, or it is not the same program as its source; otherwise
+/// the reason is kept.
+void SaveCleanCopy(Program& program) {
+  FileTable& files = program.console.files();
+  IntakeState& intake = program.intake;
+  // The last lines of the copy are written now; a failure is kept by the
+  // file and told on row 23 like any other. A line that could not be made
+  // (too long for a file line, say) leaves the copy as incomplete as one
+  // that could not be written.
+  StatementTrap().Step([&files] { files.Flush(2); });
+  std::optional<Condition> write_failure = program.emitter.CleanCopyFailure;
+  if (!write_failure) write_failure = files.WriteFailure(2);
+  if (write_failure) {
+    intake.CleanCopyFailure = MessageOf(*write_failure);
+  } else if (std::optional<std::string> changed = CheckCleanCopy(program)) {
+    intake.CleanCopyFailure = *changed;
+  } else {
+    program.where = Whereabouts{"ending the run", 0};
+    files.CommitStaged(2);
+  }
+}
+
+/// The end of the file: the cleaned copy saved unless it cannot be, files
+/// closed, form feeds, the name index in the listing modes, the closing
+/// message. Returns why the cleaned copy was not saved (empty when it was).
+std::string FinishRun(Program& program) {
   Console& console = program.console;
   const Modes& modes = program.modes;
   program.where = Whereabouts{"ending the run", 0};
 
-  std::optional<Condition> write_failure;
-  if (modes.CleanFlag == 1) {
-    // The last lines of the copy are written now; a failure is kept by the
-    // file and told on row 23 like any other. A line that could not be made
-    // (too long for a file line, say) leaves the copy as incomplete as one
-    // that could not be written.
-    StatementTrap().Step([&console] { console.files().Flush(2); });
-    write_failure = program.emitter.CleanCopyFailure;
-    if (!write_failure) write_failure = console.files().WriteFailure(2);
-    if (!write_failure) console.files().CommitStaged(2);
-  }
+  if (modes.CleanFlag == 1) SaveCleanCopy(program);
+  program.where = Whereabouts{"ending the run", 0};
   console.CloseAll();
   if (modes.PrinterFlag == 1) console.PrinterLine(kFormFeed);
   program.emitter.LineNumber = 1;
@@ -161,14 +175,13 @@ std::optional<Condition> FinishRun(Program& program) {
 
   for (int i = 0; i < 3; ++i) console.PutLine("");
   console.SetColor(kNoticeColor);
-  if (modes.CleanFlag == 1)
-    CenterText(console, 23, CleanCopyMessage(program.intake, write_failure));
+  if (modes.CleanFlag == 1) CenterText(console, 23, CleanCopyMessage(program.intake));
   console.SetColor(kListingColor);
   CenterText(console, 25, Repeat(80, kShade));
   console.SetColor(kNoticeColor);
   CenterText(console, 25, "PRESS ANY KEY TO CONTINUE!");
   console.SetColor(kListingColor);
-  return write_failure;
+  return program.intake.CleanCopyFailure;
 }
 
 }  // namespace

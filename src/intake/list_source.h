@@ -44,8 +44,10 @@ struct RunRequest {
 struct RunOutcome {
   /// False when ESC ended it before the end of the file.
   bool finished = false;
-  /// The first failed write to the cleaned copy, which then was not saved.
-  std::optional<Condition> clean_failure;
+  /// Why the cleaned copy was not saved: a failed write's condition, or
+  /// the first source line whose meaning the copy would change. Empty when
+  /// it was saved.
+  std::string clean_failure;
 };
 
 /// A run over the named source, from the set-up to the closing message,

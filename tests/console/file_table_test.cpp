@@ -105,6 +105,53 @@ TEST_F(FileTableTest, AtEndFollowsTheReading) {
   EXPECT_TRUE(table.AtEnd(1));
 }
 
+TEST_F(FileTableTest, RewindStartsAgainAtTheFirstLine) {
+  // Longer than a chunk, so the second reading opens the file anew.
+  const std::string long_line(30000, 'x');
+  Store("T.BAS", "AB\r\n" + long_line + "\r\n" + long_line + "\r\n" + long_line + "\r\nCD\x1a");
+  table.OpenRead(1, PathOf("T.BAS"));
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE("pass " + std::to_string(pass));
+    EXPECT_EQ(table.ReadLine(1), "AB");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(table.ReadLine(1), long_line);
+    EXPECT_EQ(table.ReadLine(1), "CD");
+    EXPECT_TRUE(table.AtEnd(1));
+    table.Rewind(1);
+  }
+}
+
+TEST_F(FileTableTest, AStagedCopyReadBackIsStillUncommitted) {
+  Store("T.NEW", "OLD\r\n");
+  table.OpenStaged(2, PathOf("T.NEW"));
+  table.WriteLine(2, "A = 1");
+  table.WriteLine(2, "B");
+  // Every line written so far is read back, though the buffer held them.
+  table.ReadStagedBack(3, 2);
+  EXPECT_EQ(table.ReadLine(3), "A = 1");
+  EXPECT_EQ(table.ReadLine(3), "B");
+  EXPECT_TRUE(table.AtEnd(3));
+  table.CloseFile(3);
+  EXPECT_EQ(Load("T.NEW"), "OLD\r\n");
+  // Closed without a commit: the temporary file goes, the target stays.
+  table.CloseFile(2);
+  EXPECT_EQ(Load("T.NEW"), "OLD\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+
+  // Committed after the read-back: the copy replaces the target.
+  table.OpenStaged(2, PathOf("T.NEW"));
+  table.WriteLine(2, "NEW");
+  table.ReadStagedBack(3, 2);
+  table.CloseFile(3);
+  table.CommitStaged(2);
+  EXPECT_EQ(Load("T.NEW"), "NEW\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+  // Only a staged copy can be read back, and only into a free number.
+  table.OpenWrite(4, PathOf("PLAIN.TXT"));
+  EXPECT_EQ(Raised([&] { table.ReadStagedBack(3, 4); }), Condition::kBadFileMode);
+  table.OpenStaged(2, PathOf("T.NEW"));
+  EXPECT_EQ(Raised([&] { table.ReadStagedBack(4, 2); }), Condition::kBadFileNameOrNumber);
+}
+
 TEST_F(FileTableTest, LinesUpToTheTextLimitAreRead) {
   const std::string longest(32767, 'L');
   EXPECT_EQ(LinesOf(longest + "\r\n" + std::string("\0", 1) + longest + "\r\nX"), (Lines{longest, longest, "X"}));

@@ -447,6 +447,34 @@ TEST_F(ListSourceRun, AFullDiskLeavesTheEarlierCopyAndSaysSo) {
             ClosingBar());
 }
 
+TEST_F(ListSourceRun, ACopyThatIsNotTheSameProgramLeavesTheEarlierCopyAndSaysWhere) {
+  WriteFile("DEMO.NEW", "OLD\r\n");
+  // A fault on the way to the disk changes the copy's PRINT "two" into a
+  // PRINT "TWO": the source's line 6 would mean something else.
+  rig.files.alter = [](std::string_view bytes) {
+    std::string altered(bytes);
+    if (std::size_t at = altered.find("\"two\""); at != std::string::npos) {
+      altered.replace(at, 5, "\"TWO\"");
+    }
+    return altered;
+  };
+  for (int mode : {3, 4}) {
+    SCOPED_TRACE("job " + std::to_string(mode));
+    EXPECT_EQ(Run(mode, "DEMO"), RunEnd::kMenu);
+    EXPECT_EQ(ReadFile("DEMO.NEW"), "OLD\r\n");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"DEMO.BAS", "DEMO.NEW"}));
+    const std::string message =
+        "YOUR CLEANED FILE COULD NOT BE SAVED: Meaning would change at line 6";
+    EXPECT_EQ(RowText(screen(), 23, 6, 73), message);
+    EXPECT_EQ(program.intake.CleanCopyFailure, "Meaning would change at line 6");
+  }
+  // The same run without the fault saves the copy.
+  rig.files.alter = nullptr;
+  EXPECT_EQ(Run(4, "DEMO"), RunEnd::kMenu);
+  EXPECT_EQ(ReadFile("DEMO.NEW"), CrLfLines(DemoCleaned(false)));
+  EXPECT_EQ(program.intake.CleanCopyFailure, "");
+}
+
 TEST_F(ListSourceRun, AFatalFailureLeavesTheEarlierCopyAndNoTemporaryFile) {
   WriteFile("DEMO.NEW", "OLD\r\n");
   // The third line is longer than a text can be: reading it is fatal.

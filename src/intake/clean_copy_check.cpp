@@ -1,0 +1,40 @@
+#include "intake/clean_copy_check.h"
+
+#include "check/same_program.h"
+#include "console/file_table.h"
+#include "program.h"
+
+namespace strata {
+namespace {
+
+constexpr int kSourceFile = 1;
+constexpr int kCleanFile = 2;
+/// The number the staged copy is read back as.
+constexpr int kCopyReadBack = 3;
+
+LineReader FileLines(FileTable& files, int number) {
+  return [&files, number](std::string& line) {
+    if (files.AtEnd(number)) return false;
+    line = files.ReadLine(number);
+    return true;
+  };
+}
+
+}  // namespace
+
+std::optional<std::string> CheckCleanCopy(Program& program) {
+  program.where = Whereabouts{"checking the cleaned copy", 0};
+  FileTable& files = program.console.files();
+  // A copy written straight through (to standard output) is not there to
+  // be read back.
+  if (!files.Staged(kCleanFile)) return std::nullopt;
+  files.Rewind(kSourceFile);
+  files.ReadStagedBack(kCopyReadBack, kCleanFile);
+  SameProgramVerdict verdict =
+      CompareStatementStreams(FileLines(files, kSourceFile), FileLines(files, kCopyReadBack));
+  files.CloseFile(kCopyReadBack);
+  if (verdict.same) return std::nullopt;
+  return "Meaning would change at line " + std::to_string(verdict.source_line);
+}
+
+}  // namespace strata

@@ -1,0 +1,21 @@
+#pragma once
+// The last step of a clean run before its copy replaces NAME.NEW: the
+// source and the staged copy are read back from the file system and
+// compared as programs.
+
+#include <optional>
+#include <string>
+
+namespace strata {
+
+struct Program;
+
+/// Reads the source (file 1, again from its first line) and the staged
+/// cleaned copy (file 2) as statement streams, line by line, and compares
+/// them. Returns why the copy must not be saved, naming the first source
+/// line whose meaning it would change, or nothing when it is the same
+/// program. Leaves file 2 staged and uncommitted. A copy that is not staged
+/// (written straight through) is not checked.
+std::optional<std::string> CheckCleanCopy(Program& program);
+
+}  // namespace strata

@@ -220,6 +220,28 @@ TEST_F(ListSourceRun, PrintJobSendsHeadersListingFormFeedsAndIndex) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"DEMO.BAS"}));
 }
 
+// Every run is one print job, ended once its printout is complete (the last
+// form feed sent, before the closing message waits), also when ESC cancels
+// the run; a run that prints nothing ends an empty job.
+TEST_F(ListSourceRun, EveryRunEndsItsPrintJobWithThePrintoutAlsoWhenCancelled) {
+  EXPECT_EQ(Run(2, "demo"), RunEnd::kMenu);
+  const std::size_t printed = rig.printer.bytes.size();
+  EXPECT_EQ(rig.printer.job_ends, (std::vector<std::size_t>{printed}));
+  EXPECT_TRUE(rig.printer.bytes.ends_with("\f\r\n"));
+
+  for (int mode : {1, 3, 4}) EXPECT_EQ(Run(mode, "demo"), RunEnd::kMenu);
+  EXPECT_EQ(rig.printer.job_ends, (std::vector<std::size_t>{printed, printed, printed, printed}));
+
+  rig.printer.bytes.clear();
+  rig.printer.job_ends.clear();
+  rig.keys.step_ms = 100;
+  UseMode(2);
+  rig.keys.Type("DEMO\rxxx\x1b");
+  EXPECT_EQ(ListSource(program), RunEnd::kMenu);
+  EXPECT_FALSE(rig.printer.bytes.empty());
+  EXPECT_EQ(rig.printer.job_ends, (std::vector<std::size_t>{rig.printer.bytes.size()}));
+}
+
 TEST_F(ListSourceRun, ScreenJobLeavesTheListingTheIndexAndTheClosingBar) {
   EXPECT_EQ(Run(1, "DEMO"), RunEnd::kMenu);
   EXPECT_EQ(rig.printer.bytes, "");

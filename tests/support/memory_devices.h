@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/condition.h"
 #include "console/console.h"
@@ -75,7 +76,10 @@ class MemoryClock : public Clock {
 class MemoryPrinter : public PrinterPort {
  public:
   void Send(std::string_view bytes) override;
+  /// Notes how many bytes had been sent when each job ended.
+  void EndJob() override { job_ends.push_back(bytes.size()); }
   std::string bytes;
+  std::vector<std::size_t> job_ends;
   std::optional<std::size_t> fail_after;
   Condition fail_with = Condition::kOutOfPaper;
 };

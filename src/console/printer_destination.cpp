@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "console/condition.h"
+#include "console/pdf_printer.h"
 
 extern char** environ;
 
@@ -75,6 +76,13 @@ std::optional<std::string> PrinterSetting() {
   const char* value = std::getenv("STRATA_PRINTER");
   if (value == nullptr || value[0] == '\0') return std::nullopt;
   return std::string(value);
+}
+
+std::unique_ptr<PrinterPort> ChoosePrinterDestination(std::optional<std::string> setting) {
+  if (setting && !setting->starts_with('|') && IsPdfName(*setting)) {
+    return std::make_unique<PdfPrinter>(std::move(*setting));
+  }
+  return std::make_unique<PrinterDestination>(std::move(setting));
 }
 
 PrinterDestination::PrinterDestination(std::optional<std::string> setting, int timeout_ms)

@@ -9,6 +9,9 @@
 //     standard input (its own output is discarded, so it cannot disturb the
 //     screen); at the end of the run its input is closed and it is waited
 //     for, so each run is one job;
+//   a path ending in ".pdf" (any letter case): a PDF file of the printout
+//     (pdf_printer.h), written at the end of every run and holding
+//     everything printed since the program started;
 //   unset or empty: the file LPT1.PRN in the working directory.
 // The bytes arrive unchanged and in order. A destination that cannot be
 // opened raises "Device unavailable"; one that stops taking bytes raises
@@ -28,6 +31,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +43,10 @@ namespace strata {
 
 /// The value of STRATA_PRINTER, nothing when it is unset or empty.
 std::optional<std::string> PrinterSetting();
+
+/// The destination a setting names: a PdfPrinter for a path ending in
+/// ".pdf", else a PrinterDestination.
+std::unique_ptr<PrinterPort> ChoosePrinterDestination(std::optional<std::string> setting);
 
 class PrinterDestination : public PrinterPort {
  public:

@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <exception>
+#include <memory>
 #include <string>
 
+#include "console/condition.h"
 #include "console/console.h"
 #include "console/posix_file_system.h"
 #include "console/printer_destination.h"
@@ -26,6 +28,16 @@ constexpr int kExitInternalError = 255;
 void WriteLine(int fd, std::string line) {
   line += '\n';
   FdOutputSink(fd).Write(line);
+}
+
+/// A run that the error report ended did not end its print job: what it
+/// printed is still completed (into a PDF file). The report has been shown;
+/// a printer that fails now again adds nothing to it.
+void EndCutPrintJob(Console& console) {
+  try {
+    console.EndPrintJob();
+  } catch (const Failure&) {
+  }
 }
 
 }  // namespace
@@ -51,15 +63,16 @@ int RunOnTerminal(int in_fd, int out_fd, int err_fd) {
   TerminalDisplay display(
       output, [&keys] { return keys.NowMs(); }, [&session] { return session.TakeRepaint(); });
   SystemClock clock(date.epoch);
-  PrinterDestination printer(PrinterSetting());
+  std::unique_ptr<PrinterPort> printer = ChoosePrinterDestination(PrinterSetting());
   PosixFileSystem files;
-  Console console(Ports{display, keys, clock, printer, files});
+  Console console(Ports{display, keys, clock, *printer, files});
   Program program(console);
 
   std::string internal_error;
   int status = kExitInternalError;
   try {
     status = RunProgram(program);
+    if (status != 0) EndCutPrintJob(console);
     // The last frame is what stays on the terminal, the cursor where the
     // program left it.
     console.Present();

@@ -18,6 +18,7 @@
 #include "listing/keyword_table.h"
 #include "support/corpus.h"
 #include "support/memory_devices.h"
+#include "support/pdf_tools.h"
 #include "support/pty_terminal.h"
 
 namespace strata::testing {
@@ -119,6 +120,46 @@ TEST_F(RunEndToEnd, CleanWithCommentsThenPrintACorpusProgram) {
   for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"invntory.bas", "invntory.new", "printer.out"}));
+}
+
+// A printer setting ending in .pdf: after each print job the file is a
+// whole PDF of everything printed since the program started.
+TEST_F(RunEndToEnd, APdfPrinterHoldsEveryPrintJobSoFarAfterEachRun) {
+  STRATA_NEEDS_CORPUS();
+  const fs::path printer = dir_ / "Listing.PDF";
+  PtyTerminal::Options options;
+  options.working_dir = dir_.string();
+  options.env = {"STRATA_PRINTER=" + printer.string()};
+  PtyTerminal term(options);
+  const std::string printout = InMemoryRun(2);
+  const std::string header = "PAGE# ";
+  int pages = 0;
+  for (std::size_t at = 0; (at = printout.find(header, at)) != std::string::npos; ++at) ++pages;
+  ASSERT_GT(pages, 1);
+
+  RunJob(term, 1, "invntory");  // the screen job prints nothing
+  EXPECT_FALSE(fs::exists(printer));
+  term.Type("x");
+  RunJob(term, 2, "invntory");
+  // Complete while the closing message waits.
+  EXPECT_EQ(PdfPageCount(printer.string()), pages);
+  const std::vector<std::string> first = PdfPageText(printer.string(), 1);
+  ASSERT_GE(first.size(), 2u);
+  EXPECT_NE(first[1].find("INVNTORY.BAS"), std::string::npos) << first[1];
+
+  term.Type("x");
+  RunJob(term, 2, "invntory");
+  EXPECT_EQ(PdfPageCount(printer.string()), 2 * pages);
+
+  term.Type("x");
+  ASSERT_TRUE(term.WaitForText("Exit The Program"));
+  term.Type(kDown + kDown + kDown + kDown + "\r");
+  EXPECT_EQ(term.WaitForExit(), 0);
+  EXPECT_EQ(PdfPageCount(printer.string()), 2 * pages);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Listing.PDF", "invntory.bas"}));
 }
 
 }  // namespace

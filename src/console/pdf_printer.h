@@ -1,0 +1,58 @@
+#pragma once
+// The printer as a PDF file: the printer bytes are gathered, laid out as
+// the printer would put them on paper and drawn as a PDF (pdf_pages.h,
+// pdf_drawing.h). The file is replaced as a whole, never left half-written:
+// the PDF goes to a new temporary file beside it (created exclusively,
+// under a name nobody can guess) that is then renamed over it.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "console/ports.h"
+
+namespace strata {
+
+/// Whether a printer destination names a PDF file: its name ends in ".pdf",
+/// in any letter case.
+bool IsPdfName(std::string_view name);
+
+/// The PDF of a printer byte stream, as bytes. Raises as DrawPdf.
+std::string RenderPdf(std::string_view printer_bytes);
+
+/// Writes the PDF of a printer byte stream to the file at path. A regular
+/// file (or a missing one) is replaced atomically, keeping the mode of the
+/// file it replaces; a device or a pipe is written straight through.
+/// Raises "Device unavailable" when the file cannot be created (or the
+/// fonts are missing), "Device fault" or "Device I/O error" when it cannot
+/// be written; the file is then as it was.
+void WritePdfFile(const std::string& path, std::string_view printer_bytes);
+
+/// A printer destination that is a PDF file. It keeps every byte printed
+/// since it was made; at the end of each print job the file is the whole
+/// printout so far. Nothing is written before the first job ends, and
+/// nothing when nothing was printed.
+class PdfPrinter : public PrinterPort {
+ public:
+  explicit PdfPrinter(std::string path) : path_(std::move(path)) {}
+  PdfPrinter(const PdfPrinter&) = delete;
+  PdfPrinter& operator=(const PdfPrinter&) = delete;
+
+  /// Takes the bytes; never fails.
+  void Send(std::string_view bytes) override { bytes_.append(bytes); }
+  /// Writes the PDF of everything printed so far, when anything was printed
+  /// since it was last written. Raises as WritePdfFile; the next job tries
+  /// again.
+  void EndJob() override;
+
+  const std::string& path() const { return path_; }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string path_;
+  std::string bytes_;
+  std::size_t written_ = 0;
+};
+
+}  // namespace strata

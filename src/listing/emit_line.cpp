@@ -230,8 +230,11 @@ void EmitPieces(Program& program, std::string& text) {
   // The cleaned copy gets no blanks at the ends of its lines, except those
   // of a string left open there, which belong to the program.
   if (clean) {
-    program.console.WriteLine(
-        2, std::string(TrimEndOutsideString(Join(lead, emitter.highlighted.text))));
+    std::string& line = emitter.CopyLine;
+    line.assign(lead);
+    line.append(emitter.highlighted.text);
+    CheckLength(line);
+    program.console.WriteLine(2, TrimEndOutsideString(line));
   }
   program.structure.OldLeadLine = lead;
   // Nothing reads the count in clean mode, where it would otherwise run

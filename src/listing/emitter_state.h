@@ -27,6 +27,8 @@ struct EmitterState {
   std::optional<Condition> CleanCopyFailure;
   /// What KEYWORDS made of the last piece; its room is reused for the next.
   HighlightedPiece highlighted;
+  /// The line of the cleaned copy being written, its room reused likewise.
+  std::string CopyLine;
   /// When set, also takes every line the highlighter shows on the screen.
   ListingSink* Sink = nullptr;
 };

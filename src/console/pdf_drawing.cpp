@@ -1,8 +1,5 @@
 #include "console/pdf_drawing.h"
 
-#include <cairo-ft.h>
-#include <cairo-pdf.h>
-#include <cairo.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -16,6 +13,7 @@
 #include <optional>
 #include <string_view>
 
+#include "console/cairo_library.h"
 #include "console/condition.h"
 #include "console/cp437.h"
 
@@ -36,31 +34,31 @@ constexpr const char* kRegularFile = "/usr/share/fonts/truetype/dejavu/DejaVuSan
 constexpr const char* kBoldFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf";
 
 struct FontFaceRelease {
-  void operator()(cairo_font_face_t* face) const { cairo_font_face_destroy(face); }
+  void operator()(cairo_font_face_t* face) const { Cairo().cairo_font_face_destroy(face); }
 };
 using FontFace = std::unique_ptr<cairo_font_face_t, FontFaceRelease>;
 struct ScaledFontRelease {
-  void operator()(cairo_scaled_font_t* font) const { cairo_scaled_font_destroy(font); }
+  void operator()(cairo_scaled_font_t* font) const { Cairo().cairo_scaled_font_destroy(font); }
 };
 using ScaledFont = std::unique_ptr<cairo_scaled_font_t, ScaledFontRelease>;
 struct SurfaceRelease {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+  void operator()(cairo_surface_t* surface) const { Cairo().cairo_surface_destroy(surface); }
 };
 struct ContextRelease {
-  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+  void operator()(cairo_t* cr) const { Cairo().cairo_destroy(cr); }
 };
 
 ScaledFont ScaleFace(cairo_font_face_t* face, double x_size, double y_size) {
   cairo_matrix_t font_matrix, identity;
-  cairo_matrix_init_scale(&font_matrix, x_size, y_size);
-  cairo_matrix_init_identity(&identity);
-  cairo_font_options_t* options = cairo_font_options_create();
+  Cairo().cairo_matrix_init_scale(&font_matrix, x_size, y_size);
+  Cairo().cairo_matrix_init_identity(&identity);
+  cairo_font_options_t* options = Cairo().cairo_font_options_create();
   // Glyph outlines at their exact design metrics: the cells are laid out
   // here, not by hinting.
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  ScaledFont font(cairo_scaled_font_create(face, &font_matrix, &identity, options));
-  cairo_font_options_destroy(options);
+  Cairo().cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  Cairo().cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  ScaledFont font(Cairo().cairo_scaled_font_create(face, &font_matrix, &identity, options));
+  Cairo().cairo_font_options_destroy(options);
   return font;
 }
 
@@ -68,20 +66,20 @@ ScaledFont ScaleFace(cairo_font_face_t* face, double x_size, double y_size) {
 /// (fontconfig gives a look-alike rather than nothing).
 bool IsDejaVuSansMono(cairo_font_face_t* face, bool bold) {
   ScaledFont font = ScaleFace(face, 12, 12);
-  if (cairo_scaled_font_status(font.get()) != CAIRO_STATUS_SUCCESS) return false;
-  FT_Face ft_face = cairo_ft_scaled_font_lock_face(font.get());
+  if (Cairo().cairo_scaled_font_status(font.get()) != CAIRO_STATUS_SUCCESS) return false;
+  FT_Face ft_face = Cairo().cairo_ft_scaled_font_lock_face(font.get());
   if (ft_face == nullptr) return false;
   const bool found = ft_face->family_name != nullptr &&
                      std::strcmp(ft_face->family_name, kFamily) == 0 &&
                      ((ft_face->style_flags & FT_STYLE_FLAG_BOLD) != 0) == bold;
-  cairo_ft_scaled_font_unlock_face(font.get());
+  Cairo().cairo_ft_scaled_font_unlock_face(font.get());
   return found;
 }
 
 FT_Library FreeType() {
   static FT_Library library = [] {
     FT_Library made = nullptr;
-    if (FT_Init_FreeType(&made) != 0) made = nullptr;
+    if (Cairo().FT_Init_FreeType(&made) != 0) made = nullptr;
     return made;
   }();
   return library;
@@ -94,13 +92,13 @@ const cairo_user_data_key_t kFreeTypeFaceKey{};
 FontFace FaceFromFile(const char* path, bool bold) {
   FT_Library library = FreeType();
   FT_Face ft_face = nullptr;
-  if (library == nullptr || FT_New_Face(library, path, 0, &ft_face) != 0) return nullptr;
-  FontFace face(cairo_ft_font_face_create_for_ft_face(ft_face, 0));
+  if (library == nullptr || Cairo().FT_New_Face(library, path, 0, &ft_face) != 0) return nullptr;
+  FontFace face(Cairo().cairo_ft_font_face_create_for_ft_face(ft_face, 0));
   // The FreeType face goes with the cairo face that uses it.
-  if (cairo_font_face_set_user_data(face.get(), &kFreeTypeFaceKey, ft_face, [](void* data) {
-        FT_Done_Face(static_cast<FT_Face>(data));
+  if (Cairo().cairo_font_face_set_user_data(face.get(), &kFreeTypeFaceKey, ft_face, [](void* data) {
+        Cairo().FT_Done_Face(static_cast<FT_Face>(data));
       }) != CAIRO_STATUS_SUCCESS) {
-    FT_Done_Face(ft_face);
+    Cairo().FT_Done_Face(ft_face);
     return nullptr;
   }
   if (!IsDejaVuSansMono(face.get(), bold)) return nullptr;
@@ -108,7 +106,7 @@ FontFace FaceFromFile(const char* path, bool bold) {
 }
 
 FontFace FaceFromFontconfig(bool bold) {
-  FontFace face(cairo_toy_font_face_create(
+  FontFace face(Cairo().cairo_toy_font_face_create(
       kFamily, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL));
   if (!IsDejaVuSansMono(face.get(), bold)) return nullptr;
   return face;
@@ -135,19 +133,19 @@ const Typeface& LoadTypeface(bool bold) {
   auto typeface = std::make_unique<Typeface>();
   ScaledFont font = ScaleFace(face.get(), 1, 1);
   cairo_text_extents_t extents;
-  cairo_scaled_font_text_extents(font.get(), "M", &extents);
+  Cairo().cairo_scaled_font_text_extents(font.get(), "M", &extents);
   if (extents.x_advance > 0) typeface->advance = extents.x_advance;
   for (int byte = 0; byte < 256; ++byte) {
     std::string_view utf8 = Cp437ToUtf8(static_cast<uint8_t>(byte));
     cairo_glyph_t* glyphs = nullptr;
     int count = 0;
-    if (cairo_scaled_font_text_to_glyphs(font.get(), 0, 0, utf8.data(),
-                                         static_cast<int>(utf8.size()), &glyphs, &count, nullptr,
-                                         nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+    if (Cairo().cairo_scaled_font_text_to_glyphs(
+            font.get(), 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs, &count, nullptr,
+            nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
         count == 1) {
       typeface->glyphs[byte] = glyphs[0].index;
     }
-    cairo_glyph_free(glyphs);
+    Cairo().cairo_glyph_free(glyphs);
   }
   typeface->face = std::move(face);
   slot = std::move(typeface);
@@ -175,13 +173,13 @@ struct GlyphRun {
 
   void Show(cairo_t* cr, const Typeface& typeface, double x_size, double y_size) const {
     if (glyphs.empty()) return;
-    cairo_set_font_face(cr, typeface.face.get());
+    Cairo().cairo_set_font_face(cr, typeface.face.get());
     cairo_matrix_t font_matrix;
-    cairo_matrix_init_scale(&font_matrix, x_size, y_size);
-    cairo_set_font_matrix(cr, &font_matrix);
-    cairo_show_text_glyphs(cr, text.data(), static_cast<int>(text.size()), glyphs.data(),
-                           static_cast<int>(glyphs.size()), clusters.data(),
-                           static_cast<int>(clusters.size()), cairo_text_cluster_flags_t{});
+    Cairo().cairo_matrix_init_scale(&font_matrix, x_size, y_size);
+    Cairo().cairo_set_font_matrix(cr, &font_matrix);
+    Cairo().cairo_show_text_glyphs(cr, text.data(), static_cast<int>(text.size()), glyphs.data(),
+                                   static_cast<int>(glyphs.size()), clusters.data(),
+                                   static_cast<int>(clusters.size()), cairo_text_cluster_flags_t{});
   }
 };
 
@@ -193,15 +191,15 @@ void DrawSheet(cairo_t* cr, const PrintedPage& page, const Typeface& regular,
   const double y_size = kPointsPerInch / 10 / regular.advance;
   const double x_size = cell_width / regular.advance;
 
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_set_font_options(cr, options);
-  cairo_font_options_destroy(options);
-  cairo_set_font_face(cr, regular.face.get());
-  cairo_set_font_size(cr, y_size);
+  cairo_font_options_t* options = Cairo().cairo_font_options_create();
+  Cairo().cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  Cairo().cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  Cairo().cairo_set_font_options(cr, options);
+  Cairo().cairo_font_options_destroy(options);
+  Cairo().cairo_set_font_face(cr, regular.face.get());
+  Cairo().cairo_set_font_size(cr, y_size);
   cairo_font_extents_t extents;
-  cairo_font_extents(cr, &extents);
+  Cairo().cairo_font_extents(cr, &extents);
   // The baseline divides the line as the face divides its height.
   const double total = extents.ascent + extents.descent;
   const double baseline = total > 0 ? kLinePitch * extents.ascent / total : kLinePitch * 0.8;
@@ -218,7 +216,7 @@ void DrawSheet(cairo_t* cr, const PrintedPage& page, const Typeface& regular,
       (cell.bold ? bold_run : normal_run).Add(typeface.glyphs[cell.byte], x, y, cell.byte);
     }
   }
-  cairo_set_source_rgb(cr, 0, 0, 0);
+  Cairo().cairo_set_source_rgb(cr, 0, 0, 0);
   normal_run.Show(cr, regular, x_size, y_size);
   bold_run.Show(cr, bold, x_size, y_size);
 }
@@ -249,21 +247,23 @@ std::string DrawPdf(const std::vector<PrintedPage>& pages) {
 
   std::string pdf;
   std::unique_ptr<cairo_surface_t, SurfaceRelease> surface(
-      cairo_pdf_surface_create_for_stream(AppendToString, &pdf, kSheetWidth, kSheetHeight));
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Strata");
+      Cairo().cairo_pdf_surface_create_for_stream(AppendToString, &pdf, kSheetWidth, kSheetHeight));
+  Cairo().cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Strata");
   if (std::optional<std::string> date = FixedCreationDate()) {
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, date->c_str());
+    Cairo().cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE,
+                                           date->c_str());
   }
   {
-    std::unique_ptr<cairo_t, ContextRelease> cr(cairo_create(surface.get()));
+    std::unique_ptr<cairo_t, ContextRelease> cr(Cairo().cairo_create(surface.get()));
     for (const PrintedPage& page : pages) {
       DrawSheet(cr.get(), page, regular, bold);
-      cairo_show_page(cr.get());
+      Cairo().cairo_show_page(cr.get());
     }
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) Raise(Condition::kDeviceFault);
+    if (Cairo().cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) Raise(Condition::kDeviceFault);
   }
-  cairo_surface_finish(surface.get());
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) Raise(Condition::kDeviceFault);
+  Cairo().cairo_surface_finish(surface.get());
+  if (Cairo().cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+    Raise(Condition::kDeviceFault);
   return pdf;
 }
 

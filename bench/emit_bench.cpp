@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "console/text_rules.h"
+#include "corpus_bench.h"
 #include "listing/emit_line.h"
 #include "listing/keyword_table.h"
-#include "program.h"
 #include "listing/lead_line_state.h"
-#include "corpus_bench.h"
+#include "program.h"
 #include "support/corpus.h"
 #include "support/memory_devices.h"
 

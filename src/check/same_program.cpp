@@ -10,7 +10,10 @@ namespace {
 
 std::string Quoted(const std::optional<ProgramStatement>& statement, std::string_view at_end) {
   if (!statement) return std::string(at_end);
-  return "\"" + Describe(*statement) + "\" (line " + std::to_string(statement->line) + ")";
+  std::string quoted = "\"";
+  quoted.append(Describe(*statement)).append("\" (line ");
+  quoted.append(std::to_string(statement->line)).append(")");
+  return quoted;
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 #include "console/key_decoder.h"
 
-#include <algorithm>
 #include <cstddef>
-#include <string_view>
+#include <string>
 
 #include "console/cp437.h"
 
@@ -109,10 +108,11 @@ Scan ScanEscape(const std::deque<uint8_t>& bytes) {
 
 /// Pre: bytes[0] >= 0x80.
 Scan ScanUtf8(const std::deque<uint8_t>& bytes) {
-  char front[4];
-  const std::size_t n = std::min(bytes.size(), sizeof front);
-  std::copy_n(bytes.begin(), n, front);
-  const Utf8Front character = DecodeUtf8Front(std::string_view(front, n));
+  // A character takes at most four bytes.
+  std::string front;
+  for (std::size_t i = 0; i < bytes.size() && i < 4; ++i)
+    front.push_back(static_cast<char>(bytes[i]));
+  const Utf8Front character = DecodeUtf8Front(front);
   switch (character.kind) {
     case Utf8Front::Kind::kIncomplete:
       return Scan::Incomplete();

@@ -79,7 +79,8 @@ class DosNamesOnDiskTest : public ::testing::Test {
   /// The names in a directory of the test, sorted.
   std::vector<std::string> Names(const std::string& sub) const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir + "/" + sub)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(dir + "/" + sub))
+      names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -101,7 +102,7 @@ TEST_F(DosNamesTest, FindsEachComponentWithoutRegardToCase) {
       {"QB\\LOWER\\DEEP.BAS", "qb/Lower/deep.bas"},
       {"QB\\\\LOWER//DEEP.BAS", "qb/Lower/deep.bas"},
       {"PLAIN.BAS", "plain.bas"},
-      {"QB\\NEW.BAS", "qb/NEW.BAS"},            // unmatched names stay as given
+      {"QB\\NEW.BAS", "qb/NEW.BAS"},  // unmatched names stay as given
       {"NODIR\\TEST.BAS", "NODIR/TEST.BAS"},
       {"QB\\TEST.BAS\\X", "qb/test.bas/X"},
       {"A:", ""},
@@ -197,7 +198,8 @@ TEST_F(DosNamesOnDiskTest, AStagedCopyClosedWithoutCommitLeavesTheTarget) {
       table.CloseFile(2);
     }
     EXPECT_EQ(Load("qb/TEST.NEW"), "OLD\r\n") << close_all;
-    EXPECT_EQ(Names("qb"), (std::vector<std::string>{"Lower", "TEST.NEW", "test.bas"})) << close_all;
+    EXPECT_EQ(Names("qb"), (std::vector<std::string>{"Lower", "TEST.NEW", "test.bas"}))
+        << close_all;
     EXPECT_THROW(table.CommitStaged(2), Failure) << "the number is closed";
   }
 }

@@ -52,8 +52,7 @@ std::vector<std::string> CorpusPrograms() {
   const std::filesystem::path root = CorpusDir();
   std::error_code error;
   for (auto entry = std::filesystem::recursive_directory_iterator(root, error);
-       !error && entry != std::filesystem::recursive_directory_iterator();
-       entry.increment(error)) {
+       !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
     if (!entry->is_regular_file()) continue;
     const std::string name = entry->path().filename().string();
     if (name == "MANIFEST.tsv" || name == "README.md") continue;

@@ -37,12 +37,12 @@ std::string ReadHostFile(const std::string& path);
 
 /// Ends the test at once when the corpus is missing: skipped with a clear
 /// message, or failed when the build asks for the corpus.
-#define STRATA_NEEDS_CORPUS()                                                \
-  do {                                                                       \
-    if (!::strata::testing::HaveCorpus()) {                                  \
-      if (::strata::testing::CorpusRequired()) {                             \
-        FAIL() << ::strata::testing::MissingCorpusMessage();                 \
-      }                                                                      \
-      GTEST_SKIP() << ::strata::testing::MissingCorpusMessage();             \
-    }                                                                        \
+#define STRATA_NEEDS_CORPUS()                                    \
+  do {                                                           \
+    if (!::strata::testing::HaveCorpus()) {                      \
+      if (::strata::testing::CorpusRequired()) {                 \
+        FAIL() << ::strata::testing::MissingCorpusMessage();     \
+      }                                                          \
+      GTEST_SKIP() << ::strata::testing::MissingCorpusMessage(); \
+    }                                                            \
   } while (false)

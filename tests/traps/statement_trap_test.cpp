@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "console/condition.h"
 #include "console/printer_channel.h"
+#include "listing/lead_line_state.h"
 #include "program.h"
 #include "structure/layout_statement.h"
-#include "listing/lead_line_state.h"
 #include "support/case_names.h"
 #include "support/layout_harness.h"
 #include "support/screen_picture.h"
-#include "console/condition.h"
 
 namespace strata::testing {
 namespace {

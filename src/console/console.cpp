@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace strata {
@@ -116,6 +117,53 @@ std::string Console::ReadTypedLine(std::string_view prompt) {
     if (byte < 32 || typed.size() >= 255) continue;
     typed.push_back(static_cast<char>(byte));
     screen_.PutText(key);
+  }
+  screen_.ShowCursor(false);
+  screen_.EndLine();
+  Present();
+  return typed;
+}
+
+std::optional<std::string> Console::ReadTypedField(std::string_view prompt, int last_column) {
+  screen_.PutText(prompt);
+  const int row = screen_.row();
+  const int first_column = std::min(screen_.col(), last_column);
+  // One cell stays free for the cursor behind the text.
+  const std::size_t width = static_cast<std::size_t>(std::max(1, last_column - first_column));
+  std::string typed;
+  const auto show = [&] {
+    const std::size_t shown = std::min(typed.size(), width);
+    std::string field = typed.substr(typed.size() - shown);
+    field.append(width + 1 - shown, ' ');
+    screen_.SetCursor(row, first_column);
+    screen_.PutText(field);
+    screen_.SetCursor(row, first_column + static_cast<int>(shown));
+  };
+  show();
+  screen_.ShowCursor(true);
+  for (;;) {
+    Key key = PollKey();
+    if (key.empty() || key.size() == 2) continue;  // arrows and function keys do nothing
+    const auto byte = static_cast<uint8_t>(key[0]);
+    if (byte == 13) break;
+    if (byte == 27) {
+      screen_.ShowCursor(false);
+      Present();
+      return std::nullopt;
+    }
+    if (byte == 3) {
+      screen_.PutText("*Break*");
+      Present();
+      throw BreakRequest{};
+    }
+    if (byte == 8) {
+      if (!typed.empty()) typed.pop_back();
+    } else if (byte >= 32 && typed.size() < 255) {
+      typed.push_back(static_cast<char>(byte));
+    } else {
+      continue;
+    }
+    show();
   }
   screen_.ShowCursor(false);
   screen_.EndLine();

@@ -5,6 +5,7 @@
 // printer channel, file table) and works through the host ports.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,11 @@ class Console {
   /// the cursor at column 1 of the next row. Ctrl-C or Ctrl-Break writes
   /// "*Break*" after the typed text and throws BreakRequest.
   std::string ReadTypedLine(std::string_view prompt);
+  /// ReadTypedLine in a field that ends at last_column of the prompt's row:
+  /// the typed text never passes it (a longer text shows its end), so
+  /// neither typing nor Backspace touches what stands beyond the field or
+  /// before it. ESC gives up the input: the result is then nothing.
+  std::optional<std::string> ReadTypedField(std::string_view prompt, int last_column);
 
   // Clock.
   /// hh:mm:ss.

@@ -1,8 +1,10 @@
 #include "console/dos_names.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "console/cp437.h"
 #include "console/ports.h"
 
 namespace strata {
@@ -12,22 +14,57 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-/// The host name of one component inside a directory: the name itself when
-/// it exists as given, else the (alphabetically first) entry that matches it
-/// without regard to case, else the name as given.
-std::string MatchComponent(FileSystem& files, const std::string& directory,
-                           const std::string& name) {
-  if (name == "." || name == "..") return name;
-  if (files.Kind(JoinHostPath(directory, name)) != EntryKind::kMissing) return name;
-  const std::string* best = nullptr;
-  std::vector<std::string> entries = files.List(directory);
-  for (const std::string& entry : entries) {
-    if (SameNameIgnoringCase(entry, name) && (best == nullptr || entry < *best)) best = &entry;
+/// The name with its bytes above 127 turned from code page 437 into UTF-8,
+/// the way the host spells such names: "CAF\x82.BAS" is "CAFé.BAS".
+std::string Utf8Spelling(const std::string& name) {
+  std::string utf8;
+  for (char c : name) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte < 0x80) {
+      utf8.push_back(c);
+    } else {
+      utf8.append(Cp437ToUtf8(byte));
+    }
   }
-  return best != nullptr ? *best : name;
+  return utf8;
+}
+
+/// How many bytes of an entry are spelled exactly as typed (both of the
+/// same length): the entry closest to the typed letter case wins.
+std::size_t Agreement(std::string_view entry, std::string_view typed) {
+  std::size_t same = 0;
+  for (std::size_t i = 0; i < entry.size(); ++i) same += entry[i] == typed[i] ? 1 : 0;
+  return same;
 }
 
 }  // namespace
+
+std::string FindInDirectory(FileSystem& files, const std::string& directory,
+                            const std::string& name) {
+  if (name == "." || name == "..") return name;
+  // The name as typed, and as the host spells letters beyond ASCII.
+  std::vector<std::string> spellings = {name};
+  if (std::string utf8 = Utf8Spelling(name); utf8 != name) spellings.push_back(std::move(utf8));
+  for (const std::string& spelling : spellings) {
+    if (files.Kind(JoinHostPath(directory, spelling)) != EntryKind::kMissing) return spelling;
+  }
+  const std::string* best = nullptr;
+  std::size_t best_agreement = 0;
+  std::vector<std::string> entries = files.List(directory);
+  for (const std::string& spelling : spellings) {
+    for (const std::string& entry : entries) {
+      if (!SameNameIgnoringCase(entry, spelling)) continue;
+      const std::size_t agreement = Agreement(entry, spelling);
+      if (best == nullptr || agreement > best_agreement ||
+          (agreement == best_agreement && entry < *best)) {
+        best = &entry;
+        best_agreement = agreement;
+      }
+    }
+    if (best != nullptr) return *best;
+  }
+  return name;
+}
 
 std::string JoinHostPath(const std::string& directory, const std::string& name) {
   if (directory.empty()) return name;
@@ -64,7 +101,7 @@ std::string FindHostPath(FileSystem& files, const std::string& dos_name) {
 
   std::string path = absolute ? "/" : "";
   for (const std::string& component : components) {
-    path = JoinHostPath(path, MatchComponent(files, path, component));
+    path = JoinHostPath(path, FindInDirectory(files, path, component));
   }
   return path;
 }

@@ -58,7 +58,6 @@ struct FileTable::Slot {
   std::string pending;
   /// For a staged copy: the temporary file the bytes go to until commit.
   std::string staged_path;
-  StagedNames staged_names = StagedNames::kRemoveOthers;
   /// Opened onto an output made elsewhere: its bytes are where they go.
   bool straight = false;
 
@@ -162,16 +161,21 @@ std::string FileTable::OpenStaged(int number, const std::string& host_target,
   RequireNumber(number);
   if (slots_[number]) Raise(Condition::kBadFileNameOrNumber);
   if (host_target.empty() || host_target.back() == '/') Raise(Condition::kBadFileName);
+  auto [directory, name] = SplitPath(host_target);
+  std::string target = host_target;
+  if (others == StagedNames::kFindExisting) {
+    target = JoinHostPath(directory, FindInDirectory(files_, directory, name));
+  }
   auto slot = std::make_unique<Slot>();
   slot->direction = Direction::kWrite;
   // Beside the target, so the final move stays on one file system.
-  slot->staged_path = host_target + ".strata-tmp-" + std::to_string(static_cast<long>(::getpid()));
-  slot->output = files_.Create(slot->staged_path);
+  FileSystem::Temporary temporary = files_.CreateTemporary(directory);
+  slot->staged_path = std::move(temporary.path);
+  slot->output = std::move(temporary.file);
   NoteStagedFile(slot->staged_path);
-  slot->staged_names = others;
-  slot->host_path = host_target;
+  slot->host_path = target;
   slots_[number] = std::move(slot);
-  return host_target;
+  return target;
 }
 
 void FileTable::ReadStagedBack(int read_number, int staged_number) {
@@ -204,17 +208,9 @@ void FileTable::CommitStaged(int number) {
   // failure is raised on, and closing the number (the fatal report closes
   // every file) removes the temporary file and leaves the target as it was.
   slot->output->Close();
-  files_.Rename(slot->staged_path, slot->host_path);
+  files_.Replace(slot->staged_path, slot->host_path);
   ForgetStagedFile(slot->staged_path);
-  std::unique_ptr<Slot> committed = std::move(slots_[number]);
-  if (committed->staged_names == StagedNames::kKeepOthers) return;
-  // Exactly one copy remains: other spellings of the target's name in its
-  // directory go.
-  auto [directory, name] = SplitPath(committed->host_path);
-  for (const std::string& entry : files_.List(directory)) {
-    if (entry != name && SameNameIgnoringCase(entry, name))
-      files_.Remove(JoinHostPath(directory, entry));
-  }
+  slots_[number].reset();
 }
 
 FileTable::Slot& FileTable::ReadSlot(int number) {

@@ -17,12 +17,12 @@ class FileSystem;
 class InputFile;
 class OutputFile;
 
-/// What committing a staged copy does with the other files of its
-/// directory whose names match the target's without regard to letter case.
+/// Which file a staged copy replaces.
 enum class StagedNames {
-  kRemoveOthers,  // they go, so exactly one copy remains (NAME.NEW)
-  kKeepOthers,    // they stay (a name the user gave exactly)
+  kFindExisting,  // an earlier copy found without regard to letter case (NAME.NEW)
+  kKeepOthers,    // the name as it stands (a name the user gave exactly)
 };
+// Either way no other file is ever removed.
 
 class FileTable {
  public:
@@ -43,13 +43,16 @@ class FileTable {
   /// Creates the file, or empties an existing one whose name matches without
   /// regard to letter case, and opens it for writing.
   void OpenWrite(int number, const std::string& dos_name);
-  /// Opens a staged copy for writing: the bytes go to a temporary file in
-  /// the target's directory, which replaces the target only when
+  /// Opens a staged copy for writing: the bytes go to a new temporary file
+  /// of an unguessable name in the target's directory (made without
+  /// following a link planted there), which replaces the target only when
   /// CommitStaged is called. Closing it in any other way removes the
-  /// temporary file and leaves the target as it was. Returns the host path
-  /// the target will have.
+  /// temporary file and leaves the target as it was. With kFindExisting the
+  /// target is the one earlier copy the DOS-style lookup finds (the name
+  /// as given, else the closest spelling without regard to case), so that
+  /// copy is replaced. Returns the host path the target will have.
   std::string OpenStaged(int number, const std::string& host_target,
-                         StagedNames others = StagedNames::kRemoveOthers);
+                         StagedNames others = StagedNames::kFindExisting);
   /// Opens a number for reading over an input made elsewhere (standard
   /// input), read by the same rules as a file; host_path is the name it is
   /// known by.
@@ -67,11 +70,10 @@ class FileTable {
   /// True when the number is open as a staged copy.
   bool Staged(int number) const;
   /// Writes what is waiting, closes a staged file and moves it over its
-  /// target; any other file of
-  /// the target's directory whose name matches the target's without regard
-  /// to letter case is removed, so exactly one copy remains (unless it was
-  /// opened with StagedNames::kKeepOthers). A number opened with OpenOutput
-  /// is written out and closed: its bytes are then where they go.
+  /// target durably (FileSystem::Replace: on the disk before and after the
+  /// move, with the permissions of the copy it replaces). No other file is
+  /// touched. A number opened with OpenOutput is written out and closed:
+  /// its bytes are then where they go.
   void CommitStaged(int number);
 
   /// The next line: CR LF, a lone CR and a lone LF end it, byte 0 is

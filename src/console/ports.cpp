@@ -1,5 +1,7 @@
 #include "console/ports.h"
 
+#include <random>
+
 namespace strata {
 
 std::string FileSystem::ReadAll(const std::string& path) {
@@ -8,6 +10,23 @@ std::string FileSystem::ReadAll(const std::string& path) {
   char buffer[65536];
   while (std::size_t n = input->Read(buffer, sizeof buffer)) content.append(buffer, n);
   return content;
+}
+
+FileSystem::Temporary FileSystem::CreateTemporary(const std::string& directory) {
+  // A file system without exclusive creation of its own: a random name that
+  // is not there yet.
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device random;
+  for (;;) {
+    std::string name = ".strata-";
+    for (int i = 0; i < 8; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+    std::string path = directory.empty()            ? name
+                       : directory.back() == '/' ? directory + name
+                                                  : directory + "/" + name;
+    if (Kind(path) != EntryKind::kMissing) continue;
+    std::unique_ptr<OutputFile> file = Create(path);
+    return Temporary{std::move(path), std::move(file)};
+  }
 }
 
 }  // namespace strata

@@ -120,6 +120,22 @@ class FileSystem {
   virtual std::unique_ptr<OutputFile> Create(const std::string& path) = 0;
   /// Moves from over to, replacing to.
   virtual void Rename(const std::string& from, const std::string& to) = 0;
+
+  /// A new file, open for writing, under a name nobody can guess in the
+  /// directory ("" is the working directory), short enough beside any name
+  /// the directory may hold. It is made only where no name exists yet, and
+  /// no link is followed to make it.
+  struct Temporary {
+    std::string path;
+    std::unique_ptr<OutputFile> file;
+  };
+  virtual Temporary CreateTemporary(const std::string& directory);
+  /// Moves a finished (closed) file over the target so that a power loss
+  /// leaves the old target or the new one, never an empty one: the file
+  /// reaches the disk first, gets the permissions of the target it replaces
+  /// (those of a new file when there is none), is moved, and the move
+  /// reaches the disk.
+  virtual void Replace(const std::string& from, const std::string& to) { Rename(from, to); }
   /// Removes the file; a missing one is no failure.
   virtual void Remove(const std::string& path) = 0;
 

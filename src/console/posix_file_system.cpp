@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 namespace strata {
 
@@ -154,6 +155,52 @@ std::unique_ptr<OutputFile> PosixFileSystem::Create(const std::string& path) {
 
 void PosixFileSystem::Rename(const std::string& from, const std::string& to) {
   if (std::rename(from.c_str(), to.c_str()) != 0) Raise(FileConditionOf(errno));
+}
+
+FileSystem::Temporary PosixFileSystem::CreateTemporary(const std::string& directory) {
+  std::string path = directory.empty()            ? std::string()
+                     : directory.back() == '/' ? directory
+                                                : directory + "/";
+  path += ".strata-XXXXXX";
+  const int fd = ::mkostemp(path.data(), O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    if (errno == ENOENT) Raise(Condition::kPathNotFound);
+    Raise(FileConditionOf(errno));
+  }
+  return Temporary{path, std::make_unique<PosixOutputFile>(fd)};
+}
+
+void PosixFileSystem::Replace(const std::string& from, const std::string& to) {
+  // The permissions of the copy being replaced: a private one stays
+  // private. A new one gets what any new file gets.
+  mode_t mode = 0;
+  struct stat target {};
+  if (::lstat(to.c_str(), &target) == 0 && S_ISREG(target.st_mode)) {
+    mode = target.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  const int fd = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) Raise(FileConditionOf(errno));
+  if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
+    const int error_number = errno;
+    ::close(fd);
+    Raise(FileConditionOf(error_number));
+  }
+  ::close(fd);
+  Rename(from, to);
+  // The move itself reaches the disk with its directory. A file system that
+  // cannot flush a directory has nothing more to offer.
+  std::string::size_type slash = to.find_last_of('/');
+  const std::string directory =
+      slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
+  const int dir_fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd >= 0) {
+    ::fsync(dir_fd);
+    ::close(dir_fd);
+  }
 }
 
 void PosixFileSystem::Remove(const std::string& path) {

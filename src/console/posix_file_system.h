@@ -15,6 +15,11 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<OutputFile> Create(const std::string& path) override;
   void Rename(const std::string& from, const std::string& to) override;
   void Remove(const std::string& path) override;
+  /// mkstemp's way: O_CREAT | O_EXCL | O_NOFOLLOW, mode 0600.
+  Temporary CreateTemporary(const std::string& directory) override;
+  /// fsync of the file, the permissions of the target (or 0666 less the
+  /// umask), rename, fsync of the directory.
+  void Replace(const std::string& from, const std::string& to) override;
 };
 
 /// The file condition for an errno value of a failed open, read or write.

@@ -1,5 +1,7 @@
 #include "intake/file_prompt.h"
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "console/text_rules.h"
@@ -13,14 +15,33 @@
 namespace strata {
 namespace {
 
-/// The prompt box and the typed name; the empty text when none was typed.
-std::string PromptForName(Program& program) {
+// The typed name stays inside the prompt box, left of its frame.
+constexpr int kLastFieldColumn = 69;
+
+/// The typed name with ".BAS" appended when it does not end in it (in any
+/// letter case); a name typed all in small letters gets ".bas", so that
+/// test finds test.bas before TEST.BAS.
+std::string WithTypedExtension(std::string name) {
+  if (WithDefaultExtension(Upper(name)).size() == name.size()) return name;
+  const bool small = Upper(name) != name && std::none_of(name.begin(), name.end(), [](char c) {
+    return c >= 'A' && c <= 'Z';
+  });
+  return name + (small ? ".bas" : ".BAS");
+}
+
+/// The prompt box and the typed name, spelled as typed, without the blanks
+/// around it and with its extension; the empty text when none was typed,
+/// nothing after ESC.
+std::optional<std::string> PromptForName(Program& program) {
   Console& console = program.console;
   DrawBox(console, 10, 19, 70, 23, kDialogColor, 1);
   console.SetCursor(21, 15);
-  std::string name = Upper(console.ReadTypedLine("Enter Source Filename > "));
+  std::optional<std::string> typed =
+      console.ReadTypedField("Enter Source Filename > ", kLastFieldColumn);
+  if (!typed) return std::nullopt;
+  std::string name = Trim(*typed);
   if (name.empty()) return name;
-  return WithDefaultExtension(std::move(name));
+  return WithTypedExtension(std::move(name));
 }
 
 /// Opens the source and closes it again at once; raises when it cannot be
@@ -35,17 +56,17 @@ bool CheckSourceOpens(Program& program, const std::string& name) {
 
 }  // namespace
 
-std::string AskSourceName(Program& program) {
+std::optional<std::string> AskSourceName(Program& program) {
   program.where = Whereabouts{"at the file prompt", 0};
   // The missing-file trap guards the existence check; once it has caught a
   // name, it stays armed over the prompts that follow until a check passes.
   for (bool trap_armed = false;; trap_armed = true) {
-    std::string name;
+    std::optional<std::string> name;
     if (!trap_armed) name = PromptForName(program);
     bool text = true;
     try {
       if (trap_armed) name = PromptForName(program);
-      if (!name.empty()) text = CheckSourceOpens(program, name);
+      if (name && !name->empty()) text = CheckSourceOpens(program, *name);
     } catch (const Failure&) {
       NoFileMessage(program);
       continue;

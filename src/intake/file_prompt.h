@@ -2,17 +2,20 @@
 // The file prompt of a run: the name typed, upper-cased and given its
 // extension, asked again until a file of that name can be opened.
 
+#include <optional>
 #include <string>
 
 namespace strata {
 
 struct Program;
 
-/// The prompt box with "Enter Source Filename > ", the typed name
-/// upper-cased, ".BAS" appended when missing, and the existence check. A
-/// name that cannot be opened gets "NO FILE WITH THAT NAME!!" and the prompt
-/// again; from then on the prompt itself is guarded in the same way. Returns
-/// the name as it opened, or the empty text when none was typed.
-std::string AskSourceName(Program& program);
+/// The prompt box with "Enter Source Filename > ", the typed name without
+/// the blanks around it, ".BAS" appended when missing, and the existence
+/// check. A name that cannot be opened gets "NO FILE WITH THAT NAME!!" and
+/// the prompt again (a file that is not text gets its own message); from
+/// then on the prompt itself is guarded in the same way. Returns the name
+/// spelled as typed (the file is found by that spelling first), the empty
+/// text when none was typed, or nothing when ESC gave up the prompt.
+std::optional<std::string> AskSourceName(Program& program);
 
 }  // namespace strata

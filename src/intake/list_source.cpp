@@ -61,7 +61,7 @@ void StartRun(Program& program, RunRequest& request) {
     files.OpenInput(1, std::make_unique<TextInputFile>(std::move(*request.source_bytes)),
                     intake.SourceName);
   } else {
-    console.OpenRead(1, intake.SourceName);
+    console.OpenRead(1, request.typed_name.empty() ? intake.SourceName : request.typed_name);
   }
   intake.CleanName = CleanCopyPath(files.HostPath(1));
   intake.SourceName = BareFileName(intake.SourceName);
@@ -187,13 +187,15 @@ std::string FinishRun(Program& program) {
 }  // namespace
 
 RunEnd ListSource(Program& program) {
-  std::string name = AskSourceName(program);
-  if (name.empty()) {
+  std::optional<std::string> name = AskSourceName(program);
+  if (!name) return RunEnd::kMenu;
+  if (name->empty()) {
     program.console.SetColor(kPlainColor);
     return RunEnd::kExit;
   }
   RunRequest request;
-  request.source_name = std::move(name);
+  request.source_name = Upper(*name);
+  request.typed_name = std::move(*name);
   if (ListFile(program, std::move(request)).finished) WaitKey(program.console);
   return RunEnd::kMenu;
 }

@@ -15,7 +15,7 @@ struct Program;
 class OutputFile;
 
 enum class RunEnd {
-  kMenu,  // back to the menu (end of file or ESC)
+  kMenu,  // back to the menu (end of file, or ESC during the run or at the prompt)
   kExit,  // an empty file name: the program ends
 };
 
@@ -27,9 +27,12 @@ RunEnd ListSource(Program& program);
 /// menu gives the name alone; a batch command may give the source's bytes
 /// (standard input) and another place for the cleaned copy.
 struct RunRequest {
-  /// The DOS name, upper-cased and with its extension, as the file prompt
-  /// returns it.
+  /// The DOS name, upper-cased and with its extension (the page headers
+  /// show it).
   std::string source_name;
+  /// The name as the user spelled it, by which the file is found first
+  /// (empty: source_name).
+  std::string typed_name;
   /// The source text itself, read as file 1 in place of opening the name.
   std::optional<std::string> source_bytes;
   /// The cleaned copy goes to this output, straight through, in place of

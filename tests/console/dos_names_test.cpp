@@ -1,6 +1,8 @@
 #include "console/dos_names.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -90,6 +92,34 @@ class DosNamesOnDiskTest : public ::testing::Test {
   PosixFileSystem files;
 };
 
+TEST_F(DosNamesTest, TheSpellingAsTypedWinsAmongNamesThatDifferInCaseOnly) {
+  Store("case/TEST.BAS", "UPPER");
+  Store("case/test.bas", "LOWER");
+  Store("case/Test.Bas", "MIXED");
+  struct NameCase {
+    std::string typed;
+    std::string found;
+  };
+  const std::vector<NameCase> cases = {
+      {"case/test.bas", "case/test.bas"},  {"case/TEST.BAS", "case/TEST.BAS"},
+      {"case/Test.Bas", "case/Test.Bas"},  {"case/tEST.bas", "case/test.bas"},
+      {"case/TEST.bas", "case/TEST.BAS"},  {"CASE/Test.BAS", "case/Test.Bas"},
+  };
+  for (const NameCase& c : cases) {
+    EXPECT_EQ(FindHostPath(files, c.typed), c.found) << c.typed;
+  }
+}
+
+TEST_F(DosNamesTest, LettersBeyondAsciiAreFoundAsTheHostSpellsThem) {
+  // The keyboard gives é as code page 437 byte 0x82; the host's name is UTF-8.
+  Store("caf\u00e9.bas", "UTF8");
+  EXPECT_EQ(FindHostPath(files, "caf\x82.bas"), "caf\u00e9.bas");
+  EXPECT_EQ(FindHostPath(files, "CAF\x82.BAS"), "caf\u00e9.bas");
+  // A name stored in code page 437 bytes is still found as typed.
+  Store("na\x84ve.bas", "CP437");
+  EXPECT_EQ(FindHostPath(files, "na\x84ve.bas"), "na\x84ve.bas");
+}
+
 TEST_F(DosNamesTest, FindsEachComponentWithoutRegardToCase) {
   struct NameCase {
     std::string dos_name;
@@ -171,19 +201,84 @@ TEST_F(DosNamesTest, OpenReadAndOpenWriteUseTheHostNames) {
   EXPECT_THROW(table.OpenRead(2, "A:"), Failure);
 }
 
-TEST_F(DosNamesOnDiskTest, ACommittedStagedCopyReplacesEveryCaseVariant) {
+TEST_F(DosNamesOnDiskTest, ACommittedStagedCopyReplacesTheOneCopyTheLookupFindsAndNoOther) {
   Store("qb/TEST.NEW", "OLD UPPER\r\n");
   Store("qb/test.new", "OLD LOWER\r\n");
   FileTable table(files);
-  const std::string target = dir + "/qb/Test.New";
-  EXPECT_EQ(table.OpenStaged(2, target), target);
+  // Test.New is spelled most like test.new: that copy is replaced, the
+  // other is another file and stays.
+  EXPECT_EQ(table.OpenStaged(2, dir + "/qb/Test.New"), dir + "/qb/test.new");
   table.WriteLine(2, "FRESH");
   // Until the commit the old copies are untouched.
-  EXPECT_EQ(Load("qb/TEST.NEW"), "OLD UPPER\r\n");
+  EXPECT_EQ(Load("qb/test.new"), "OLD LOWER\r\n");
   table.CommitStaged(2);
   EXPECT_EQ(table.HostPath(2), "");
-  EXPECT_EQ(Names("qb"), (std::vector<std::string>{"Lower", "Test.New", "test.bas"}));
-  EXPECT_EQ(Load("qb/Test.New"), "FRESH\r\n");
+  EXPECT_EQ(Names("qb"), (std::vector<std::string>{"Lower", "TEST.NEW", "test.bas", "test.new"}));
+  EXPECT_EQ(Load("qb/test.new"), "FRESH\r\n");
+  EXPECT_EQ(Load("qb/TEST.NEW"), "OLD UPPER\r\n");
+  // Without an earlier copy the name is made as given.
+  EXPECT_EQ(table.OpenStaged(2, dir + "/qb/New.New"), dir + "/qb/New.New");
+  table.CommitStaged(2);
+  EXPECT_EQ(Load("qb/New.New"), "");
+}
+
+TEST_F(DosNamesOnDiskTest, AStagedCopyCannotBeHijackedThroughAPlantedLink) {
+  // Another user plants links where a temporary file might be made: at the
+  // name a predictable scheme would use, and the staged copy's own name.
+  Store("victim", "PRECIOUS\r\n");
+  const std::string pid = std::to_string(::getpid());
+  fs::create_symlink(dir + "/victim", dir + "/qb/TEST.NEW.strata-tmp-" + pid);
+  FileTable table(files);
+  table.OpenStaged(2, dir + "/qb/TEST.NEW");
+  table.WriteLine(2, "COPY");
+  // The temporary file is a new private file of a name nobody could guess.
+  std::vector<std::string> staged;
+  for (const std::string& name : Names("qb")) {
+    if (name.starts_with(".strata-")) staged.push_back(name);
+  }
+  ASSERT_EQ(staged.size(), 1u);
+  const fs::path temporary = dir + "/qb/" + staged[0];
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(temporary)));
+  EXPECT_EQ(fs::status(temporary).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  table.CommitStaged(2);
+  EXPECT_EQ(Load("victim"), "PRECIOUS\r\n");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir + "/qb/TEST.NEW")));
+  EXPECT_EQ(Load("qb/TEST.NEW"), "COPY\r\n");
+}
+
+TEST_F(DosNamesOnDiskTest, TheNewCopyKeepsThePermissionsOfTheOneItReplaces) {
+  Store("qb/PRIVATE.NEW", "OLD\r\n");
+  fs::permissions(dir + "/qb/PRIVATE.NEW", fs::perms::owner_read | fs::perms::owner_write);
+  Store("qb/SHARED.NEW", "OLD\r\n");
+  fs::permissions(dir + "/qb/SHARED.NEW", fs::perms::owner_read | fs::perms::owner_write |
+                                              fs::perms::group_read | fs::perms::others_read);
+  FileTable table(files);
+  for (const char* name : {"PRIVATE.NEW", "SHARED.NEW", "FRESH.NEW"}) {
+    table.OpenStaged(2, dir + "/qb/" + name);
+    table.WriteLine(2, "NEW");
+    table.CommitStaged(2);
+    EXPECT_EQ(Load(std::string("qb/") + name), "NEW\r\n") << name;
+  }
+  const auto mode = [&](const char* name) {
+    return fs::status(dir + "/qb/" + name).permissions() & fs::perms::all;
+  };
+  EXPECT_EQ(mode("PRIVATE.NEW"), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(mode("SHARED.NEW"), fs::perms::owner_read | fs::perms::owner_write |
+                                    fs::perms::group_read | fs::perms::others_read);
+  // A first copy gets what any new file gets.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(static_cast<mode_t>(mode("FRESH.NEW")), 0666 & ~mask);
+}
+
+TEST_F(DosNamesOnDiskTest, ACopyWithTheLongestNameAFileMayHaveIsSaved) {
+  const std::string name = std::string(251, 'L') + ".NEW";  // 255 bytes
+  FileTable table(files);
+  EXPECT_EQ(table.OpenStaged(2, dir + "/qb/" + name), dir + "/qb/" + name);
+  table.WriteLine(2, "LONG");
+  table.CommitStaged(2);
+  EXPECT_EQ(Load("qb/" + name), "LONG\r\n");
 }
 
 TEST_F(DosNamesOnDiskTest, AStagedCopyClosedWithoutCommitLeavesTheTarget) {

@@ -330,11 +330,11 @@ TEST_F(ListSourceRun, TheListingShowsTheStructureOfTheCopy) {
   EXPECT_EQ(listed, copy);
 }
 
-TEST_F(ListSourceRun, AnEarlierCopyInAnyLetterCaseIsReplaced) {
+TEST_F(ListSourceRun, AnEarlierCopyInAnyLetterCaseIsReplacedWhereItIs) {
   WriteFile("demo.new", "OLD\r\n");
   EXPECT_EQ(Run(4, "DEMO"), RunEnd::kMenu);
-  EXPECT_EQ(Names(), (std::vector<std::string>{"DEMO.BAS", "DEMO.NEW"}));
-  EXPECT_EQ(ReadFile("DEMO.NEW"), CrLfLines(DemoCleaned(false)));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"DEMO.BAS", "demo.new"}));
+  EXPECT_EQ(ReadFile("demo.new"), CrLfLines(DemoCleaned(false)));
 }
 
 TEST_F(ListSourceRun, BlanksTypedTogetherPauseAndResumeAtOnce) {

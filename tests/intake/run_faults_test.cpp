@@ -104,5 +104,61 @@ TEST_F(RunFaults, ASourceThatIsNotTextIsRefusedAtThePrompt) {
   }
 }
 
+TEST_F(RunFaults, TheNameIsFoundAsTypedWithoutTheBlanksAroundIt) {
+  WriteFile("TEST.BAS", "PRINT \"UPPER\"\r\n");
+  WriteFile("test.bas", "PRINT \"LOWER\"\r\n");
+  WriteFile("Test.Bas", "PRINT \"MIXED\"\r\n");
+  struct NameCase {
+    std::string typed;
+    std::string copy;
+    std::string text;
+  };
+  const std::vector<NameCase> cases = {
+      {"test", "test.new", "LOWER"},      {"  test.bas  ", "test.new", "LOWER"},
+      {"TEST", "TEST.NEW", "UPPER"},      {"Test.Bas", "Test.New", "MIXED"},
+  };
+  for (const NameCase& c : cases) {
+    EXPECT_EQ(Run(4, c.typed), RunEnd::kMenu) << c.typed;
+    EXPECT_EQ(ReadFile(c.copy), "PRINT \"" + c.text + "\"\r\n") << c.typed;
+    // The next run makes its copy afresh rather than replace this one.
+    rig.files.Remove(c.copy);
+  }
+}
+
+TEST_F(RunFaults, EscAtThePromptReturnsToTheMenu) {
+  WriteFile("DEMO.BAS", "PRINT 1\r\n");
+  UseMode(4);
+  rig.keys.Type("DEM\x1b");
+  EXPECT_EQ(ListSource(program), RunEnd::kMenu);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"DEMO.BAS"}));
+  // Also on a second prompt, after a name that was not found.
+  rig.keys.Type("NOPE\r\x1b");
+  EXPECT_EQ(ListSource(program), RunEnd::kMenu);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"DEMO.BAS"}));
+}
+
+TEST_F(RunFaults, TypingAndBackspaceNeverTouchThePromptBoxFrame) {
+  UseMode(1);
+  // Far more than the field holds: it shows the end of what was typed,
+  // inside the box.
+  rig.keys.Type(std::string(190, 'x') + "0123456789");
+  bool seen = false;
+  rig.display.on_urgent_present = [&](const ScreenModel& s) {
+    if (seen || RowText(s, 21, 39, 39) != "x") return;
+    seen = true;
+    EXPECT_EQ(RowText(s, 21, 39, 70), std::string(20, 'x') + "0123456789 " + "\u2551");
+    EXPECT_EQ(RowText(s, 22, 10, 70), "\u2551" + std::string(59, ' ') + "\u2551");
+    // Then more Backspaces than were typed, and Enter on the empty name.
+    rig.keys.Type(std::string(220, '\b') + "\r");
+  };
+  EXPECT_EQ(ListSource(program), RunEnd::kExit);
+  EXPECT_TRUE(seen);
+  const ScreenModel& s = screen();
+  EXPECT_EQ(RowText(s, 21, 10, 70),
+            "\u2551    Enter Source Filename > " + std::string(31, ' ') + "\u2551");
+  EXPECT_EQ(RowText(s, 22, 10, 70), "\u2551" + std::string(59, ' ') + "\u2551");
+  EXPECT_EQ(RowText(s, 20, 10, 10), "\u2551");
+}
+
 }  // namespace
 }  // namespace strata::testing

@@ -144,17 +144,18 @@ void KEYWORDS(const KeywordTable& keywords, std::string_view piece, PieceModes m
   if (!trimmed.empty() && trimmed.front() == '*') {
     // Raw line: the star and the outer blanks dropped, nothing scanned.
     text.append(trimmed.substr(1));
-  } else if (!modes.clean && !trimmed.empty() && trimmed.back() == ':' &&
-             trimmed.find(' ') == kNone) {
-    // A label alone on its line is emphasised whole, in its own letter case.
-    text.append(kEmphasisOn);
-    text.append(piece);
-    text.append(kEmphasisOff);
-    CheckLength(text);
   } else if (!trimmed.empty() && trimmed.front() == '\'') {
     // A comment passes through unchanged, and so does the rest of its line.
     text.append(piece);
     quote = QuoteState::kRemark;
+  } else if (!modes.clean && !modes.comment_line && quote == QuoteState::kCode &&
+             !trimmed.empty() && trimmed.back() == ':' && trimmed.find(' ') == kNone) {
+    // A label alone on its line is emphasised whole, in its own letter case;
+    // a comment or a string that looks like one is not.
+    text.append(kEmphasisOn);
+    text.append(piece);
+    text.append(kEmphasisOff);
+    CheckLength(text);
   } else {
     if (modes.continuation) text.append(kContinuationIndent);
     if (modes.comment_line) {

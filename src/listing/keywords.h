@@ -77,9 +77,9 @@ struct HighlightedPiece {
 /// one result kept from piece to piece costs no new string.
 /// - A piece whose first non-blank byte is "*" loses the star and its outer
 ///   blanks and is not scanned, in every mode.
-/// - Outside clean mode, a label alone on its line is emphasised whole.
 /// - A comment (an apostrophe first) passes unchanged; the rest of its line
 ///   is a remark.
+/// - Outside clean mode, a label alone on its line is emphasised whole.
 /// - Otherwise a continuation is indented by 10 blanks and, unless the line
 ///   is a whole-line comment, its code is scanned for keywords.
 void KEYWORDS(const KeywordTable& keywords, std::string_view piece, PieceModes modes,

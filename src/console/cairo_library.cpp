@@ -39,8 +39,9 @@ std::unique_ptr<CairoLibrary> Load() {
 }  // namespace
 
 const CairoLibrary& Cairo() {
-  // Loaded once; the libraries stay loaded until the program ends.
-  static const std::unique_ptr<CairoLibrary> library = Load();
+  // Loaded once and never unloaded: faces made with it are still released
+  // through it while the program ends.
+  static const CairoLibrary* const library = Load().release();
   if (!library) Raise(Condition::kDeviceUnavailable);
   return *library;
 }

@@ -97,6 +97,7 @@ bool Batch::Run(const std::string& argument, const Modes& modes, RunRequest requ
   FillKeywordTable(program.keywords);
   program.modes = modes;
   program.emitter.Sink = sink;
+  refused_ = false;
   try {
     // A file that is not text is refused before its run, as at the prompt.
     std::string refusal;
@@ -113,6 +114,7 @@ bool Batch::Run(const std::string& argument, const Modes& modes, RunRequest requ
     }
     const RunOutcome outcome = ListFile(program, std::move(request));
     if (!outcome.clean_failure.empty()) {
+      refused_ = outcome.clean_refused;
       ReportProblem(argument, outcome.clean_failure);
       return false;
     }

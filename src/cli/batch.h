@@ -60,6 +60,9 @@ class Batch {
   /// nothing to report.
   bool Run(const std::string& argument, const Modes& modes, RunRequest request,
            ListingSink* sink = nullptr);
+  /// True when the last Run was false because its cleaned copy was not the
+  /// same program as its source.
+  bool refused() const { return refused_; }
 
  private:
   NoDisplay display_;
@@ -67,6 +70,7 @@ class Batch {
   SystemClock clock_;
   PosixFileSystem files_;
   PrinterPort& printer_;
+  bool refused_ = false;
 };
 
 /// Writes the bytes to standard output; raises "Device fault" and the like

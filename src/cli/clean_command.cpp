@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <memory>
 
+#include "check/same_program.h"
 #include "cli/batch.h"
 #include "cli/commands.h"
 #include "cli/unified_diff.h"
 #include "console/condition.h"
 #include "console/headless_ports.h"
 #include "console/stream_ports.h"
+#include "intake/clean_copy_check.h"
 
 namespace strata {
 namespace {
@@ -69,6 +71,8 @@ int CleanCommand(const CleanOptions& options) {
 
   bool trouble = false;
   bool would_change = false;
+  // A copy found not to be the same program as its source is not given out.
+  bool refused = false;
   for (const std::string& file : options.files) {
     std::optional<RunRequest> request = batch.Request(file);
     if (!request) {
@@ -76,7 +80,9 @@ int CleanCommand(const CleanOptions& options) {
       continue;
     }
     if (!options.check && !options.diff) {
-      if (!CleanToTarget(batch, options, file, std::move(*request))) trouble = true;
+      if (!CleanToTarget(batch, options, file, std::move(*request))) {
+        (batch.refused() ? refused : trouble) = true;
+      }
       continue;
     }
 
@@ -87,12 +93,18 @@ int CleanCommand(const CleanOptions& options) {
     std::string cleaned;
     request->clean_output = std::make_unique<MemoryOutputFile>(cleaned);
     if (!batch.Run(file, CleanMode(options.comments), std::move(*request))) {
-      trouble = true;
+      (batch.refused() ? refused : trouble) = true;
       continue;
     }
     try {
       if (!source) source = ReadSourceBytes(batch.files(), source_name);
       if (*source == cleaned) continue;
+      // The copy in hand is checked as a saved one is.
+      if (const SameProgramVerdict verdict = CompareProgramTexts(*source, cleaned); !verdict.same) {
+        ReportProblem(file, ChangedMeaningMessage(verdict.source_line));
+        refused = true;
+        continue;
+      }
       would_change = true;
       if (options.check) {
         WriteStandardOutput(file + "\n");
@@ -106,7 +118,7 @@ int CleanCommand(const CleanOptions& options) {
     }
   }
   if (trouble) return kExitTrouble;
-  if (options.check && would_change) return kExitWouldChange;
+  if (refused || (options.check && would_change)) return kExitWouldChange;
   return kExitDone;
 }
 

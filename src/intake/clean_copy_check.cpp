@@ -34,7 +34,11 @@ std::optional<std::string> CheckCleanCopy(Program& program) {
       CompareStatementStreams(FileLines(files, kSourceFile), FileLines(files, kCopyReadBack));
   files.CloseFile(kCopyReadBack);
   if (verdict.same) return std::nullopt;
-  return "Meaning would change at line " + std::to_string(verdict.source_line);
+  return ChangedMeaningMessage(verdict.source_line);
+}
+
+std::string ChangedMeaningMessage(long source_line) {
+  return "Meaning would change at line " + std::to_string(source_line);
 }
 
 }  // namespace strata

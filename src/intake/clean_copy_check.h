@@ -18,4 +18,8 @@ struct Program;
 /// (written straight through) is not checked.
 std::optional<std::string> CheckCleanCopy(Program& program);
 
+/// Why a copy that is not the same program is not saved, naming the first
+/// source line whose meaning it would change.
+std::string ChangedMeaningMessage(long source_line);
+
 }  // namespace strata

@@ -18,6 +18,9 @@ struct IntakeState {
   /// failed write, or a copy that is not the same program as its source);
   /// empty when it was saved.
   std::string CleanCopyFailure;
+  /// True when the copy was not saved because it is not the same program
+  /// as its source.
+  bool CleanCopyChangesProgram = false;
   /// 1 while the current source line is a whole-line comment.
   int16_t CommentLineFlag = 0;
 };

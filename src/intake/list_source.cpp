@@ -79,6 +79,7 @@ void StartRun(Program& program, RunRequest& request) {
   }
   intake.PauseFlag = 0;
   intake.CleanCopyFailure.clear();
+  intake.CleanCopyChangesProgram = false;
 }
 
 /// Takes the keys for one source line: one poll while the run goes on; while
@@ -139,6 +140,7 @@ void SaveCleanCopy(Program& program) {
     intake.CleanCopyFailure = MessageOf(*write_failure);
   } else if (std::optional<std::string> changed = CheckCleanCopy(program)) {
     intake.CleanCopyFailure = *changed;
+    intake.CleanCopyChangesProgram = true;
   } else {
     program.where = Whereabouts{"ending the run", 0};
     files.CommitStaged(2);
@@ -206,6 +208,7 @@ RunOutcome ListFile(Program& program, RunRequest request) {
   RunOutcome outcome;
   if (!ReadSource(program)) return outcome;
   outcome.clean_failure = FinishRun(program);
+  outcome.clean_refused = program.intake.CleanCopyChangesProgram;
   outcome.finished = true;
   return outcome;
 }

@@ -51,6 +51,9 @@ struct RunOutcome {
   /// the first source line whose meaning the copy would change. Empty when
   /// it was saved.
   std::string clean_failure;
+  /// True when that is because the copy is not the same program as its
+  /// source (the batch commands exit 1 for it, not 2).
+  bool clean_refused = false;
 };
 
 /// A run over the named source, from the set-up to the closing message,

@@ -209,6 +209,44 @@ TEST_F(BatchCommandTest, StandardInputIsTheFileStdinBas) {
   EXPECT_EQ(checked.status, 0) << checked.err;
 }
 
+TEST_F(BatchCommandTest, ACleanRefusedAsTheMenuRefusesItExitsOneAndSaysWhy) {
+  // Sources the menu's clean job may refuse (a copy that is not the same
+  // program is not saved) and one it saves: the command refuses exactly
+  // where the menu does, with its reason, exit 1 and no copy.
+  const std::vector<std::string> sources = {
+      "PRINT 1\r\n",
+      "X = 1: 25 PRINT\r\n",
+      "X = 1\r\n* Y\r\n",
+  };
+  int refused = 0;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    SCOPED_TRACE("source " + std::to_string(i));
+    const std::string name = "p" + std::to_string(i);
+    WriteFile(name + ".bas", sources[i]);
+    Run(4, name);
+    const std::string why = program.intake.CleanCopyFailure;
+    Write(name + ".bas", sources[i]);
+    const ProcessResult result = Strata({"clean", name + ".bas"});
+    if (why.empty()) {
+      EXPECT_EQ(result.status, 0) << result.err;
+      EXPECT_TRUE(fs::exists(host_ / (name + ".new")));
+      continue;
+    }
+    ++refused;
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "strata: " + name + ".bas: " + why + "\n");
+    EXPECT_FALSE(fs::exists(host_ / (name + ".new")));
+    // The copy kept in memory by --check and --diff is refused alike.
+    for (const char* option : {"--check", "--diff"}) {
+      const ProcessResult in_memory = Strata({"clean", option, name + ".bas"});
+      EXPECT_EQ(in_memory.status, 1) << option;
+      EXPECT_EQ(in_memory.err, "strata: " + name + ".bas: " + why + "\n") << option;
+    }
+  }
+  // Until the cleaner keeps such statements as they are, some are refused.
+  RecordProperty("refused", refused);
+}
+
 TEST_F(BatchCommandTest, AMissingFileIsReportedAndTheOthersAreDone) {
   Write("a.bas", kCount);
   Write("b.bas", "PRINT 1\r\n");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -27,6 +28,27 @@ constexpr std::array<bool, 256> kLineBytes = [] {
 }();
 
 bool IsLineByte(char c) { return kLineBytes[static_cast<unsigned char>(c)]; }
+
+/// True when one of the eight bytes of the word is the byte.
+bool HasByte(uint64_t word, uint8_t byte) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  const uint64_t x = word ^ (kOnes * byte);
+  return ((x - kOnes) & ~x & (kOnes << 7)) != 0;
+}
+
+/// The first position from `from` on, before `end`, of a byte that ends a
+/// line or is dropped from it; `end` when there is none. Eight bytes are
+/// looked at at a time where none of them is such a byte.
+std::size_t FindLineByte(const char* bytes, std::size_t from, std::size_t end) {
+  while (from + 8 <= end) {
+    uint64_t word;
+    std::memcpy(&word, bytes + from, sizeof word);
+    if (HasByte(word, 0) || HasByte(word, 10) || HasByte(word, 13) || HasByte(word, 26)) break;
+    from += 8;
+  }
+  while (from < end && !IsLineByte(bytes[from])) ++from;
+  return from;
+}
 
 enum class Direction { kRead, kWrite };
 
@@ -239,8 +261,7 @@ std::string FileTable::ReadLine(int number) {
   std::size_t length = 0;  // the line's bytes, also those not kept
   while (slot.HasByte()) {
     const char* chunk = slot.chunk.get();
-    std::size_t stop = slot.next;
-    while (stop < slot.end && !IsLineByte(chunk[stop])) ++stop;
+    const std::size_t stop = FindLineByte(chunk, slot.next, slot.end);
     const std::size_t run = stop - slot.next;
     // A line too long to be a text is read to its end but not kept, so
     // that a later read goes on after it.

@@ -45,16 +45,14 @@ void ScreenModel::PutText(std::string_view text) {
     }
     // A stretch of glyphs is drawn straight into the row, up to its end.
     if (col_ > kCols) EndLine();
-    Cell* cells = &CellAt(row_, 1);
-    int col = col_;
-    while (i < text.size() && col <= kCols) {
-      const uint8_t glyph = static_cast<uint8_t>(text[i]);
-      if (Acts(glyph)) break;
-      cells[col - 1] = Cell{glyph, color_};
-      ++col;
-      ++i;
-    }
-    col_ = col;
+    const std::size_t limit = std::min<std::size_t>(kCols + 1 - col_, text.size() - i);
+    std::size_t n = 1;
+    while (n < limit && !Acts(static_cast<uint8_t>(text[i + n]))) ++n;
+    Cell* cells = &CellAt(row_, col_);
+    const uint8_t color = color_;
+    for (std::size_t k = 0; k < n; ++k) cells[k] = Cell{static_cast<uint8_t>(text[i + k]), color};
+    col_ += static_cast<int>(n);
+    i += n;
     ++version_;
   }
 }

@@ -80,8 +80,14 @@ class Console {
   void OpenRead(int number, const std::string& name) { files_.OpenRead(number, name); }
   void OpenWrite(int number, const std::string& name) { files_.OpenWrite(number, name); }
   std::string ReadLine(int number) {
+    std::string line;
+    ReadLine(number, line);
+    return line;
+  }
+  /// ReadLine into a text that keeps its room from line to line.
+  void ReadLine(int number, std::string& line) {
     ++lines_read_;
-    return files_.ReadLine(number);
+    files_.ReadLine(number, line);
   }
   bool AtEnd(int number) { return files_.AtEnd(number); }
   void WriteLine(int number, std::string_view text) { files_.WriteLine(number, text); }

@@ -252,12 +252,18 @@ FileTable::Slot& FileTable::WriteSlot(int number) {
 }
 
 std::string FileTable::ReadLine(int number) {
+  std::string line;
+  ReadLine(number, line);
+  return line;
+}
+
+void FileTable::ReadLine(int number, std::string& line) {
+  line.clear();
   Slot& slot = ReadSlot(number);
   if (!slot.HasByte() || slot.chunk[slot.next] == kCtrlZ) Raise(Condition::kInputPastEndOfFile);
 
   // Bytes 0, CR, LF and Ctrl-Z are the only ones that are not simply part
   // of the line; the stretches between them are taken whole.
-  std::string line;
   std::size_t length = 0;  // the line's bytes, also those not kept
   while (slot.HasByte()) {
     const char* chunk = slot.chunk.get();
@@ -280,8 +286,10 @@ std::string FileTable::ReadLine(int number) {
     if (c == '\r' && slot.HasByte() && slot.chunk[slot.next] == '\n') ++slot.next;
     break;
   }
-  if (length > kMaxTextLength) Raise(Condition::kIllegalFunctionCall);
-  return line;
+  if (length > kMaxTextLength) {
+    line.clear();
+    Raise(Condition::kIllegalFunctionCall);
+  }
 }
 
 void FileTable::Rewind(int number) {

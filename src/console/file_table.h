@@ -80,6 +80,9 @@ class FileTable {
   /// dropped, Ctrl-Z ends the file, a line over 32767 bytes raises "Illegal
   /// function call", at the end "Input past end of file".
   std::string ReadLine(int number);
+  /// The same into a given text, whose room is used again (a failure
+  /// leaves it empty).
+  void ReadLine(int number, std::string& line);
   /// A number open for reading starts again at its first byte: bytes in
   /// hand are read again, a file is opened anew.
   void Rewind(int number);

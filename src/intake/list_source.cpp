@@ -99,9 +99,10 @@ bool TakeKeys(Program& program) {
 bool ReadSource(Program& program) {
   Console& console = program.console;
   long line_number = 0;
+  std::string line;  // its room serves every line
   while (!console.AtEnd(1)) {
     program.where = Whereabouts{"reading the source file", ++line_number};
-    std::string line = console.ReadLine(1);
+    console.ReadLine(1, line);
     program.intake.CommentLineFlag = 0;
     if (!TakeKeys(program)) {
       console.CloseAll();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "console/byte_scan.h"
 #include "console/ports.h"
 #include "console/condition.h"
 
@@ -22,7 +23,7 @@ void PrinterChannel::PrinterPut(std::string_view text) {
   // backspace and ends before the automatic break: it is queued whole.
   std::size_t controls = 0;
   bool moves = false;  // a CR or a backspace
-  for (char c : text) {
+  for (char c : text.substr(PlainPrefix(text))) {
     const uint8_t byte = static_cast<uint8_t>(c);
     controls += byte < 32 ? 1 : 0;
     moves |= byte == 13 || byte == 8;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/byte_scan.h"
 #include "console/condition.h"
 
 namespace strata {
@@ -46,7 +47,7 @@ void ScreenModel::PutText(std::string_view text) {
     // A stretch of glyphs is drawn straight into the row, up to its end.
     if (col_ > kCols) EndLine();
     const std::size_t limit = std::min<std::size_t>(kCols + 1 - col_, text.size() - i);
-    std::size_t n = 1;
+    std::size_t n = std::max<std::size_t>(1, PlainPrefix(text.substr(i, limit)));
     while (n < limit && !Acts(static_cast<uint8_t>(text[i + n]))) ++n;
     Cell* cells = &CellAt(row_, col_);
     const uint8_t color = color_;

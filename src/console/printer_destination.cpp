@@ -142,6 +142,8 @@ void PrinterDestination::GiveUp(Condition condition) {
 bool PrinterDestination::AwaitRoom(int64_t deadline_ms) {
   const int64_t left = deadline_ms - NowMs();
   if (left <= 0) return false;
+  // The user wants out (ESC): no printer is waited for then.
+  if (stop_waiting_ && stop_waiting_()) return false;
   pollfd ready{fd_, POLLOUT, 0};
   const int result = ::poll(&ready, 1, static_cast<int>(std::min<int64_t>(left, 10)));
   // A device whose driver cannot be waited on says it is ready at once:

@@ -31,10 +31,12 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/condition.h"
 #include "console/ports.h"
@@ -65,6 +67,9 @@ class PrinterDestination : public PrinterPort {
 
   /// Never raises: a failure gives the printer up for the run (EndJob).
   void Send(std::string_view bytes) override;
+  /// A test that cuts a wait for the printer short (ESC typed): the
+  /// printer then counts as not ready at once.
+  void StopWaitingWhen(std::function<bool()> stop) { stop_waiting_ = std::move(stop); }
   /// The first failure of the run so far.
   std::optional<Condition> failure() const { return failed_; }
   /// Closes the destination and waits for a print command to end, at most
@@ -92,6 +97,7 @@ class PrinterDestination : public PrinterPort {
   pid_t command_ = -1;
   // The command's exit status, once it has been reaped before the close.
   std::optional<int> command_status_;
+  std::function<bool()> stop_waiting_;
   // The first failure of this run: every later byte is dropped.
   std::optional<Condition> failed_;
 };

@@ -52,6 +52,21 @@ void TerminalKeys::Idle() {
   if (result > 0 && NowMs() - start < 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+bool TerminalKeys::EscWaiting() {
+  if (next_ == end_) {
+    ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+    if (got <= 0) return false;
+    next_ = 0;
+    end_ = static_cast<std::size_t>(got);
+  }
+  for (std::size_t i = next_; i < end_; ++i) {
+    if (buffer_[i] != 27) continue;
+    // ESC [ and ESC O begin the keys that send sequences.
+    if (i + 1 == end_ || (buffer_[i + 1] != '[' && buffer_[i + 1] != 'O')) return true;
+  }
+  return false;
+}
+
 void TerminalKeys::HangUp() {
   ::raise(SIGHUP);
   // SIGHUP was ignored by whoever started the program: end anyway.

@@ -20,6 +20,11 @@ class TerminalKeys : public KeySource {
   int64_t NowMs() override;
   /// Sleeps until a byte arrives, at most kIdleMs.
   void Idle() override;
+  /// True when the bytes typed and not yet read hold an ESC of its own (not
+  /// the start of an arrow or function key). Nothing is taken from the
+  /// program: the bytes stay to be read. For a wait elsewhere (the printer)
+  /// that ESC should cut short.
+  bool EscWaiting();
 
   static constexpr int kIdleMs = 10;
 

@@ -64,6 +64,11 @@ int RunOnTerminal(int in_fd, int out_fd, int err_fd) {
       output, [&keys] { return keys.NowMs(); }, [&session] { return session.TakeRepaint(); });
   SystemClock clock(date.epoch);
   std::unique_ptr<PrinterPort> printer = ChoosePrinterDestination(PrinterSetting());
+  // ESC typed while the printer takes nothing ends the wait at once (the
+  // printer is then given up), so the run can act on it.
+  if (auto* host = dynamic_cast<PrinterDestination*>(printer.get())) {
+    host->StopWaitingWhen([&keys] { return keys.EscWaiting(); });
+  }
   PosixFileSystem files;
   Console console(Ports{display, keys, clock, *printer, files});
   Program program(console);

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -143,6 +144,30 @@ TEST_F(FaultsEndToEnd, APrinterThatTakesNothingCostsOneTimeoutNotOnePerLine) {
   // One timeout of ten seconds, then the listing runs on to its end (ten
   // seconds for every later line would take hours).
   ASSERT_TRUE(term.WaitForText("Hit any key to return to system", 30000));
+  EXPECT_TRUE(term.WaitForText("Device timeout while ending the print job", 100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  term.Type("x");
+  EXPECT_EQ(term.WaitForExit(), 255);
+  ::close(reader);
+}
+
+TEST_F(FaultsEndToEnd, EscCutsTheWaitForAPrinterThatTakesNothingShort) {
+  const fs::path pipe = dir_ / "lp";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  PtyTerminal term(WithPrinter(pipe.string()));
+  StartPrintJob(term, "HUGE");
+  // The pipe fills up and the program waits for the printer.
+  int waiting = 0;
+  for (int tries = 0; tries < 500 && waiting < 60000; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::ioctl(reader, FIONREAD, &waiting);
+  }
+  ASSERT_GE(waiting, 60000);
+  term.Type("\x1b");
+  // Well before the ten seconds a printer is given.
+  ASSERT_TRUE(term.WaitForText("Hit any key to return to system", 5000));
   EXPECT_TRUE(term.WaitForText("Device timeout while ending the print job", 100));
   std::this_thread::sleep_for(std::chrono::milliseconds(1200));
   term.Type("x");

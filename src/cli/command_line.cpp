@@ -31,6 +31,12 @@ int RunBatchCommand(int argc, char** argv) {
                "Without arguments it starts its menu program on the terminal.",
                "strata");
   app.set_version_flag("--version", kVersion, "Show the version and exit");
+  app.footer(
+      "Each FILE is found as the menu finds it (DOS names, letter case, .BAS appended); - is\n"
+      "standard input, named STDIN.BAS. Exit status: 0 done, 1 clean --check found a file to\n"
+      "clean, 2 bad usage or a file that could not be read or written. SOURCE_DATE_EPOCH sets\n"
+      "the date in page headers; STRATA_PRINTER the printer of print without -o.\n"
+      "Run strata COMMAND --help for the options of a command.");
   app.require_subcommand(1);
   app.fallthrough(false);
 
@@ -41,27 +47,36 @@ int RunBatchCommand(int argc, char** argv) {
       ->add_option("--color", list.color,
                    "Emphasise keywords in bright white: auto (only on a terminal), always, never")
       ->check(CLI::IsMember({"auto", "always", "never"}))
+      ->type_name("WHEN")
       ->capture_default_str();
   list_command->add_flag("--html", list.html,
                          "Write a standalone HTML page in the screen's colours");
-  list_command->add_option("FILE", list.files, "Source files; - is standard input")->required();
+  list_command->add_option("FILE", list.files, "Source files; - is standard input")
+      ->required()
+      ->type_name("");
 
   PrintOptions print;
   CLI::App* print_command = app.add_subcommand(
       "print", "Write the print job's printer bytes (ESC/P pages, headers, index)");
-  print_command->add_option(
-      "-o,--output", print.output,
-      "Where the bytes go: - for standard output, a name ending in .pdf for a PDF, any other\n"
-      "path is written raw (a file is replaced). Default: the printer of STRATA_PRINTER");
-  print_command->add_option("FILE", print.files, "Source files; - is standard input")->required();
+  print_command
+      ->add_option("-o,--output", print.output,
+                   "Where the bytes go: - is standard output, a name ending in .pdf a PDF, any "
+                   "other path gets the raw bytes (a file is replaced). Default: STRATA_PRINTER")
+      ->type_name("OUT");
+  print_command->add_option("FILE", print.files, "Source files; - is standard input")
+      ->required()
+      ->type_name("");
 
   CleanOptions clean;
   CLI::App* clean_command = app.add_subcommand(
       "clean", "Write the cleaned copy, by default as NAME.NEW beside each source");
   clean_command->add_flag("--comments", clean.comments,
                           "Insert a comment box ahead of every block, CASE and label without one");
-  CLI::Option* output = clean_command->add_option(
-      "-o,--output", clean.output, "Write the cleaned copy of the one FILE here (- for standard output)");
+  CLI::Option* output =
+      clean_command
+          ->add_option("-o,--output", clean.output,
+                       "Write the cleaned copy of the one FILE here (- is standard output)")
+          ->type_name("OUT");
   CLI::Option* to_stdout =
       clean_command->add_flag("--stdout", clean.to_stdout, "Write the cleaned copies to standard output");
   CLI::Option* check = clean_command->add_flag(
@@ -72,7 +87,9 @@ int RunBatchCommand(int argc, char** argv) {
   output->excludes(to_stdout)->excludes(check)->excludes(diff);
   to_stdout->excludes(check)->excludes(diff);
   check->excludes(diff);
-  clean_command->add_option("FILE", clean.files, "Source files; - is standard input")->required();
+  clean_command->add_option("FILE", clean.files, "Source files; - is standard input")
+      ->required()
+      ->type_name("");
 
   try {
     app.parse(argc, argv);

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,36 +14,65 @@
 namespace strata::testing {
 namespace {
 
-/// The options a help text lists under "Options:" ("-o", "--output", ...).
+/// The lines of a text.
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find('\n', begin);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  return lines;
+}
+
+/// The options a help text lists under "Options:" ("-o", "--output", ...):
+/// the first word of each of its lines that begin with a minus, cut at
+/// commas.
 std::set<std::string> HelpOptions(const std::string& help) {
   std::set<std::string> options;
-  const std::size_t start = help.find("\nOptions:\n");
-  EXPECT_NE(start, std::string::npos) << help;
-  const std::size_t end = help.find("\n\n", start + 1);
-  const std::string section = help.substr(start, end - start);
-  const std::regex option(R"((?:^|\n)  (-[a-z]),(--[a-z-]+)|(?:^|\n)  (--[a-z-]+))");
-  for (auto it = std::sregex_iterator(section.begin(), section.end(), option);
-       it != std::sregex_iterator(); ++it) {
-    for (int group = 1; group <= 3; ++group) {
-      if ((*it)[group].matched) options.insert((*it)[group].str());
+  bool in_options = false;
+  for (const std::string& line : LinesOf(help)) {
+    if (line == "Options:") {
+      in_options = true;
+      continue;
     }
+    if (line.empty()) in_options = false;
+    if (!in_options || line.rfind("  -", 0) != 0) continue;
+    std::string word = line.substr(2, line.find(' ', 2) - 2);
+    for (std::size_t comma; (comma = word.find(',')) != std::string::npos;) {
+      options.insert(word.substr(0, comma));
+      word.erase(0, comma + 1);
+    }
+    options.insert(word);
   }
   return options;
 }
 
-/// The options the manual page describes: the first words of its tagged
-/// paragraphs, with roff's \- read as a minus.
+/// The options the manual page describes: those in the tags of its tagged
+/// paragraphs (the line after .TP) that begin with an option, with roff's
+/// \- read as a minus.
 std::set<std::string> ManualOptions(const std::string& page) {
   std::set<std::string> options;
-  const std::regex tagged(R"(\.TP\n\.B[IR]? ([^\n]*))");
-  const std::regex option(R"(\\-(\\-)?([a-z][a-z-]*))");
-  for (auto it = std::sregex_iterator(page.begin(), page.end(), tagged);
-       it != std::sregex_iterator(); ++it) {
-    const std::string tag = (*it)[1].str();
-    if (tag.rfind("\\-", 0) != 0) continue;  // an example, an exit status
-    for (auto o = std::sregex_iterator(tag.begin(), tag.end(), option);
-         o != std::sregex_iterator(); ++o) {
-      options.insert(((*o)[1].matched ? "--" : "-") + (*o)[2].str());
+  const std::vector<std::string> lines = LinesOf(page);
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i] != ".TP") continue;
+    const std::string& tag = lines[i + 1];
+    const std::size_t space = tag.find(' ');
+    if (tag.rfind(".B", 0) != 0 || space == std::string::npos) continue;
+    if (tag.compare(space + 1, 2, "\\-") != 0) continue;  // an example, an exit status
+    for (std::size_t at = 0; (at = tag.find("\\-", at)) != std::string::npos;) {
+      std::string option = "-";
+      at += 2;
+      if (tag.compare(at, 2, "\\-") == 0) {
+        option = "--";
+        at += 2;
+      }
+      std::size_t end = at;
+      while (end < tag.size() && ((tag[end] >= 'a' && tag[end] <= 'z') || tag[end] == '-')) ++end;
+      options.insert(option + tag.substr(at, end - at));
+      at = end;
     }
   }
   return options;

@@ -8,22 +8,11 @@
 #include "cli/batch.h"
 #include "cli/commands.h"
 #include "console/condition.h"
+#include "console/pdf_printer.h"
 #include "console/printer_destination.h"
 #include "console/stream_ports.h"
 
 namespace strata {
-namespace {
-
-bool EndsInPdf(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string tail = name.substr(name.size() - 4);
-  for (char& c : tail) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return tail == ".pdf";
-}
-
-}  // namespace
 
 int PrintCommand(const PrintOptions& options) {
   const DateSetting date = SourceDateEpoch();
@@ -39,12 +28,13 @@ int PrintCommand(const PrintOptions& options) {
   std::unique_ptr<PrinterPort> printer;
   StagedPrinterFile* staged = nullptr;
   if (!options.output) {
-    printer = std::make_unique<PrinterDestination>(PrinterSetting());
+    printer = ChoosePrinterDestination(PrinterSetting());
   } else if (*options.output == "-") {
     printer = std::make_unique<FdPrinter>(std::make_unique<FdOutputFile>(STDOUT_FILENO, false));
-  } else if (EndsInPdf(*options.output)) {
-    ReportProblem(*options.output, "PDF output is not available yet");
-    return kExitTrouble;
+  } else if (IsPdfName(*options.output)) {
+    // Written whole at the end of every file's print job, replaced
+    // atomically (a device or pipe straight through).
+    printer = std::make_unique<PdfPrinter>(*options.output);
   } else {
     const std::string& path = *options.output;
     const EntryKind kind = host.Kind(path);

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "console/pdf_pages.h"
 #include "intake/run_fixture.h"
 #include "support/corpus.h"
+#include "support/pdf_tools.h"
 #include "support/subprocess.h"
 
 namespace strata::testing {
@@ -376,6 +378,39 @@ TEST_F(BatchCommandTest, ListShowsTheScreenListingAsText) {
   EXPECT_NE(html.out.find("╠═══&gt;<b>CASE</b> <b>IS</b> &gt; 10\n"), std::string::npos);
   EXPECT_NE(html.out.find("<b>PRINT</b> I; &quot;odd&quot;\n"), std::string::npos);
   EXPECT_TRUE(html.out.ends_with("</body>\n</html>\n"));
+}
+
+TEST_F(BatchCommandTest, PrintToAPdfDrawsThePagesOfThePrinterStream) {
+  STRATA_NEEDS_CORPUS();
+  const std::string source = ReadHostFile(CorpusPath(kCorpusPrograms[0]));
+  Write("prog.bas", source);
+  Write("count.bas", kCount);
+  const ProcessResult stream = Strata({"print", "-o", "-", "prog.bas", "count.bas"});
+  ASSERT_EQ(stream.status, 0) << stream.err;
+  const std::size_t sheets = LayOutPrintout(stream.out).size();
+  ASSERT_GT(sheets, 2u);
+
+  // Any letter case of the extension makes a PDF.
+  const ProcessResult pdf = Strata({"print", "-o", "Listing.PDF", "prog.bas", "count.bas"});
+  EXPECT_EQ(pdf.status, 0) << pdf.err;
+  EXPECT_EQ(pdf.out, "");
+  const std::string path = (host_ / "Listing.PDF").string();
+  EXPECT_EQ(PdfPageCount(path), static_cast<int>(sheets));
+  bool regular = false;
+  bool bold = false;
+  for (const PdfFont& font : PdfFonts(path)) {
+    if (!font.embedded) ADD_FAILURE() << font.name << " is not embedded";
+    if (font.name == "DejaVuSansMono") regular = true;
+    if (font.name == "DejaVuSansMono-Bold") bold = true;
+  }
+  EXPECT_TRUE(regular && bold) << "the regular and the bold face are embedded";
+  const std::vector<std::string> first = PdfPageText(path, 1);
+  ASSERT_GE(first.size(), 4u);
+  EXPECT_NE(first[1].find("PROG.BAS 07-04-1994 PAGE# 1"), std::string::npos) << first[1];
+  std::string page;
+  for (const std::string& line : first) page += line + "\n";
+  EXPECT_NE(page.find("╔═══>"), std::string::npos) << "the lead lines are on page 1";
+  EXPECT_EQ(HostNames(), (std::vector<std::string>{"Listing.PDF", "count.bas", "prog.bas"}));
 }
 
 TEST_F(BatchCommandTest, OnlyARegularFileIsStagedAndReplaced) {

@@ -1,7 +1,6 @@
 #include "console/text_rules.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "console/condition.h"
 
@@ -101,9 +100,20 @@ Text NumberText(int n) {
 }
 
 int RoundToInt(double value) {
-  double rounded = std::nearbyint(value);  // the default mode rounds halves to even
-  if (!(rounded >= -32768.0 && rounded <= 32767.0)) Raise(Condition::kOverflow);
-  return static_cast<int>(rounded);
+  // Far out of range (or not a number) before any conversion.
+  if (!(value > -65536.0 && value < 65536.0)) Raise(Condition::kOverflow);
+  // The whole part toward zero, then the rest decides; an exact half goes
+  // to the even neighbour. (Worked out here rather than by the C library's
+  // rounding, so that the program needs no maths library at all.)
+  long whole = static_cast<long>(value);
+  const double rest = value - static_cast<double>(whole);
+  if (rest > 0.5 || (rest == 0.5 && whole % 2 != 0)) {
+    ++whole;
+  } else if (rest < -0.5 || (rest == -0.5 && whole % 2 != 0)) {
+    --whole;
+  }
+  if (whole < -32768 || whole > 32767) Raise(Condition::kOverflow);
+  return static_cast<int>(whole);
 }
 
 int16_t CheckedInt(long value) {

@@ -88,6 +88,10 @@ TEST(TextRules, GiveTheNumbersOfThePc) {
       {"round -2.6", [] { return RoundToInt(-2.6); }, -3},
       {"round 32767.4", [] { return RoundToInt(32767.4); }, 32767},
       {"round -32768", [] { return RoundToInt(-32768.0); }, -32768},
+      {"round -3.5", [] { return RoundToInt(-3.5); }, -4},
+      {"round -0.5", [] { return RoundToInt(-0.5); }, 0},
+      {"round 1.4999", [] { return RoundToInt(1.4999); }, 1},
+      {"round -32768.5", [] { return RoundToInt(-32768.5); }, -32768},
       {"checked 32767", [] { return static_cast<long>(CheckedInt(32767)); }, 32767},
   };
   for (const NumberCase& c : cases) {
@@ -128,6 +132,7 @@ TEST(TextRules, RaiseTheirConditions) {
       {"text past the limit", [&] { CheckLength(longest + "y"); }, Condition::kIllegalFunctionCall},
       {"round 32767.5", [] { RoundToInt(32767.5); }, Condition::kOverflow},
       {"round -32768.6", [] { RoundToInt(-32768.6); }, Condition::kOverflow},
+      {"round 1e300", [] { RoundToInt(1e300); }, Condition::kOverflow},
       {"round not a number", [] { RoundToInt(std::numeric_limits<double>::quiet_NaN()); },
        Condition::kOverflow},
       {"checked 32768", [] { CheckedInt(32768); }, Condition::kOverflow},

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Times Strata's batch print and clean jobs (with and without comment
+# boxes) side by side with the tools a
+# user would pick instead to paginate a listing (enscript, trueprint), on a
+# generated QuickBASIC program of 50,000 lines (about 1.9 MB), and measures
+# the peak memory of both jobs at 50,000 and 500,000 lines.
+#
+#   bench/compare.sh [--strict]
+#
+# Every command writes to /dev/null. Strata is built in build/compare
+# (Release) unless STRATA names a binary to use. The Debian packages the
+# script needs (hyperfine, enscript, trueprint, time) are installed when
+# missing. The targets: print in at most a third of enscript's time, clean
+# in at most a fifth, peak memory at most 4 MiB. With --strict the script
+# ends with status 1 when one of them is missed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+strict=0
+[ "${1:-}" = --strict ] && strict=1
+
+scripts/ensure-packages hyperfine enscript trueprint time cmake g++ make
+
+if [ -z "${STRATA:-}" ]; then
+  cmake -S . -B build/compare -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DSTRATA_BENCHMARKS=OFF >/dev/null
+  cmake --build build/compare --target strata -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+  STRATA=$PWD/build/compare/strata
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/strata-compare-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+small=$work/BENCH.BAS
+large=$work/LARGE.BAS
+bench/make-program.sh 50000 >"$small"
+bench/make-program.sh 500000 >"$large"
+
+echo "Program: $(wc -l <"$small") lines, $(wc -c <"$small") bytes"
+echo "Strata: $STRATA"
+echo
+
+# The jobs must work before they are timed.
+"$STRATA" print "$small" -o - >/dev/null
+"$STRATA" clean "$small" --stdout >/dev/null
+
+hyperfine -N --warmup 3 --min-runs 20 --export-csv "$work/times.csv" \
+  -n print "$STRATA print $small -o -" \
+  -n clean "$STRATA clean $small --stdout" \
+  -n clean-boxes "$STRATA clean --comments $small --stdout" \
+  -n enscript "enscript -q -p - $small" \
+  -n trueprint "trueprint -s - $small"
+
+mean() { awk -F, -v name="$1" '$1 == name { print $2 * 1000 }' "$work/times.csv"; }
+print_ms=$(mean print)
+clean_ms=$(mean clean)
+boxes_ms=$(mean clean-boxes)
+enscript_ms=$(mean enscript)
+trueprint_ms=$(mean trueprint)
+
+missed=0
+check() {  # check VALUE LIMIT: sets verdict, notes a miss
+  if awk -v v="$1" -v l="$2" 'BEGIN { exit !(v <= l) }'; then verdict=meets; else
+    verdict=MISSES
+    missed=1
+  fi
+}
+
+echo
+echo "Mean times (ms) and ratios"
+printf '  %-12s %8.1f\n' print "$print_ms" clean "$clean_ms" clean-boxes "$boxes_ms" \
+  enscript "$enscript_ms" trueprint "$trueprint_ms"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+r=$(ratio "$print_ms" "$enscript_ms")
+check "$r" 0.3334
+echo "  print / enscript  = $r  (target <= 0.333: $verdict)"
+r=$(ratio "$clean_ms" "$enscript_ms")
+check "$r" 0.2
+echo "  clean / enscript  = $r  (target <= 0.200: $verdict)"
+r=$(ratio "$boxes_ms" "$enscript_ms")
+check "$r" 0.2
+echo "  clean-boxes / enscript = $r  (target <= 0.200: $verdict)"
+echo "  print / trueprint = $(ratio "$print_ms" "$trueprint_ms")"
+echo "  clean / trueprint = $(ratio "$clean_ms" "$trueprint_ms")"
+
+echo
+echo "Peak memory (KiB, maximum resident set; target <= 4096)"
+for file in "$small" "$large"; do
+  lines=$(wc -l <"$file")
+  for job in print clean; do
+    if [ $job = print ]; then args=(print "$file" -o -); else args=(clean "$file" --stdout); fi
+    kib=$(/usr/bin/time -f %M "$STRATA" "${args[@]}" 2>&1 >/dev/null | tail -n 1)
+    check "$kib" 4096
+    printf '  %-5s %7d lines: %6d KiB  %s\n' $job "$lines" "$kib" "$verdict"
+  done
+done
+
+if [ $strict = 1 ] && [ $missed = 1 ]; then exit 1; fi
+exit 0

@@ -10,11 +10,13 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "console/condition.h"
 #include "console/posix_file_system.h"
+#include "console/stream_ports.h"
 #include "support/corpus.h"
 
 namespace strata {
@@ -114,6 +116,17 @@ TEST_F(FileTableTest, RewindStartsAgainAtTheFirstLine) {
     SCOPED_TRACE("pass " + std::to_string(pass));
     EXPECT_EQ(table.ReadLine(1), "AB");
     for (int i = 0; i < 3; ++i) EXPECT_EQ(table.ReadLine(1), long_line);
+    EXPECT_EQ(table.ReadLine(1), "CD");
+    EXPECT_TRUE(table.AtEnd(1));
+    table.Rewind(1);
+  }
+}
+
+TEST_F(FileTableTest, BytesInHandAreReadAgainAfterARewind) {
+  table.OpenInput(1, std::make_unique<TextInputFile>("AB\r\nCD\r\n"), "STDIN.BAS");
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE("pass " + std::to_string(pass));
+    EXPECT_EQ(table.ReadLine(1), "AB");
     EXPECT_EQ(table.ReadLine(1), "CD");
     EXPECT_TRUE(table.AtEnd(1));
     table.Rewind(1);

@@ -223,7 +223,8 @@ TEST_F(BatchCommandTest, ACleanRefusedAsTheMenuRefusesItExitsOneAndSaysWhy) {
   int refused = 0;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     SCOPED_TRACE("source " + std::to_string(i));
-    const std::string name = "p" + std::to_string(i);
+    std::string name = "p";
+    name += std::to_string(i);
     WriteFile(name + ".bas", sources[i]);
     Run(4, name);
     const std::string why = program.intake.CleanCopyFailure;

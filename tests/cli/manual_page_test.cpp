@@ -63,15 +63,18 @@ std::set<std::string> ManualOptions(const std::string& page) {
     if (tag.rfind(".B", 0) != 0 || space == std::string::npos) continue;
     if (tag.compare(space + 1, 2, "\\-") != 0) continue;  // an example, an exit status
     for (std::size_t at = 0; (at = tag.find("\\-", at)) != std::string::npos;) {
-      std::string option = "-";
+      // One dash, or two for a long option.
+      std::size_t dashes = 1;
       at += 2;
       if (tag.compare(at, 2, "\\-") == 0) {
-        option = "--";
+        dashes = 2;
         at += 2;
       }
       std::size_t end = at;
       while (end < tag.size() && ((tag[end] >= 'a' && tag[end] <= 'z') || tag[end] == '-')) ++end;
-      options.insert(option + tag.substr(at, end - at));
+      std::string option(dashes, '-');
+      option.append(tag, at, end - at);
+      options.insert(option);
       at = end;
     }
   }

@@ -34,7 +34,8 @@ int RunBatchCommand(int argc, char** argv) {
   app.footer(
       "Each FILE is found as the menu finds it (DOS names, letter case, .BAS appended); - is\n"
       "standard input, named STDIN.BAS. Exit status: 0 done, 1 clean --check found a file to\n"
-      "clean, 2 bad usage or a file that could not be read or written. SOURCE_DATE_EPOCH sets\n"
+      "clean or a cleaned copy was refused as not the same program, 2 bad usage or a file\n"
+      "that could not be read or written. SOURCE_DATE_EPOCH sets\n"
       "the date in page headers; STRATA_PRINTER the printer of print without -o.\n"
       "Run strata COMMAND --help for the options of a command.");
   app.require_subcommand(1);

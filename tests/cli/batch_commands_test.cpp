@@ -414,6 +414,29 @@ TEST_F(BatchCommandTest, PrintToAPdfDrawsThePagesOfThePrinterStream) {
   EXPECT_EQ(HostNames(), (std::vector<std::string>{"Listing.PDF", "count.bas", "prog.bas"}));
 }
 
+TEST_F(BatchCommandTest, PrintWithoutOutputGoesToThePrinterOfTheMenu) {
+  Write("a.bas", kCount);
+  const std::string stream = Strata({"print", "-o", "-", "a.bas"}).out;
+  ASSERT_FALSE(stream.empty());
+
+  // Unset: LPT1.PRN in the working directory, appended to as by the menu.
+  Write("LPT1.PRN", "EARLIER\r\n");
+  const ProcessResult to_default = Strata({"print", "a.bas"});
+  EXPECT_EQ(to_default.status, 0) << to_default.err;
+  EXPECT_EQ(to_default.out, "");
+  EXPECT_TRUE(Read("LPT1.PRN") == "EARLIER\r\n" + stream);
+
+  const std::string chosen = "STRATA_PRINTER=" + (host_ / "printer.out").string();
+  const ProcessResult to_chosen = Strata({"print", "a.bas", "a.bas"}, "", {kEpoch, chosen});
+  EXPECT_EQ(to_chosen.status, 0) << to_chosen.err;
+  EXPECT_TRUE(Read("printer.out") == stream + stream) << "each file one print job after the other";
+
+  const ProcessResult to_command =
+      Strata({"print", "a.bas"}, "", {kEpoch, "STRATA_PRINTER=|cat > piped.out"});
+  EXPECT_EQ(to_command.status, 0) << to_command.err;
+  EXPECT_TRUE(Read("piped.out") == stream);
+}
+
 TEST_F(BatchCommandTest, OnlyARegularFileIsStagedAndReplaced) {
   Write("a.bas", kCount);
   Write("out.prn", "OLD PRINTOUT");

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "check/same_program.h"
 #include "cli/batch.h"
@@ -21,9 +24,31 @@ namespace {
 /// Where a cleaned copy goes when it is written somewhere.
 enum class Target { kBesideSource, kStandardOutput, kChosenPath };
 
-/// Cleans one file to its target; false when something was reported.
-bool CleanToTarget(Batch& batch, const CleanOptions& options, const std::string& file,
-                   RunRequest request) {
+/// A straight-through output that also keeps what it wrote, so that the
+/// copy can be checked once it is out.
+class KeptOutputFile : public OutputFile {
+ public:
+  KeptOutputFile(std::unique_ptr<OutputFile> output, std::string& kept)
+      : output_(std::move(output)), kept_(kept) {}
+  void Write(std::string_view bytes) override {
+    output_->Write(bytes);
+    kept_.append(bytes);
+  }
+  void Close() override { output_->Close(); }
+  std::optional<Condition> first_failure() const override { return output_->first_failure(); }
+
+ private:
+  std::unique_ptr<OutputFile> output_;
+  std::string& kept_;
+};
+
+enum class Cleaned { kDone, kRefused, kTrouble };
+
+/// Cleans one file to its target. A copy that goes to a file is checked by
+/// the run before it is saved; one written straight through (standard
+/// output, a device) is checked here once it is out, and told about.
+Cleaned CleanToTarget(Batch& batch, const CleanOptions& options, const std::string& file,
+                      RunRequest request) {
   Target target = Target::kBesideSource;
   if (options.to_stdout || (options.output && *options.output == "-")) {
     target = Target::kStandardOutput;
@@ -35,27 +60,49 @@ bool CleanToTarget(Batch& batch, const CleanOptions& options, const std::string&
     target = Target::kStandardOutput;
   }
 
+  std::unique_ptr<OutputFile> straight;
   if (target == Target::kStandardOutput) {
-    request.clean_output = std::make_unique<FdOutputFile>(STDOUT_FILENO, false);
+    straight = std::make_unique<FdOutputFile>(STDOUT_FILENO, false);
   } else if (target == Target::kChosenPath) {
     const std::string& path = *options.output;
     const EntryKind kind = batch.files().Kind(path);
     if (kind == EntryKind::kDirectory) {
       ReportProblem(path, MessageOf(Condition::kPathFileAccessError));
-      return false;
+      return Cleaned::kTrouble;
     }
     if (kind == EntryKind::kOther) {
       // A device or pipe is written straight through, never replaced.
       try {
-        request.clean_output = OpenDeviceOutput(path);
+        straight = OpenDeviceOutput(path);
       } catch (const Failure& failure) {
         ReportProblem(path, failure.what());
-        return false;
+        return Cleaned::kTrouble;
       }
     }
     request.clean_path = path;
   }
-  return batch.Run(file, CleanMode(options.comments), std::move(request));
+
+  std::string kept;
+  const std::string source_name = request.source_name;
+  std::optional<std::string> source = request.source_bytes;
+  if (straight) request.clean_output = std::make_unique<KeptOutputFile>(std::move(straight), kept);
+  const bool written_through = request.clean_output != nullptr;
+  if (!batch.Run(file, CleanMode(options.comments), std::move(request))) {
+    return batch.refused() ? Cleaned::kRefused : Cleaned::kTrouble;
+  }
+  if (!written_through) return Cleaned::kDone;
+  try {
+    if (!source) source = ReadSourceBytes(batch.files(), source_name);
+  } catch (const Failure& failure) {
+    ReportProblem(file, failure.what());
+    return Cleaned::kTrouble;
+  }
+  if (const SameProgramVerdict verdict = CompareProgramTexts(*source, kept); !verdict.same) {
+    ReportProblem(file, "the cleaned copy written is not the same program: " +
+                            ChangedMeaningMessage(verdict.source_line));
+    return Cleaned::kRefused;
+  }
+  return Cleaned::kDone;
 }
 
 }  // namespace
@@ -80,9 +127,9 @@ int CleanCommand(const CleanOptions& options) {
       continue;
     }
     if (!options.check && !options.diff) {
-      if (!CleanToTarget(batch, options, file, std::move(*request))) {
-        (batch.refused() ? refused : trouble) = true;
-      }
+      const Cleaned cleaned = CleanToTarget(batch, options, file, std::move(*request));
+      if (cleaned == Cleaned::kTrouble) trouble = true;
+      if (cleaned == Cleaned::kRefused) refused = true;
       continue;
     }
 

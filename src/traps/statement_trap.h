@@ -7,8 +7,8 @@
 // LayoutStatement holds one for the length of a statement, and every step
 // of the layout that can fail takes it by reference. An elementary action
 // (one assignment, one change of the lead line, one emitted line, one call)
-// is written as a lambda handed to Step; a condition is tested through
-// Holds. A failure inside a called procedure (EmitLine and what it calls)
+// is written as a lambda handed to Step; the tests that decide which steps
+// run are plain conditions, since none of them can fail. A failure inside a called procedure (EmitLine and what it calls)
 // abandons the rest of that call, since the whole call is the action.
 //
 // Running out of memory is the "Out of string space" condition and is
@@ -41,20 +41,6 @@ class StatementTrap {
     } catch (const Failure& failure) {
       if (EndsTheRun(failure.condition())) throw;
     } catch (const std::bad_alloc&) {
-    }
-  }
-
-  /// Runs the test of a condition; a test that fails counts as holding, so
-  /// the steps it governs are carried out.
-  template <class Test>
-  bool Holds(Test&& test) {
-    try {
-      return static_cast<bool>(std::forward<Test>(test)());
-    } catch (const Failure& failure) {
-      if (EndsTheRun(failure.condition())) throw;
-      return true;
-    } catch (const std::bad_alloc&) {
-      return true;
     }
   }
 };

@@ -39,24 +39,9 @@ TEST(StatementTrapTest, FailingStepKeepsItsTargetAndTheNextStepFollows) {
   EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
 }
 
-TEST(StatementTrapTest, FailingConditionTestRunsTheStepsItGoverns) {
-  StatementTrap trap;
-  std::vector<std::string> ran;
-  if (trap.Holds([]() -> bool { Raise(Condition::kOverflow); })) {
-    trap.Step([&] { ran.push_back("governed"); });
-  } else {
-    ran.push_back("otherwise");
-  }
-  trap.Step([&] { ran.push_back("after"); });
-  EXPECT_EQ(ran, (std::vector<std::string>{"governed", "after"}));
-  EXPECT_FALSE(trap.Holds([] { return false; }));
-  EXPECT_TRUE(trap.Holds([] { return true; }));
-}
-
 TEST(StatementTrapTest, WhatIsNotAFailureConditionPassesThrough) {
   StatementTrap trap;
   EXPECT_THROW(trap.Step([] { throw BreakRequest{}; }), BreakRequest);
-  EXPECT_THROW(trap.Holds([]() -> bool { throw OutOfKeys{}; }), OutOfKeys);
 }
 
 // --- Failures while a statement is laid out ---------------------------------

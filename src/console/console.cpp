@@ -25,7 +25,8 @@ std::string TwoDigits(int n) {
 
 }  // namespace
 
-Console::Console(Ports ports) : ports_(ports), printer_(ports.printer), files_(ports.files) {}
+Console::Console(Ports ports)
+    : ports_(ports), screen_shown_(ports.display.Shown()), printer_(ports.printer), files_(ports.files) {}
 
 void Console::PutText(std::string_view text) { screen_.PutText(text); }
 

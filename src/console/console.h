@@ -32,6 +32,9 @@ class Console {
   uint8_t ReadAttribute(int row, int col) const { return screen_.ReadAttribute(row, col); }
   void WriteAttribute(int row, int col, uint8_t value) { screen_.WriteAttribute(row, col, value); }
   ScreenModel& screen() { return screen_; }
+  /// Whether a display shows the screen to anyone. When it does not (the
+  /// batch commands), the listing need not be drawn into the model.
+  bool ScreenShown() const { return screen_shown_; }
   const ScreenModel& screen() const { return screen_; }
 
   // Keyboard.
@@ -105,6 +108,7 @@ class Console {
 
  private:
   Ports ports_;
+  bool screen_shown_;
   ScreenModel screen_;
   KeyDecoder decoder_;
   PrinterChannel printer_;

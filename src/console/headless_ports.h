@@ -15,6 +15,7 @@ namespace strata {
 class NoDisplay : public Display {
  public:
   void Present(ScreenModel& screen, bool urgent) override;
+  bool Shown() const override { return false; }
 };
 
 class NoKeys : public KeySource {

@@ -26,6 +26,9 @@ class Display {
   /// (continuous output); with urgent true (the program is about to wait,
   /// or ends) it must update.
   virtual void Present(ScreenModel& screen, bool urgent) = 0;
+  /// False for a display that shows nothing, ever: the program may then
+  /// leave out drawing that only a person looking at the screen would see.
+  virtual bool Shown() const { return true; }
 };
 
 /// The keyboard as a byte stream. Never blocks.

@@ -46,8 +46,11 @@ bool OpensCommentBox(std::string_view text) {
 void PrintBehindOldLead(Program& program, std::string_view line, bool to_screen, bool to_printer) {
   const std::string& old_lead = program.structure.OldLeadLine;
   if (to_screen) {
-    program.console.PutText(old_lead);
-    program.console.PutText(line);
+    // A screen nobody sees only moves on by the line.
+    if (program.console.ScreenShown()) {
+      program.console.PutText(old_lead);
+      program.console.PutText(line);
+    }
     program.console.EndLine();
   }
   if (to_printer) {
@@ -151,24 +154,30 @@ int CutPosition(std::string_view text, int lead_length, int indent) {
 void SendPiece(Program& program, std::string_view piece) {
   EmitterState& emitter = program.emitter;
   HighlightedPiece& highlighted = emitter.highlighted;
-  const PieceModes modes{.clean = program.modes.CleanFlag == 1,
-                         .continuation = emitter.ContinuationFlag == 1,
-                         .comment_line = program.intake.CommentLineFlag == 1};
-  KEYWORDS(program.keywords, piece, modes, highlighted.quote, highlighted);
-
   Console& console = program.console;
   ListingSink* sink = emitter.Sink;
+  // The piece is drawn for a person at the screen or for the sink; on a
+  // screen nobody sees, with no sink, the line only moves the cursor on.
+  const bool draw = sink != nullptr || console.ScreenShown();
+  const PieceModes modes{.clean = program.modes.CleanFlag == 1,
+                         .continuation = emitter.ContinuationFlag == 1,
+                         .comment_line = program.intake.CommentLineFlag == 1,
+                         .screen = draw};
+  KEYWORDS(program.keywords, piece, modes, highlighted.quote, highlighted);
+
   auto show = [&](std::string_view run) {
     console.PutText(run);
     if (sink != nullptr) sink->Put(run, console.screen().color() == kEmphasisColour);
   };
   const std::string& lead = program.structure.LeadLine;
-  show(lead);
-  const std::string_view text = highlighted.text;
-  for (const ScreenRun& run : highlighted.screen) {
-    if (run.colour == RunColour::kEmphasis) console.SetColor(kEmphasisColor);
-    if (run.colour == RunColour::kListing) console.SetColor(kListingColor);
-    if (run.length > 0) show(text.substr(run.from, run.length));
+  if (draw) {
+    show(lead);
+    const std::string_view text = highlighted.text;
+    for (const ScreenRun& run : highlighted.screen) {
+      if (run.colour == RunColour::kEmphasis) console.SetColor(kEmphasisColor);
+      if (run.colour == RunColour::kListing) console.SetColor(kListingColor);
+      if (run.length > 0) show(text.substr(run.from, run.length));
+    }
   }
   console.EndLine();
   if (sink != nullptr) sink->EndLine();

@@ -171,7 +171,11 @@ void KEYWORDS(const KeywordTable& keywords, std::string_view piece, PieceModes m
     CheckLength(text);
   }
 
-  ScreenRunsOf(text, result.screen);
+  if (modes.screen) {
+    ScreenRunsOf(text, result.screen);
+  } else {
+    result.screen.clear();
+  }
   result.quote = quote;
 }
 

@@ -38,6 +38,8 @@ struct PieceModes {
   bool continuation = false;
   /// CommentLineFlag: the piece belongs to a whole-line comment.
   bool comment_line = false;
+  /// Whether the screen runs are wanted: without them `screen` is left empty.
+  bool screen = true;
 };
 
 /// The colours the screen takes before a run of text.

@@ -2,22 +2,14 @@
 
 namespace strata {
 
-bool IsNameCharacter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.';
-}
-
-bool WordAt(std::string_view s, std::size_t at, std::string_view word) {
+bool WordAtInFull(std::string_view s, std::size_t at, std::string_view word) {
   if (at > s.size() || word.size() > s.size() - at) return false;
   for (std::size_t i = 0; i < word.size(); ++i) {
-    char c = s[at + i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != word[i]) return false;
+    if (AsCapital(s[at + i]) != word[i]) return false;
   }
   if (at > 0 && IsNameCharacter(s[at - 1])) return false;
   return at + word.size() == s.size() || !IsNameCharacter(s[at + word.size()]);
 }
-
-bool BeginsWithWord(std::string_view s, std::string_view word) { return WordAt(s, 0, word); }
 
 std::size_t IndentOf(std::string_view s) {
   std::size_t at = 0;
@@ -33,15 +25,19 @@ std::size_t PastLineNumber(std::string_view s) {
 }
 
 std::string_view TrimEndOutsideString(std::string_view s) {
-  bool in_string = false;
-  for (char c : s) {
-    if (c == '"') {
-      in_string = !in_string;
-    } else if (c == '\'' && !in_string) {
-      break;
-    }
+  // From string to string: the text between them holds no quote, so the
+  // next quote or apostrophe is looked for, not every byte.
+  std::size_t remark = s.find('\'');
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t open = s.find('"', at);
+    if (open == std::string_view::npos || open > remark) break;
+    const std::size_t close = s.find('"', open + 1);
+    if (close == std::string_view::npos) return s;  // a string left open
+    at = close + 1;
+    // An apostrophe inside the string starts no remark.
+    if (remark < close) remark = s.find('\'', at);
   }
-  if (in_string) return s;
   std::size_t end = s.size();
   while (end > 0 && s[end - 1] == ' ') --end;
   return s.substr(0, end);

@@ -5,21 +5,46 @@
 // (% & ! # $) ends a word: a reserved word cannot be a variable's name, so
 // REM$ is REM followed by its remark.
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
 namespace strata {
 
+/// The letters, the digits and the period.
+inline constexpr std::array<bool, 256> kNameCharacters = [] {
+  std::array<bool, 256> name{};
+  for (int c = 'A'; c <= 'Z'; ++c) name[c] = true;
+  for (int c = 'a'; c <= 'z'; ++c) name[c] = true;
+  for (int c = '0'; c <= '9'; ++c) name[c] = true;
+  name['.'] = true;
+  return name;
+}();
+
 /// A letter, a digit or a period: a character that continues a name.
-bool IsNameCharacter(char c);
+inline bool IsNameCharacter(char c) { return kNameCharacters[static_cast<unsigned char>(c)]; }
+
+/// The character with a to z taken as capitals.
+inline char AsCapital(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+/// WordAt without its quick look at the first letter.
+bool WordAtInFull(std::string_view s, std::size_t at, std::string_view word);
 
 /// The word, given in capitals (it may hold a blank, as "END IF" does),
 /// stands at offset `at` of the text in any letter case, with no name
 /// character right before or right after it.
-bool WordAt(std::string_view s, std::size_t at, std::string_view word);
+inline bool WordAt(std::string_view s, std::size_t at, std::string_view word) {
+  // Most offsets hold another word: the first letter tells them at once.
+  if (at < s.size() && !word.empty() && AsCapital(s[at]) != word[0]) return false;
+  return WordAtInFull(s, at, word);
+}
 
 /// The text begins with the word (see WordAt).
-bool BeginsWithWord(std::string_view s, std::string_view word);
+inline bool BeginsWithWord(std::string_view s, std::string_view word) {
+  return WordAt(s, 0, word);
+}
 
 /// The offset of the first character that is neither a blank nor a tab
 /// (the text's length when there is none): where a statement begins.

@@ -59,6 +59,13 @@ TEST(TrimEndOutsideString, KeepsTheBlanksOfAStringLeftOpen) {
   EXPECT_EQ(TrimEndOutsideString("PRINT \"it's  "), "PRINT \"it's  ");
   EXPECT_EQ(TrimEndOutsideString("     "), "");
   EXPECT_EQ(TrimEndOutsideString("X\t "), "X\t");
+  // Several strings, apostrophes inside them and a remark behind them.
+  EXPECT_EQ(TrimEndOutsideString("PRINT \"it's\"; \"ab  "), "PRINT \"it's\"; \"ab  ");
+  EXPECT_EQ(TrimEndOutsideString("PRINT \"it's\"; \"o'k\"  "), "PRINT \"it's\"; \"o'k\"");
+  EXPECT_EQ(TrimEndOutsideString("PRINT \"a'\" ' \"open  "), "PRINT \"a'\" ' \"open");
+  EXPECT_EQ(TrimEndOutsideString("A$ = \"\" + \"\"  "), "A$ = \"\" + \"\"");
+  EXPECT_EQ(TrimEndOutsideString("\"  "), "\"  ");
+  EXPECT_EQ(TrimEndOutsideString("'\"  "), "'\"");
 }
 
 }  // namespace

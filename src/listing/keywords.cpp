@@ -141,8 +141,9 @@ void KEYWORDS(const KeywordTable& keywords, std::string_view piece, PieceModes m
   while (last > first && piece[last - 1] == ' ') --last;
   const std::string_view trimmed = piece.substr(first, last - first);
 
-  if (!trimmed.empty() && trimmed.front() == '*') {
+  if (!modes.clean && !trimmed.empty() && trimmed.front() == '*') {
     // Raw line: the star and the outer blanks dropped, nothing scanned.
+    // In the cleaned copy a star is the program's own and stays.
     text.append(trimmed.substr(1));
   } else if (!trimmed.empty() && trimmed.front() == '\'') {
     // A comment passes through unchanged, and so does the rest of its line.

@@ -21,7 +21,9 @@ namespace {
 // A plain statement inside a block stands this far right of the last marker.
 constexpr std::string_view kBlockIndent = "     ";
 
-// Characters below this code are dropped from the front of a statement.
+// Characters below this code are dropped from the front of a statement in
+// the listing. The cleaned copy drops only tabs there: any other character
+// is part of the program.
 constexpr int kFirstKeptCode = 20;
 
 // The steps of laying out one statement. Every elementary action runs
@@ -37,15 +39,17 @@ class StatementLayout {
     if (IsCommentLine(s_)) comment_column_ = static_cast<int>(LeadingBlanks(s_));
   }
 
-  // Trims blanks and drops control characters from the front. Blanks at
-  // the end that belong to a string left open there are part of the
-  // program and stay. Returns false when what is left is empty or a
+  // Trims blanks and drops control characters (in the clean jobs only
+  // tabs) from the front. Blanks at the end that belong to a string left
+  // open there are part of the program and stay. Returns false when what is left is empty or a
   // comment: it is listed as a plain statement without being classified.
   bool Trim() {
     for (;;) {
       trap_.Step([&] { s_ = std::string(TrimEndOutsideString(strata::TrimLeft(s_))); });
       if (s_.empty() || IsCommentLine(s_)) return false;
-      if (static_cast<unsigned char>(s_.front()) >= kFirstKeptCode) return true;
+      const auto first = static_cast<unsigned char>(s_.front());
+      if (first >= kFirstKeptCode) return true;
+      if (program_.modes.CleanFlag == 1 && first != '\t') return true;
       trap_.Step([&] { s_ = Mid(s_, 2); });
     }
   }

@@ -44,7 +44,8 @@ const PieceCase kPieces[] = {
     {"mixed case upper-cased", "Line Input #1, a$", Em("LINE") + " " + Em("INPUT") + " #1, a$"},
     {"string and string$ apart", "string$(3) string", Em("STRING$") + "(3) " + Em("STRING")},
     {"raw line drops the star and the outer blanks", "  *  raw print  ", "  raw print"},
-    {"raw line in clean mode", "*print", "print", 0, 1},
+    // In the cleaned copy the star is part of the program.
+    {"star kept in clean mode", "*print", "*print", 0, 1},
     {"raw continuation is not indented", "*print ", "print", 1},
     {"comment line passes unchanged", "  ' print it  ", "  ' print it  "},
     {"comment continuation is not indented", "'print", "'print", 1},

@@ -54,6 +54,12 @@ bool IsLabelName(std::string_view name) {
          std::end(kWholeStatements);
 }
 
+/// The text begins with a digit behind its blanks and tabs.
+bool BeginsWithDigit(std::string_view s) {
+  const std::size_t at = IndentOf(s);
+  return at < s.size() && s[at] >= '0' && s[at] <= '9';
+}
+
 /// The text without blanks or tabs at either end.
 std::string_view TrimIndentAndEnd(std::string_view s) {
   s.remove_prefix(IndentOf(s));
@@ -99,6 +105,17 @@ std::size_t RemarkStart(std::string_view s) {
   return kNone;
 }
 
+/// Where the IF's head ends: the first THEN or GOTO outside strings
+/// (IF cond GOTO n has no THEN), kNone when there is neither.
+std::size_t HeadEnd(std::string_view code) {
+  bool in_string = false;
+  for (std::size_t at = 0; at < code.size(); ++at) {
+    if (code[at] == '"') in_string = !in_string;
+    if (!in_string && (WordAt(code, at, "THEN") || WordAt(code, at, "GOTO"))) return at;
+  }
+  return kNone;
+}
+
 class Splitter {
  public:
   Splitter(std::string_view line, int16_t& flag, StatementSink& sink)
@@ -122,7 +139,10 @@ class Splitter {
       const std::string_view statement = StatementWords(piece);
       if (BeginsWithIf(statement)) return IfStatement(from);
       if (BeginsWithWord(statement, "REM")) return Hand(piece);
-      const std::size_t end = uncut ? kNone : StatementEnd(rest_, from);
+      std::size_t end = uncut ? kNone : StatementEnd(rest_, from);
+      // A statement that begins with a digit would be a line number at
+      // the start of a line of its own: the colon before it stays.
+      if (end != kNone && BeginsWithDigit(rest_.substr(end + 1))) end = kNone;
       if (end == kNone) {
         if (BeginsWithWord(statement, "NEXT")) return Next(piece);
         return Hand(from == 0 ? line_ : piece);
@@ -149,14 +169,16 @@ class Splitter {
   // An IF keeps the rest of the line: a single-line IF is expanded or
   // listed whole by the structure engine. A block IF followed by a comment
   // is cut after THEN and the character behind it; the comment follows as
-  // a comment line.
+  // a comment line. An IF whose head ends ahead of its last word (at a
+  // GOTO or an earlier THEN) is a single-line IF.
   void IfStatement(std::size_t from) {
     const std::string_view piece = rest_.substr(from);
     const std::size_t remark = RemarkStart(piece);
     if (remark != kNone) {
       std::string_view code = piece.substr(0, remark);
       while (!code.empty() && (code.back() == ' ' || code.back() == '\t')) code.remove_suffix(1);
-      if (code.size() >= 4 && WordAt(code, code.size() - 4, "THEN")) {
+      if (code.size() >= 4 && HeadEnd(code) == code.size() - 4 &&
+          WordAt(code, code.size() - 4, "THEN")) {
         Hand(piece.substr(0, std::min(code.size() + 1, piece.size())));
         flag_ = 1;
         const std::string_view comment = piece.substr(remark);

@@ -63,8 +63,9 @@ std::string_view TrimBlanks(std::string_view s) {
 // block form. Everything behind a THEN to the end of the line belongs to
 // that THEN, also a further IF, which becomes a block of its own; an ELSE
 // goes with the nearest THEN that has none yet. A statement that cannot be
-// read so (no THEN, an IF without THEN behind a THEN, an ELSE too many, a
-// THEN followed by a REM alone) gives no lines: it is listed whole.
+// read so (no THEN, a GOTO ahead of the THEN, an IF without THEN behind a
+// THEN, an ELSE too many, a THEN followed by a REM alone, a statement that
+// begins with a digit and is no jump) gives no lines: it is listed whole.
 //
 // The pieces keep the letters and the blanks of the statement, without
 // the blanks and tabs ahead of it (the block form indents it): a statement
@@ -94,7 +95,8 @@ class IfReader {
     std::size_t then_at = kNone;
     for (std::size_t at = if_at + 2; at < s_.size(); ++at) {
       if (!CodeAt(at)) continue;
-      if (s_[at] == ':' || WordHere(at, "ELSE")) return false;
+      // IF cond GOTO n: a GOTO ahead of any THEN ends the head there.
+      if (s_[at] == ':' || WordHere(at, "ELSE") || WordHere(at, "GOTO")) return false;
       if (WordHere(at, "THEN")) {
         then_at = at;
         break;
@@ -144,7 +146,13 @@ class IfReader {
       }
       std::string text(s_.substr(word, end - word));
       // A line number right behind THEN or ELSE is a jump to that line.
-      if (first && AllDigits(TrimBlanks(text))) text = Join("GOTO ", TrimBlanks(text));
+      if (first && AllDigits(TrimBlanks(text))) {
+        text = Join("GOTO ", TrimBlanks(text));
+      } else if (!text.empty() && text.front() >= '0' && text.front() <= '9') {
+        // Any other statement that begins with a digit would be a line
+        // number at the start of its line.
+        return false;
+      }
       if (end == s_.size()) {
         Statement(std::move(text));
         return true;

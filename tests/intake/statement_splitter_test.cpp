@@ -215,7 +215,17 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"REM$ x: y", {{"REM$ x: y", 1}}, 1},
         // Blanks at the end of a string left open belong to the program.
         SplitCase{"X = 1: PRINT \"ab  ", {{"X = 1", 0}, {" PRINT \"ab  ", 0}}, 0},
-        SplitCase{"X = 1: PRINT \"ab\"  ", {{"X = 1", 0}, {" PRINT \"ab\"", 0}}, 0}),
+        SplitCase{"X = 1: PRINT \"ab\"  ", {{"X = 1", 0}, {" PRINT \"ab\"", 0}}, 0},
+        // A statement that begins with a digit would be a line number on a
+        // line of its own: the colon before it is not cut, nor any after it.
+        SplitCase{"X = 1: 25 PRINT", {{"X = 1: 25 PRINT", 0}}, 0},
+        SplitCase{"A: B:\t7: C", {{"A:", 0}, {" B:\t7: C", 0}}, 0},
+        SplitCase{"NEXT I, J: 5", {{"NEXT I", 0}, {"NEXT  J: 5", 0}}, 0},
+        // The head of an IF ends at its first THEN or GOTO: a THEN behind
+        // either is no block IF.
+        SplitCase{"IF GOTO X = 1 THEN 'c: d", {{"IF GOTO X = 1 THEN 'c: d", 0}}, 0},
+        SplitCase{"IF A THEN B THEN 'c", {{"IF A THEN B THEN 'c", 0}}, 0},
+        SplitCase{"IF A$ = \"GOTO\" THEN 'c", {{"IF A$ = \"GOTO\" THEN ", 0}, {"'c", 1}}, 1}),
     NameOf);
 
 // A double quote without its partner: the colons before it are cut, those

@@ -191,7 +191,16 @@ INSTANTIATE_TEST_SUITE_P(
         IfCase{"RemarkAloneBehindThen", "IF A THEN REM x: y", {"IF A THEN REM x: y"}},
         // Without THEN there is nothing to cut at: the statement stays whole.
         IfCase{"GotoWithoutThen", "IF X GOTO 10", {"IF X GOTO 10"}},
-        IfCase{"GotoWithoutThenWithElse", "IF X GOTO 10 ELSE 20", {"IF X GOTO 10 ELSE 20"}}),
+        IfCase{"GotoWithoutThenWithElse", "IF X GOTO 10 ELSE 20", {"IF X GOTO 10 ELSE 20"}},
+        // A GOTO ahead of any THEN ends the head (IF cond GOTO n): the
+        // THEN behind it is no head's end.
+        IfCase{"GotoBeforeThen", "IF GOTO X = 1 THEN B: C", {"IF GOTO X = 1 THEN B: C"}},
+        IfCase{"GotoInTheHeadBeforeThen", "IF A GOTO 10 THEN B", {"IF A GOTO 10 THEN B"}},
+        // A statement that begins with a digit and is no jump would be a
+        // line number at the start of its own line.
+        IfCase{"DigitAfterAColon", "IF A THEN B: 25 PRINT", {"IF A THEN B: 25 PRINT"}},
+        IfCase{"DigitBehindThen", "IF A THEN 25 PRINT", {"IF A THEN 25 PRINT"}},
+        IfCase{"DigitBehindElse", "IF A THEN B ELSE 2X", {"IF A THEN B ELSE 2X"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SingleIfExpansionTest, WithoutThenInsideABlockIsAPlainStatement) {

@@ -198,11 +198,11 @@ class LineParser {
     while (i_ < s_.size() && IsSpace(s_[i_])) ++i_;
   }
 
-  /// The end of the name that starts at p with a letter: letters, digits,
-  /// periods and one type suffix.
+  /// The end of the word that starts at p with a letter: letters, digits
+  /// and periods. A type character ends it: a reserved word cannot name a
+  /// variable, so IF$ is the word IF and REM$ the word REM.
   std::size_t WordEnd(std::size_t p) const {
     while (p < s_.size() && IsNameChar(s_[p])) ++p;
-    if (p < s_.size() && IsSuffix(s_[p])) ++p;
     return p;
   }
 

@@ -93,7 +93,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"ENDIF", "ENDIF"},
         // DATA items keep their case and their apostrophes.
         ReadCase{"DATA Don't, Go: x", "DATA Don't, Go | X"},
-        ReadCase{"data \"a:b\", c", "DATA \"a:b\", c"}));
+        ReadCase{"data \"a:b\", c", "DATA \"a:b\", c"},
+        // A type character ends a word: IF$ is the word IF, REM$ is REM.
+        ReadCase{"IF$ = 1 THEN B", "IF $ = 1 THEN | B | END IF"},
+        ReadCase{"REM$ x: y", "REM$ x: y"}, ReadCase{"X = 1: NEXT$", "X = 1 | NEXT $"},
+        ReadCase{"A$ = B$: C", "A$ = B$ | C"},
+        // A GOTO ahead of any THEN ends the IF's head.
+        ReadCase{"IF GOTO X = 1 THEN 10", "IF  THEN | GOTO X = 1 THEN 10 | END IF"},
+        // A number after a colon is no line number.
+        ReadCase{"X = 1: 25 PRINT", "X = 1 | 25 PRINT"}));
 
 struct PairCase {
   std::string name;
@@ -209,6 +217,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Only blanks and tabs are nothing; any other byte is part of the
         // program.
         PairCase{"ControlCharacterLost", "\x0cX = 1\r\n", "X = 1\r\n", false, 1},
+        PairCase{"StarLost", "*X = 1\r\n", "X = 1\r\n", false, 1},
+        PairCase{"NumberAfterAColonBecomesALabel", "X = 1: 25 PRINT\r\n", "X = 1\r\n25 PRINT\r\n",
+                 false, 1},
         PairCase{"EscBeforeAnIf", "\x1b IF A THEN B: C\r\n", "\x1b IF A THEN B\r\nC\r\n", true, 0},
         // Lost and added statements.
         PairCase{"LostLine", "A\r\nB\r\nC\r\n", "A\r\nC\r\n", false, 2},

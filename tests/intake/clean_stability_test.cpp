@@ -108,6 +108,17 @@ TEST_F(CleanStability, TrickyLinesCleanTheSameTwice) {
       "NEXT: POKE 1, 2",
       "FORTUNE: FORMAT$ = \"x\"",
       "SELECT CASE A: CASE 1: B: CASE ELSE: C: END SELECT",
+      // Lines QuickBASIC itself would refuse, which the copy must still
+      // keep as they are.
+      "*X = 1",
+      "  * PRINT",
+      "\x01X = 1\r\n\x08Y\r\n\x0b\tZ\r\n\t\x0c IF A THEN B: C",
+      "X = 1: 25 PRINT",
+      "IF A THEN B: 25 PRINT ELSE 7",
+      "IF GOTO X = 1 THEN B: C",
+      "IF GOTO X = 1 THEN 'c\r\nB\r\nEND IF",
+      "IF$ = 1 THEN B: C",
+      "REM$ x: y",
   };
   for (const char* line : lines) {
     SCOPED_TRACE(line);

@@ -23,10 +23,13 @@ void PrinterChannel::PrinterPut(std::string_view text) {
   // backspace and ends before the automatic break: it is queued whole.
   std::size_t controls = 0;
   bool moves = false;  // a CR or a backspace
-  for (char c : text.substr(PlainPrefix(text))) {
-    const uint8_t byte = static_cast<uint8_t>(c);
-    controls += byte < 32 ? 1 : 0;
+  // From control byte to control byte, over the plain text between them.
+  for (std::size_t at = PlainPrefix(text); at < text.size();) {
+    const uint8_t byte = static_cast<uint8_t>(text[at]);
+    ++controls;
     moves |= byte == 13 || byte == 8;
+    ++at;
+    at += PlainPrefix(text.substr(at));
   }
   const int counted = static_cast<int>(text.size() - controls);
   if (!moves && (width_ == 255 || column_ + counted < width_)) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "console/words.h"
+
 namespace strata {
 namespace {
 
@@ -57,21 +59,9 @@ constexpr std::string_view kSlotWords[] = {
 
 constexpr int kSearchedSlots = 260;
 static_assert(std::size(kSlotWords) == kSearchedSlots);
-
-// The byte order of the word, its letters a to z taken as capitals,
-// against a keyword (all capitals): bytes as unsigned values, a prefix
-// before the longer text.
-int CompareAsCapitals(std::string_view word, std::string_view keyword) {
-  const std::size_t common = std::min(word.size(), keyword.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    auto byte = static_cast<unsigned char>(word[i]);
-    if (byte >= 'a' && byte <= 'z') byte = static_cast<unsigned char>(byte - 'a' + 'A');
-    const auto other = static_cast<unsigned char>(keyword[i]);
-    if (byte != other) return byte < other ? -1 : 1;
-  }
-  if (word.size() == keyword.size()) return 0;
-  return word.size() < keyword.size() ? -1 : 1;
-}
+static_assert(std::all_of(std::begin(kSlotWords), std::end(kSlotWords), [](std::string_view word) {
+  return word.size() <= KeywordTable::kLongestKeyword;
+}));
 
 }  // namespace
 
@@ -80,35 +70,34 @@ void FillKeywordTable(KeywordTable& table) {
   for (int slot = 1; slot <= kSearchedSlots; ++slot) {
     table.slots[slot] = std::string(kSlotWords[slot - 1]);
   }
-  // The slots are in byte order, so the words of one first letter stand
-  // together; the sentinels begin with no letter.
-  table.letter_slots = {};
-  for (int slot = 2; slot < kSearchedSlots; ++slot) {
-    const char first = table.slots[slot][0];
-    if (first < 'A' || first > 'Z') continue;
-    std::array<int16_t, 2>& range = table.letter_slots[first - 'A'];
-    if (range[0] == range[1]) range[0] = static_cast<int16_t>(slot);
-    range[1] = static_cast<int16_t>(slot + 1);
+  // The groups one after the other, letter by letter and within a letter
+  // by length; the sentinels begin with no letter and join none.
+  table.groups = {};
+  int16_t place = 0;
+  for (int letter = 0; letter < 26; ++letter) {
+    for (int length = 0; length <= KeywordTable::kLongestKeyword; ++length) {
+      table.groups[letter][length][0] = place;
+      for (int slot = 2; slot < kSearchedSlots; ++slot) {
+        const std::string& keyword = table.slots[slot];
+        if (keyword[0] == 'A' + letter && static_cast<int>(keyword.size()) == length) {
+          table.by_letter_and_length[place++] = static_cast<int16_t>(slot);
+        }
+      }
+      table.groups[letter][length][1] = place;
+    }
   }
 }
 
 std::string_view FindKeyword(const KeywordTable& table, std::string_view word) {
-  if (word.empty()) return {};
-  char first = word[0];
-  if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
+  if (word.empty() || word.size() > KeywordTable::kLongestKeyword) return {};
+  const char first = AsCapital(word[0]);
   if (first < 'A' || first > 'Z') return {};
-  int lo = table.letter_slots[first - 'A'][0];
-  int hi = table.letter_slots[first - 'A'][1];
-  while (lo < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    const std::string& keyword = table.slots[mid];
-    const int order = CompareAsCapitals(word, keyword);
-    if (order == 0) return keyword;
-    if (order < 0) {
-      hi = mid;
-    } else {
-      lo = mid + 1;
-    }
+  const std::array<int16_t, 2>& group = table.groups[first - 'A'][word.size()];
+  for (int place = group[0]; place < group[1]; ++place) {
+    const std::string& keyword = table.slots[table.by_letter_and_length[place]];
+    std::size_t i = 1;
+    while (i < word.size() && AsCapital(word[i]) == keyword[i]) ++i;
+    if (i == word.size()) return keyword;
   }
   return {};
 }

@@ -40,11 +40,18 @@ LineReader TextLineReader(std::string_view text) {
   return [rest](std::string& line) {
     std::string_view& s = *rest;
     if (s.empty()) return false;
-    std::size_t end = s.find_first_of("\r\n");
-    std::string_view piece = s.substr(0, end);
-    line.clear();
-    for (char c : piece) {
-      if (c != '\0') line.push_back(c);
+    // The line ends at its first CR or LF; the NULs in it are left out.
+    std::size_t end = s.find('\n');
+    const std::size_t cr = s.substr(0, end).find('\r');
+    if (cr != std::string_view::npos) end = cr;
+    const std::string_view piece = s.substr(0, end);
+    if (piece.find('\0') == std::string_view::npos) {
+      line.assign(piece);
+    } else {
+      line.clear();
+      for (char c : piece) {
+        if (c != '\0') line.push_back(c);
+      }
     }
     if (end == std::string_view::npos) {
       s = {};

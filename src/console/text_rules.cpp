@@ -91,6 +91,11 @@ Text Join(std::string_view a, std::string_view b) {
   return out;
 }
 
+void Prepend(Text& target, std::string_view front) {
+  Require(front.size() + target.size() <= kMaxTextLength);
+  target.insert(0, front);
+}
+
 Text NumberText(int n) {
   Text digits = std::to_string(n);
   if (n < 0) return digits;

@@ -40,6 +40,9 @@ std::size_t LeadingBlanks(std::string_view s);
 Text Repeat(int n, char c);
 /// a followed by b; raises when the result would pass the text limit.
 Text Join(std::string_view a, std::string_view b);
+/// Puts front ahead of the target where it stands, as Join(front, target)
+/// would make it; a failure leaves the target as it was.
+void Prepend(Text& target, std::string_view front);
 /// Raises when the text is longer than the text limit.
 void CheckLength(std::string_view s);
 

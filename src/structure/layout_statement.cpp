@@ -45,12 +45,16 @@ class StatementLayout {
   // comment: it is listed as a plain statement without being classified.
   bool Trim() {
     for (;;) {
-      trap_.Step([&] { s_ = std::string(TrimEndOutsideString(strata::TrimLeft(s_))); });
+      // Trimmed where it stands: only its ends go.
+      const std::size_t first_kept = LeadingBlanks(s_);
+      s_.erase(first_kept +
+               TrimEndOutsideString(std::string_view(s_).substr(first_kept)).size());
+      s_.erase(0, first_kept);
       if (s_.empty() || IsCommentLine(s_)) return false;
       const auto first = static_cast<unsigned char>(s_.front());
       if (first >= kFirstKeptCode) return true;
       if (program_.modes.CleanFlag == 1 && first != '\t') return true;
-      trap_.Step([&] { s_ = Mid(s_, 2); });
+      s_.erase(0, 1);
     }
   }
 
@@ -129,9 +133,9 @@ class StatementLayout {
   void Plain() {
     if (s_.empty() && program_.modes.CleanFlag == 1) return;
     if (comment_column_ > 1 && lead_.empty()) {
-      trap_.Step([&] { s_ = Join(Repeat(comment_column_, ' '), s_); });
+      trap_.Step([&] { Prepend(s_, Repeat(comment_column_, ' ')); });
     } else if (!lead_.empty()) {
-      trap_.Step([&] { s_ = Join(kBlockIndent, s_); });
+      trap_.Step([&] { Prepend(s_, kBlockIndent); });
     }
     EmitStatement();
   }

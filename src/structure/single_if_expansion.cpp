@@ -32,8 +32,8 @@ struct BlockLine {
 // a double-quoted string, and everything from an apostrophe outside a
 // string on (a remark). A colon, THEN or ELSE there cuts nothing, so no
 // string is broken and no word of a comment becomes a statement.
-std::vector<bool> TextOffsets(std::string_view s) {
-  std::vector<bool> text(s.size(), false);
+std::vector<char> TextOffsets(std::string_view s) {
+  std::vector<char> text(s.size(), 0);
   bool in_string = false;
   for (std::size_t at = 0; at < s.size(); ++at) {
     if (s[at] == '"') {
@@ -191,7 +191,7 @@ class IfReader {
   }
 
   std::string_view s_;
-  std::vector<bool> text_;  // offsets inside strings and remarks
+  std::vector<char> text_;  // offsets inside strings and remarks (1), code (0)
   std::vector<BlockLine> lines_;
 };
 

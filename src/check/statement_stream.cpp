@@ -30,6 +30,15 @@ std::string UpperText(std::string_view s) {
   return out;
 }
 
+/// The word in capitals is `upper`; nothing is copied to find out.
+bool IsUpperOf(std::string_view word, std::string_view upper) {
+  if (word.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (Upper(word[i]) != upper[i]) return false;
+  }
+  return true;
+}
+
 std::string_view TrimSpace(std::string_view s) {
   while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
@@ -241,13 +250,13 @@ class LineParser {
       }
       if (IsLetter(c)) {
         std::size_t end = WordEnd(p);
-        std::string word = UpperText(s_.substr(p, end - p));
+        const std::string_view word = s_.substr(p, end - p);
         for (std::string_view stop : stop_words) {
-          if (word == stop) {
+          if (IsUpperOf(word, stop)) {
             scan.stop = Stop::kWord;
             scan.at = p;
             scan.word_end = end;
-            scan.word = std::move(word);
+            scan.word = std::string(stop);
             return scan;
           }
         }

@@ -133,16 +133,16 @@ class Splitter {
     }
     // A line that ends with a colon is handed as it stands: it may be a
     // label alone, and cutting it would gain nothing.
-    const bool uncut = rest_.back() == ':';
+    // So is a line where a statement behind a colon begins with a digit:
+    // on a line of its own it would be a line number, and the statement
+    // ahead of it, left in front, could become a label.
+    const bool uncut = rest_.back() == ':' || CutBeforeADigit();
     for (std::size_t from = 0;;) {
       const std::string_view piece = rest_.substr(from);
       const std::string_view statement = StatementWords(piece);
       if (BeginsWithIf(statement)) return IfStatement(from);
       if (BeginsWithWord(statement, "REM")) return Hand(piece);
-      std::size_t end = uncut ? kNone : StatementEnd(rest_, from);
-      // A statement that begins with a digit would be a line number at
-      // the start of a line of its own: the colon before it stays.
-      if (end != kNone && BeginsWithDigit(rest_.substr(end + 1))) end = kNone;
+      const std::size_t end = uncut ? kNone : StatementEnd(rest_, from);
       if (end == kNone) {
         if (BeginsWithWord(statement, "NEXT")) return Next(piece);
         return Hand(from == 0 ? line_ : piece);
@@ -161,6 +161,19 @@ class Splitter {
   }
 
  private:
+  // True when the line would be cut at a colon whose next statement
+  // begins with a digit (cuts end where an IF or a REM begins).
+  bool CutBeforeADigit() const {
+    for (std::size_t from = 0;;) {
+      const std::string_view statement = StatementWords(rest_.substr(from));
+      if (BeginsWithIf(statement) || BeginsWithWord(statement, "REM")) return false;
+      const std::size_t end = StatementEnd(rest_, from);
+      if (end == kNone) return false;
+      if (BeginsWithDigit(rest_.substr(end + 1))) return true;
+      from = end + 1;
+    }
+  }
+
   void Hand(std::string_view text) {
     statement_.assign(text);
     sink_.Take(statement_);

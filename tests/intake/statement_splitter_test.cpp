@@ -217,10 +217,13 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"X = 1: PRINT \"ab  ", {{"X = 1", 0}, {" PRINT \"ab  ", 0}}, 0},
         SplitCase{"X = 1: PRINT \"ab\"  ", {{"X = 1", 0}, {" PRINT \"ab\"", 0}}, 0},
         // A statement that begins with a digit would be a line number on a
-        // line of its own: the colon before it is not cut, nor any after it.
+        // line of its own, and the one ahead of it could become a label:
+        // such a line is not cut at its colons.
         SplitCase{"X = 1: 25 PRINT", {{"X = 1: 25 PRINT", 0}}, 0},
-        SplitCase{"A: B:\t7: C", {{"A:", 0}, {" B:\t7: C", 0}}, 0},
+        SplitCase{"A: B:\t7: C", {{"A: B:\t7: C", 0}}, 0},
+        SplitCase{"X = 1: alarm: 3v", {{"X = 1: alarm: 3v", 0}}, 0},
         SplitCase{"NEXT I, J: 5", {{"NEXT I", 0}, {"NEXT  J: 5", 0}}, 0},
+        SplitCase{"X = 1: IF A THEN B: 5 C", {{"X = 1", 0}, {" IF A THEN B: 5 C", 0}}, 0},
         // The head of an IF ends at its first THEN or GOTO: a THEN behind
         // either is no block IF.
         SplitCase{"IF GOTO X = 1 THEN 'c: d", {{"IF GOTO X = 1 THEN 'c: d", 0}}, 0},

@@ -79,11 +79,32 @@ class IfReader {
   std::optional<std::vector<BlockLine>> Read() {
     const std::size_t if_at = PastLineNumber(s_);
     std::optional<std::size_t> pending;
-    if (!If(0, if_at, pending) || pending) return std::nullopt;
+    if (GluedToANumber() || !If(0, if_at, pending) || pending) return std::nullopt;
     return lines_;
   }
 
  private:
+  // THEN, ELSE or GOTO right behind a number (2ELSE, 1.5THEN): QuickBASIC
+  // ends the number there and reads the word, where a name would go on.
+  // Rather than cut at such a word or past it, the statement stays whole.
+  bool GluedToANumber() const {
+    for (std::size_t at = 1; at < s_.size(); ++at) {
+      const char before = s_[at - 1];
+      if (!CodeAt(at) || !((before >= '0' && before <= '9') || before == '.')) continue;
+      const std::string_view rest = s_.substr(at);
+      if (!BeginsWithWord(rest, "THEN") && !BeginsWithWord(rest, "ELSE") &&
+          !BeginsWithWord(rest, "GOTO")) {
+        continue;
+      }
+      std::size_t start = at;
+      while (start > 0 && IsNameCharacter(s_[start - 1])) --start;
+      if (!(s_[start] >= 'A' && s_[start] <= 'Z') && !(s_[start] >= 'a' && s_[start] <= 'z')) {
+        return true;
+      }
+    }
+    return false;
+  }
+
   bool CodeAt(std::size_t at) const { return at < s_.size() && !text_[at]; }
   bool WordHere(std::size_t at, std::string_view word) const {
     return CodeAt(at) && WordAt(s_, at, word);

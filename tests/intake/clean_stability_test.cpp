@@ -115,6 +115,7 @@ TEST_F(CleanStability, TrickyLinesCleanTheSameTwice) {
       "\x01X = 1\r\n\x08Y\r\n\x0b\tZ\r\n\t\x0c IF A THEN B: C",
       "X = 1: 25 PRINT",
       "X = 1: alarm: 3v = 2",
+      "IF A THEN B = 2.else C",
       "IF A THEN B: 25 PRINT ELSE 7",
       "IF GOTO X = 1 THEN B: C",
       "IF GOTO X = 1 THEN 'c\r\nB\r\nEND IF",

@@ -200,7 +200,12 @@ INSTANTIATE_TEST_SUITE_P(
         // line number at the start of its own line.
         IfCase{"DigitAfterAColon", "IF A THEN B: 25 PRINT", {"IF A THEN B: 25 PRINT"}},
         IfCase{"DigitBehindThen", "IF A THEN 25 PRINT", {"IF A THEN 25 PRINT"}},
-        IfCase{"DigitBehindElse", "IF A THEN B ELSE 2X", {"IF A THEN B ELSE 2X"}}),
+        IfCase{"DigitBehindElse", "IF A THEN B ELSE 2X", {"IF A THEN B ELSE 2X"}},
+        // A number ends where a letter follows it: 2.ELSE is 2. and ELSE.
+        IfCase{"ElseGluedToANumber", "IF A THEN B = 2.else C", {"IF A THEN B = 2.else C"}},
+        IfCase{"ThenGluedToANumber", "IF A = 1THEN B THEN C", {"IF A = 1THEN B THEN C"}},
+        IfCase{"ElseInANameWithDigits", "IF A THEN B = X2ELSE",
+               {"╔═══>IF A THEN", "║         B = X2ELSE", "╚═══>END IF"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SingleIfExpansionTest, WithoutThenInsideABlockIsAPlainStatement) {

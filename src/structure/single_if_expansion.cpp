@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/text_rules.h"
@@ -221,13 +222,14 @@ class Expansion {
   Expansion(Program& program, StatementTrap& trap, const PieceLayout& lay_piece)
       : program_(program), trap_(trap), lead_(program.structure.LeadLine), lay_piece_(lay_piece) {}
 
-  void Lay(const std::vector<BlockLine>& lines) {
-    for (const BlockLine& line : lines) {
+  // The lines are taken: their texts move on to the emitter.
+  void Lay(std::vector<BlockLine>& lines) {
+    for (BlockLine& line : lines) {
       switch (line.kind) {
         case BlockLine::kOpen:
           trap_.Step([&] { OpenLeadLine(lead_); });
           if (BoxAllowed(program_)) trap_.Step([&] { BlockBox(program_, trap_, kIfBoxTitle); });
-          Emit(line.text);
+          Emit(std::move(line.text));
           SetLastUnit(kContinueMarker);
           break;
         case BlockLine::kStatement:
@@ -236,15 +238,18 @@ class Expansion {
           if (program_.modes.CleanFlag == 1 && TrimBlanks(line.text).empty()) continue;
           SetLastUnit(kContinueMarker);
           if (IsBlockStatement(line.text)) {
-            std::string statement = line.text;
+            std::string statement = std::move(line.text);
             lay_piece_(statement);
           } else {
-            trap_.Step([&] { Emit(Join(kPieceIndent, line.text)); });
+            trap_.Step([&] {
+              Prepend(line.text, kPieceIndent);
+              Emit(std::move(line.text));
+            });
           }
           break;
         case BlockLine::kElse:
           SetLastUnit(kBranchMarker);
-          Emit(line.text);
+          Emit(std::move(line.text));
           SetLastUnit(kContinueMarker);
           break;
         case BlockLine::kClose:

@@ -24,29 +24,12 @@ namespace {
 /// Where a cleaned copy goes when it is written somewhere.
 enum class Target { kBesideSource, kStandardOutput, kChosenPath };
 
-/// A straight-through output that also keeps what it wrote, so that the
-/// copy can be checked once it is out.
-class KeptOutputFile : public OutputFile {
- public:
-  KeptOutputFile(std::unique_ptr<OutputFile> output, std::string& kept)
-      : output_(std::move(output)), kept_(kept) {}
-  void Write(std::string_view bytes) override {
-    output_->Write(bytes);
-    kept_.append(bytes);
-  }
-  void Close() override { output_->Close(); }
-  std::optional<Condition> first_failure() const override { return output_->first_failure(); }
-
- private:
-  std::unique_ptr<OutputFile> output_;
-  std::string& kept_;
-};
-
 enum class Cleaned { kDone, kRefused, kTrouble };
 
 /// Cleans one file to its target. A copy that goes to a file is checked by
-/// the run before it is saved; one written straight through (standard
-/// output, a device) is checked here once it is out, and told about.
+/// the run before it is saved. One written straight through (standard
+/// output, a device) is out before it could be checked; keeping it for a
+/// check afterwards would make the run's memory grow with the file.
 Cleaned CleanToTarget(Batch& batch, const CleanOptions& options, const std::string& file,
                       RunRequest request) {
   Target target = Target::kBesideSource;
@@ -82,25 +65,9 @@ Cleaned CleanToTarget(Batch& batch, const CleanOptions& options, const std::stri
     request.clean_path = path;
   }
 
-  std::string kept;
-  const std::string source_name = request.source_name;
-  std::optional<std::string> source = request.source_bytes;
-  if (straight) request.clean_output = std::make_unique<KeptOutputFile>(std::move(straight), kept);
-  const bool written_through = request.clean_output != nullptr;
+  if (straight) request.clean_output = std::move(straight);
   if (!batch.Run(file, CleanMode(options.comments), std::move(request))) {
     return batch.refused() ? Cleaned::kRefused : Cleaned::kTrouble;
-  }
-  if (!written_through) return Cleaned::kDone;
-  try {
-    if (!source) source = ReadSourceBytes(batch.files(), source_name);
-  } catch (const Failure& failure) {
-    ReportProblem(file, failure.what());
-    return Cleaned::kTrouble;
-  }
-  if (const SameProgramVerdict verdict = CompareProgramTexts(*source, kept); !verdict.same) {
-    ReportProblem(file, "the cleaned copy written is not the same program: " +
-                            ChangedMeaningMessage(verdict.source_line));
-    return Cleaned::kRefused;
   }
   return Cleaned::kDone;
 }

@@ -34,6 +34,15 @@ void ReportProblem(std::string_view name, std::string_view message) {
   }
 }
 
+std::optional<DateSetting> HeaderDateSetting() {
+  const DateSetting date = SourceDateEpoch();
+  if (date.malformed) {
+    ReportProblem("SOURCE_DATE_EPOCH", kMalformedDateSetting);
+    return std::nullopt;
+  }
+  return date;
+}
+
 Modes ScreenMode() { return Modes{1, 0, 0, 0}; }
 Modes PrintMode() { return Modes{2, 1, 0, 0}; }
 Modes CleanMode(bool comments) {

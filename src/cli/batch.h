@@ -31,6 +31,10 @@ inline constexpr const char* kStdinSourceName = "STDIN.BAS";
 /// "strata: NAME: message" on standard error.
 void ReportProblem(std::string_view name, std::string_view message);
 
+/// The header date's setting (SOURCE_DATE_EPOCH); a malformed one is
+/// reported and gives nothing, and the command ends with kExitTrouble.
+std::optional<DateSetting> HeaderDateSetting();
+
 /// The mode flags of the menu's jobs.
 Modes ScreenMode();
 Modes PrintMode();

@@ -75,13 +75,10 @@ Cleaned CleanToTarget(Batch& batch, const CleanOptions& options, const std::stri
 }  // namespace
 
 int CleanCommand(const CleanOptions& options) {
-  const DateSetting date = SourceDateEpoch();
-  if (date.malformed) {
-    ReportProblem("SOURCE_DATE_EPOCH", kMalformedDateSetting);
-    return kExitTrouble;
-  }
+  const std::optional<DateSetting> date = HeaderDateSetting();
+  if (!date) return kExitTrouble;
   NoPrinter printer;
-  Batch batch(printer, date.epoch);
+  Batch batch(printer, date->epoch);
 
   bool trouble = false;
   bool would_change = false;

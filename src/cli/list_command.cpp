@@ -11,13 +11,10 @@
 namespace strata {
 
 int ListCommand(const ListOptions& options) {
-  const DateSetting date = SourceDateEpoch();
-  if (date.malformed) {
-    ReportProblem("SOURCE_DATE_EPOCH", kMalformedDateSetting);
-    return kExitTrouble;
-  }
+  const std::optional<DateSetting> date = HeaderDateSetting();
+  if (!date) return kExitTrouble;
   NoPrinter printer;
-  Batch batch(printer, date.epoch);
+  Batch batch(printer, date->epoch);
   const bool color =
       options.color == "always" || (options.color == "auto" && ::isatty(STDOUT_FILENO) == 1);
   TextListing text(color);

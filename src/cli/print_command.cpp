@@ -15,11 +15,8 @@
 namespace strata {
 
 int PrintCommand(const PrintOptions& options) {
-  const DateSetting date = SourceDateEpoch();
-  if (date.malformed) {
-    ReportProblem("SOURCE_DATE_EPOCH", kMalformedDateSetting);
-    return kExitTrouble;
-  }
+  const std::optional<DateSetting> date = HeaderDateSetting();
+  if (!date) return kExitTrouble;
 
   // The destination. Standard output and devices are written straight
   // through; a regular file is staged and replaces the old one when every
@@ -56,7 +53,7 @@ int PrintCommand(const PrintOptions& options) {
     }
   }
 
-  Batch batch(*printer, date.epoch);
+  Batch batch(*printer, date->epoch);
   int status = kExitDone;
   for (const std::string& file : options.files) {
     std::optional<RunRequest> request = batch.Request(file);

@@ -18,6 +18,7 @@
 #include "console/condition.h"
 #include "console/printer_destination.h"
 #include "support/pdf_tools.h"
+#include "support/raised_by.h"
 
 namespace strata {
 namespace {
@@ -28,20 +29,11 @@ using testing::PdfFonts;
 using testing::PdfPageCount;
 using testing::PdfPageText;
 using testing::PdfWords;
+using testing::RaisedBy;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-template <typename Action>
-std::optional<Condition> RaisedBy(Action action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.condition();
-  }
-  return std::nullopt;
 }
 
 /// A sheet of the listing's kind: a framed header, lead lines, emphasis.

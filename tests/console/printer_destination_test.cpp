@@ -14,28 +14,19 @@
 #include <thread>
 
 #include "console/condition.h"
+#include "support/raised_by.h"
 
 namespace strata {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::RaisedBy;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream content;
   content << in.rdbuf();
   return content.str();
-}
-
-/// The condition a call raises, or nothing.
-template <typename Action>
-std::optional<Condition> RaisedBy(Action action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.condition();
-  }
-  return std::nullopt;
 }
 
 /// Sends the bytes (a send never raises: the destination gives up for the

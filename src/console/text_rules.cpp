@@ -52,12 +52,6 @@ int Position(std::string_view s, std::string_view t, int p) {
   return found == std::string_view::npos ? 0 : static_cast<int>(found) + 1;
 }
 
-std::size_t LeadingBlanks(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  return i;
-}
-
 Text TrimLeft(std::string_view s) { return Text(s.substr(LeadingBlanks(s))); }
 
 Text Trim(std::string_view s) {

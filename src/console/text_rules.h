@@ -5,7 +5,9 @@
 // compares bytes as unsigned values, so its ordering is the program's.
 // Every rule raises "Illegal function call" for an argument out of range.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -34,7 +36,22 @@ Text TrimLeft(std::string_view s);
 Text Trim(std::string_view s);
 Text Upper(std::string_view s);
 /// Number of leading blanks.
-std::size_t LeadingBlanks(std::string_view s);
+inline std::size_t LeadingBlanks(std::string_view s) {
+  // Eight bytes at a time: an indentation is often longer than a few blanks.
+  constexpr uint64_t kBlanks = 0x2020202020202020ULL;
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    while (i + 8 <= s.size()) {
+      uint64_t word;
+      std::memcpy(&word, s.data() + i, sizeof word);
+      word ^= kBlanks;  // a blank becomes a zero byte
+      if (word != 0) return i + static_cast<std::size_t>(std::countr_zero(word)) / 8;
+      i += 8;
+    }
+  }
+  while (i < s.size() && s[i] == ' ') ++i;
+  return i;
+}
 
 /// n copies of the byte c (n >= 0).
 Text Repeat(int n, char c);

@@ -30,7 +30,15 @@ inline char AsCapital(char c) {
 }
 
 /// WordAt without its quick look at the first letter.
-bool WordAtInFull(std::string_view s, std::size_t at, std::string_view word);
+inline bool WordAtInFull(std::string_view s, std::size_t at, std::string_view word) {
+  if (at > s.size() || word.size() > s.size() - at) return false;
+  const char* text = s.data() + at;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (AsCapital(text[i]) != word[i]) return false;
+  }
+  if (at > 0 && IsNameCharacter(text[-1])) return false;
+  return at + word.size() == s.size() || !IsNameCharacter(text[word.size()]);
+}
 
 /// The word, given in capitals (it may hold a blank, as "END IF" does),
 /// stands at offset `at` of the text in any letter case, with no name
@@ -42,22 +50,39 @@ inline bool WordAt(std::string_view s, std::size_t at, std::string_view word) {
 }
 
 /// The text begins with the word (see WordAt).
-inline bool BeginsWithWord(std::string_view s, std::string_view word) {
-  return WordAt(s, 0, word);
-}
+inline bool BeginsWithWord(std::string_view s, std::string_view word) { return WordAt(s, 0, word); }
 
 /// The offset of the first character that is neither a blank nor a tab
 /// (the text's length when there is none): where a statement begins.
-std::size_t IndentOf(std::string_view s);
+inline std::size_t IndentOf(std::string_view s) {
+  std::size_t at = 0;
+  while (at < s.size() && (s[at] == ' ' || s[at] == '\t')) ++at;
+  return at;
+}
 
 /// The offset past a line number at the start of the text and the blanks
 /// or tabs behind it; 0 when the text does not begin with a line number.
-std::size_t PastLineNumber(std::string_view s);
+inline std::size_t PastLineNumber(std::string_view s) {
+  // Most statements begin with a letter: no line number at all.
+  if (s.empty() || s[0] < '0' || s[0] > '9') return 0;
+  std::size_t digits = 1;
+  while (digits < s.size() && s[digits] >= '0' && s[digits] <= '9') ++digits;
+  if (digits < s.size() && s[digits] != ' ' && s[digits] != '\t') return 0;
+  return digits + IndentOf(s.substr(digits));
+}
+
+/// TrimEndOutsideString for a text that ends in a blank.
+std::string_view TrimBlankEndOutsideString(std::string_view s);
 
 /// The text without the blanks at its end, except blanks that stand inside
 /// a double-quoted string left open at the end (QuickBASIC keeps those as
 /// part of the string). A remark, from an apostrophe outside a string on,
 /// holds no string.
-std::string_view TrimEndOutsideString(std::string_view s);
+inline std::string_view TrimEndOutsideString(std::string_view s) {
+  // Most texts end in a character other than a blank: nothing to trim,
+  // whatever strings they hold.
+  if (s.empty() || s.back() != ' ') return s;
+  return TrimBlankEndOutsideString(s);
+}
 
 }  // namespace strata

@@ -23,6 +23,9 @@ struct IntakeState {
   bool CleanCopyChangesProgram = false;
   /// 1 while the current source line is a whole-line comment.
   int16_t CommentLineFlag = 0;
+  /// The statement being handed to the structure engine; its room serves
+  /// every statement of the run.
+  std::string StatementText;
 };
 
 }  // namespace strata

@@ -9,7 +9,8 @@ namespace {
 
 class LayoutSink : public StatementSink {
  public:
-  explicit LayoutSink(Program& program) : program_(program) {}
+  explicit LayoutSink(Program& program)
+      : StatementSink(program.intake.StatementText), program_(program) {}
   void Take(std::string& StatementText) override { LayoutStatement(program_, StatementText); }
 
  private:

@@ -1,7 +1,10 @@
 #include "intake/statement_splitter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -16,9 +19,38 @@ constexpr std::size_t kNone = std::string_view::npos;
 /// The line without its outer blanks; blanks at the end that stand inside a
 /// string left open there belong to the string and stay.
 std::string_view TrimBlanks(std::string_view s) {
-  std::size_t first = s.find_first_not_of(' ');
-  if (first == kNone) return {};
+  const std::size_t first = LeadingBlanks(s);
+  if (first == s.size()) return {};
   return TrimEndOutsideString(s.substr(first));
+}
+
+/// The offset of the first double quote, apostrophe or colon at or after
+/// `from` (the text's length when there is none): the only bytes that
+/// decide where a line is cut. Eight bytes are looked at in one step.
+std::size_t NextMark(std::string_view s, std::size_t from) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHighs = kOnes << 7;
+  std::size_t at = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    while (at + 8 <= s.size()) {
+      uint64_t word;
+      std::memcpy(&word, s.data() + at, sizeof word);
+      // A byte of x is zero where the byte of the text is the mark; the
+      // lowest flagged byte is exact (only bytes above a zero can be
+      // flagged wrongly).
+      const uint64_t quote = word ^ (kOnes * '"');
+      const uint64_t apostrophe = word ^ (kOnes * '\'');
+      const uint64_t colon = word ^ (kOnes * ':');
+      const uint64_t found = ((quote - kOnes) & ~quote) | ((apostrophe - kOnes) & ~apostrophe) |
+                             ((colon - kOnes) & ~colon);
+      if ((found & kHighs) != 0) {
+        return at + static_cast<std::size_t>(std::countr_zero(found & kHighs)) / 8;
+      }
+      at += 8;
+    }
+  }
+  while (at < s.size() && s[at] != '"' && s[at] != '\'' && s[at] != ':') ++at;
+  return at;
 }
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -36,10 +68,10 @@ std::string_view StatementWords(std::string_view s) {
 /// (at worst it adds an empty statement) and a dropped one turns a label
 /// into a call.
 constexpr std::string_view kWholeStatements[] = {
-    "BEEP",   "CLEAR",  "CLOSE", "CLS",       "DATA",   "DO",      "ELSE",   "END",
-    "FILES",  "LOCATE", "LOOP",  "LPRINT",    "NEXT",   "PALETTE", "PRINT",  "RANDOMIZE",
-    "REM",    "RESET",  "RESTORE", "RESUME",  "RETURN", "RUN",     "SHELL",  "SLEEP",
-    "STOP",   "SYSTEM", "TROFF", "TRON",      "VIEW",   "WEND",    "WINDOW", "WRITE",
+    "BEEP",  "CLEAR",  "CLOSE",   "CLS",    "DATA",   "DO",      "ELSE",   "END",
+    "FILES", "LOCATE", "LOOP",    "LPRINT", "NEXT",   "PALETTE", "PRINT",  "RANDOMIZE",
+    "REM",   "RESET",  "RESTORE", "RESUME", "RETURN", "RUN",     "SHELL",  "SLEEP",
+    "STOP",  "SYSTEM", "TROFF",   "TRON",   "VIEW",   "WEND",    "WINDOW", "WRITE",
 };
 
 /// True when the text is a QuickBASIC line label: a letter followed by
@@ -49,9 +81,10 @@ bool IsLabelName(std::string_view name) {
   for (char c : name) {
     if (!IsNameCharacter(c)) return false;
   }
-  const std::string word = Upper(name);
-  return std::find(std::begin(kWholeStatements), std::end(kWholeStatements), word) ==
-         std::end(kWholeStatements);
+  // The name is all name characters: it begins with the word only when it
+  // is the word.
+  return std::none_of(std::begin(kWholeStatements), std::end(kWholeStatements),
+                      [name](std::string_view word) { return BeginsWithWord(name, word); });
 }
 
 /// The text begins with a digit behind its blanks and tabs.
@@ -81,15 +114,12 @@ bool BeginsWithIf(std::string_view words) {
 /// end of the line. A double quote without its partner makes the rest of
 /// the line a string.
 std::size_t StatementEnd(std::string_view s, std::size_t from) {
-  bool in_string = false;
-  for (std::size_t at = from; at < s.size(); ++at) {
-    if (s[at] == '"') {
-      in_string = !in_string;
-    } else if (!in_string && s[at] == '\'') {
-      return kNone;
-    } else if (!in_string && s[at] == ':') {
-      return at;
-    }
+  for (std::size_t at = NextMark(s, from); at < s.size(); at = NextMark(s, at + 1)) {
+    if (s[at] == '\'') return kNone;
+    if (s[at] == ':') return at;
+    // A string: its colons and apostrophes do not count.
+    at = s.find('"', at + 1);
+    if (at == kNone) return kNone;
   }
   return kNone;
 }
@@ -97,12 +127,24 @@ std::size_t StatementEnd(std::string_view s, std::size_t from) {
 /// The offset of the remark in the text (an apostrophe outside a string),
 /// kNone when there is none.
 std::size_t RemarkStart(std::string_view s) {
-  bool in_string = false;
-  for (std::size_t at = 0; at < s.size(); ++at) {
-    if (s[at] == '"') in_string = !in_string;
-    if (s[at] == '\'' && !in_string) return at;
+  for (std::size_t at = NextMark(s, 0); at < s.size(); at = NextMark(s, at + 1)) {
+    if (s[at] == '\'') return at;
+    if (s[at] == '"') {
+      at = s.find('"', at + 1);
+      if (at == kNone) return kNone;
+    }
   }
   return kNone;
+}
+
+/// True when a colon in the text is followed, behind blanks and tabs, by a
+/// digit.
+bool AnyColonBeforeADigit(std::string_view s) {
+  for (std::size_t at = s.find(':'); at != kNone; at = s.find(':', at + 1)) {
+    const std::size_t next = at + 1 + IndentOf(s.substr(at + 1));
+    if (next < s.size() && s[next] >= '0' && s[next] <= '9') return true;
+  }
+  return false;
 }
 
 /// Where the IF's head ends: the first THEN or GOTO outside strings
@@ -119,7 +161,7 @@ std::size_t HeadEnd(std::string_view code) {
 class Splitter {
  public:
   Splitter(std::string_view line, int16_t& flag, StatementSink& sink)
-      : line_(line), rest_(TrimBlanks(line)), flag_(flag), sink_(sink) {}
+      : line_(line), rest_(TrimBlanks(line)), flag_(flag), sink_(sink), statement_(sink.Room()) {}
 
   void Split() {
     if (rest_.empty()) return;
@@ -164,6 +206,8 @@ class Splitter {
   // True when the line would be cut at a colon whose next statement
   // begins with a digit (cuts end where an IF or a REM begins).
   bool CutBeforeADigit() const {
+    // Most lines have no colon before a digit at all.
+    if (!AnyColonBeforeADigit(rest_)) return false;
     for (std::size_t from = 0;;) {
       const std::string_view statement = StatementWords(rest_.substr(from));
       if (BeginsWithIf(statement) || BeginsWithWord(statement, "REM")) return false;
@@ -232,7 +276,7 @@ class Splitter {
   std::string_view rest_;
   int16_t& flag_;
   StatementSink& sink_;
-  std::string statement_;
+  std::string& statement_;
 };
 
 }  // namespace

@@ -11,10 +11,17 @@ namespace strata {
 /// changed by the receiver; the splitter does not look at it again.
 class StatementSink {
  public:
+  /// The statements are put in `room` before they are handed: a room that
+  /// lives from line to line serves every statement with its memory.
+  explicit StatementSink(std::string& room) : room_(room) {}
   virtual void Take(std::string& StatementText) = 0;
+  std::string& Room() { return room_; }
 
  protected:
   ~StatementSink() = default;
+
+ private:
+  std::string& room_;
 };
 
 /// The splitting rules without the rest of the program: marks a whole-line

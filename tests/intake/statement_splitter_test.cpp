@@ -25,7 +25,7 @@ void PrintTo(const Piece& piece, std::ostream* os) {
 
 class RecordingSink : public StatementSink {
  public:
-  explicit RecordingSink(const int16_t& flag) : flag_(flag) {}
+  RecordingSink(const int16_t& flag, std::string& room) : StatementSink(room), flag_(flag) {}
   void Take(std::string& StatementText) override {
     pieces.push_back({StatementText, flag_});
     // The engine trims and rewrites its statement; the splitter must not
@@ -51,7 +51,8 @@ std::string NameOf(const ::testing::TestParamInfo<SplitCase>& info) {
 }
 
 std::vector<Piece> Split(const std::string& line, int16_t& flag) {
-  RecordingSink sink(flag);
+  std::string room;
+  RecordingSink sink(flag, room);
   SplitLine(line, flag, sink);
   return sink.pieces;
 }
@@ -141,7 +142,21 @@ INSTANTIATE_TEST_SUITE_P(
         // A block IF comment is handed trimmed, and nothing else is cut.
         SplitCase{"  IF A THEN    ' x: y  ", {{"IF A THEN ", 0}, {"' x: y", 1}}, 1},
         // A string after a closed one protects its colons as well.
-        SplitCase{"A \"1\" B \":\" C: D", {{"A \"1\" B \":\" C", 0}, {" D", 0}}, 0}),
+        SplitCase{"A \"1\" B \":\" C: D", {{"A \"1\" B \":\" C", 0}, {" D", 0}}, 0},
+        // Long lines are searched for quotes, apostrophes and colons eight
+        // bytes at a time: marks in every place of a step, strings across
+        // steps, and bytes above 127 that differ from a mark in one bit.
+        SplitCase{"ABCDEFGHIJKLMNOP = 1: Q = \"a:b:c:d:e\": R = 2 ' x: y",
+                  {{"ABCDEFGHIJKLMNOP = 1", 0}, {" Q = \"a:b:c:d:e\"", 0}, {" R = 2 ' x: y", 0}},
+                  0},
+        SplitCase{"X$ = \"\xBA\xA2\xA7\xBA\xA2\xA7\xBA\xA2\xA7\": Y = 1",
+                  {{"X$ = \"\xBA\xA2\xA7\xBA\xA2\xA7\xBA\xA2\xA7\"", 0}, {" Y = 1", 0}},
+                  0},
+        SplitCase{"IF A$ = \"0123456789:'\" THEN ' c: d",
+                  {{"IF A$ = \"0123456789:'\" THEN ", 0}, {"' c: d", 1}},
+                  1},
+        // A colon before a digit inside a string does not keep the line whole.
+        SplitCase{"X$ = \":5\": Y = 1", {{"X$ = \":5\"", 0}, {" Y = 1", 0}}, 0}),
     NameOf);
 
 // An IF after a colon takes the rest of the line with it: the statements

@@ -1,6 +1,7 @@
 #include "listing/keywords.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,54 +18,79 @@ constexpr std::string_view kEmphasisOff = "\033F";
 constexpr std::string_view kContinuationIndent = "          ";  // 10 blanks
 constexpr std::size_t kNone = std::string_view::npos;
 
-// The bytes a word is made of: "$", every byte from "A" through "z" (which
-// takes in [ \ ] ^ _ and the grave accent besides the letters) and the
-// digits. Every other byte ends a word.
-constexpr std::array<bool, 256> kWordBytes = [] {
-  std::array<bool, 256> word{};
-  word['$'] = true;
-  for (int b = 'A'; b <= 'z'; ++b) word[b] = true;
-  for (int b = '0'; b <= '9'; ++b) word[b] = true;
-  return word;
+// What a byte is to the scan of code: a byte of a word ("$", every byte
+// from "A" through "z", which takes in [ \ ] ^ _ and the grave accent
+// besides the letters, and the digits), a letter that can begin a keyword,
+// a double quote or an apostrophe. Every other byte ends a word.
+enum ByteKind : uint8_t { kOtherByte, kWordByte, kLetterByte, kQuoteByte, kApostropheByte };
+
+constexpr std::array<uint8_t, 256> kByteKinds = [] {
+  std::array<uint8_t, 256> kind{};
+  kind['$'] = kWordByte;
+  for (int b = 'A'; b <= 'z'; ++b) kind[b] = kWordByte;
+  for (int b = '0'; b <= '9'; ++b) kind[b] = kWordByte;
+  for (int b = 'A'; b <= 'Z'; ++b) kind[b] = kLetterByte;
+  for (int b = 'a'; b <= 'z'; ++b) kind[b] = kLetterByte;
+  kind['"'] = kQuoteByte;
+  kind['\''] = kApostropheByte;
+  return kind;
 }();
 
-bool IsWordByte(char c) { return kWordBytes[static_cast<unsigned char>(c)]; }
+ByteKind KindOf(char c) { return static_cast<ByteKind>(kByteKinds[static_cast<unsigned char>(c)]); }
+
+bool IsWordByte(char c) {
+  const ByteKind kind = KindOf(c);
+  return kind == kWordByte || kind == kLetterByte;
+}
 
 // Appends the piece to out with the keywords of its code upper-cased
 // between the emphasis codes. Strings, remarks and DATA items are copied as
 // they stand; the state says where the scan begins and is left where it
 // ends. Text between keywords is copied in spans, not byte by byte.
-void ScanCode(const KeywordTable& keywords, std::string_view piece, QuoteState& state,
+void ScanCode(const KeywordTable& keywords, std::string_view piece, QuoteState& where,
               std::string& out) {
+  QuoteState state = where;
+  const char* const bytes = piece.data();
+  const std::size_t size = piece.size();
   std::size_t copied = 0;  // the bytes of the piece already in out
   std::size_t at = 0;
-  while (at < piece.size()) {
+  while (at < size) {
     switch (state) {
       case QuoteState::kCode: {
-        const char c = piece[at];
-        if (!IsWordByte(c)) {
-          if (c == '"') state = QuoteState::kString;
-          if (c == '\'') state = QuoteState::kRemark;
+        // Over the blanks and signs between words at once.
+        ByteKind kind = KindOf(bytes[at]);
+        while (kind == kOtherByte) {
+          if (++at == size) break;
+          kind = KindOf(bytes[at]);
+        }
+        if (at == size) break;
+        if (kind == kQuoteByte || kind == kApostropheByte) {
+          state = kind == kQuoteByte ? QuoteState::kString : QuoteState::kRemark;
           ++at;
           break;
         }
         std::size_t end = at + 1;
-        while (end < piece.size() && IsWordByte(piece[end])) ++end;
-        const std::string_view keyword = FindKeyword(keywords, piece.substr(at, end - at));
-        if (!keyword.empty()) {
-          out.append(piece.substr(copied, at - copied));
-          out.append(kEmphasisOn);
-          out.append(keyword);
-          out.append(kEmphasisOff);
-          copied = end;
-        }
-        // A REM takes the rest of the line; DATA the items behind it. Both
-        // are words of their own: REMARK and X.REM are names, while a type
-        // character ends the word (REM$ is REM).
-        if (WordAt(piece, at, "REM")) {
-          state = QuoteState::kRemark;
-        } else if (WordAt(piece, at, "DATA")) {
-          state = QuoteState::kData;
+        while (end < size && IsWordByte(bytes[end])) ++end;
+        if (kind == kLetterByte) {
+          // Only a word that begins with a letter and is no longer than
+          // the longest keyword can be one.
+          if (end - at <= KeywordTable::kLongestKeyword) {
+            const int slot = FindKeywordSlotAt(keywords, piece, at, end - at);
+            if (slot != 0) {
+              out.append(bytes + copied, at - copied);
+              out.append(keywords.emphasised[slot].data(), keywords.slots[slot].size() + 4);
+              copied = end;
+            }
+          }
+          // A REM takes the rest of the line; DATA the items behind it.
+          // Both are words of their own: REMARK and X.REM are names, while
+          // a type character or another word byte ends the word (REM$ and
+          // REM_X are REM).
+          if (WordAt(piece, at, "REM")) {
+            state = QuoteState::kRemark;
+          } else if (WordAt(piece, at, "DATA")) {
+            state = QuoteState::kData;
+          }
         }
         at = end;
         break;
@@ -73,7 +99,7 @@ void ScanCode(const KeywordTable& keywords, std::string_view piece, QuoteState& 
       case QuoteState::kDataString: {
         const std::size_t quote = piece.find('"', at);
         if (quote == kNone) {
-          at = piece.size();
+          at = size;
         } else {
           state = state == QuoteState::kString ? QuoteState::kCode : QuoteState::kData;
           at = quote + 1;
@@ -85,7 +111,7 @@ void ScanCode(const KeywordTable& keywords, std::string_view piece, QuoteState& 
         // a remark, as it does for the statement splitter.
         const std::size_t stop = piece.find_first_of("\":'", at);
         if (stop == kNone) {
-          at = piece.size();
+          at = size;
         } else {
           const char c = piece[stop];
           state = c == '"'   ? QuoteState::kDataString
@@ -96,11 +122,12 @@ void ScanCode(const KeywordTable& keywords, std::string_view piece, QuoteState& 
         break;
       }
       case QuoteState::kRemark:
-        at = piece.size();
+        at = size;
         break;
     }
   }
-  out.append(piece.substr(copied));
+  out.append(bytes + copied, size - copied);
+  where = state;
 }
 
 // What the screen shows of the text: the two bytes of an ESC pair are left
@@ -136,7 +163,8 @@ void KEYWORDS(const KeywordTable& keywords, std::string_view piece, PieceModes m
   text.clear();
   if (!modes.continuation) quote = QuoteState::kCode;
 
-  const std::size_t first = LeadingBlanks(piece);
+  std::size_t first = 0;
+  while (first < piece.size() && piece[first] == ' ') ++first;
   std::size_t last = piece.size();
   while (last > first && piece[last - 1] == ' ') --last;
   const std::string_view trimmed = piece.substr(first, last - first);

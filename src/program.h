@@ -11,6 +11,7 @@
 #include "listing/name_index.h"
 #include "listing/modes.h"
 #include "listing/lead_line_state.h"
+#include "structure/layout_rooms.h"
 
 namespace strata {
 
@@ -31,6 +32,7 @@ struct Program {
   NameIndex names;
   EmitterState emitter;
   LeadLineState structure;
+  LayoutRooms layout;
   IntakeState intake;
   Whereabouts where;
 };

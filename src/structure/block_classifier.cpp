@@ -29,6 +29,8 @@ class Statement {
   }
   bool Contains(std::string_view text) const { return s_.find(text) != std::string_view::npos; }
   char Last() const { return s_.empty() ? '\0' : s_.back(); }
+  /// The first character, a to z taken as capitals.
+  char FirstCapital() const { return s_.empty() ? '\0' : AsCapital(s_.front()); }
   /// No line number stood in front of the statement.
   bool Bare(std::string_view whole) const { return s_.size() == whole.size(); }
 
@@ -54,34 +56,59 @@ bool BeginsWithApostrophe(std::string_view line) {
 }
 
 bool IsCommentLine(std::string_view line) {
-  return BeginsWithApostrophe(line) || BeginsWithWord(line.substr(LeadingBlanks(line)), "REM");
+  const std::string_view rest = line.substr(LeadingBlanks(line));
+  return (!rest.empty() && rest.front() == '\'') || BeginsWithWord(rest, "REM");
 }
 
 StatementKind ClassifyStatement(std::string_view s, int16_t clean_flag,
                                 std::string_view previous_line) {
   const Statement st(s);
-  if (st.Word("IF")) {
-    return st.CodeEndsWithThen() ? StatementKind::kBlockIf : StatementKind::kSingleLineIf;
+  // Each keyword of the table can only match a statement that begins with
+  // its first letter: only those are tried, in the table's order.
+  switch (st.FirstCapital()) {
+    case 'I':
+      if (st.Word("IF")) {
+        return st.CodeEndsWithThen() ? StatementKind::kBlockIf : StatementKind::kSingleLineIf;
+      }
+      break;
+    case 'E':
+      if (st.Word("END IF")) return StatementKind::kEndIf;
+      if (st.Word("ELSE") || st.Word("ELSEIF")) return StatementKind::kElse;
+      if (st.Word("END SELECT")) return StatementKind::kEndSelect;
+      break;
+    case 'S':
+      if (st.Word("SELECT CASE")) return StatementKind::kSelectCase;
+      // A procedure heading carries no line number: the name is taken from
+      // a fixed position.
+      if (st.Bare(s) && st.n() >= 4 && st.Word("SUB") && s[3] == ' ') return StatementKind::kSub;
+      break;
+    case 'C':
+      if (st.Word("CASE") && st.Last() != ':') return StatementKind::kCase;
+      break;
+    case 'W':
+      if (st.Word("WHILE")) return StatementKind::kWhile;
+      if (st.Word("WEND")) return StatementKind::kWend;
+      break;
+    case 'D':
+      if (st.Word("DO")) return StatementKind::kDo;
+      break;
+    case 'F':
+      if (st.Bare(s) && st.n() >= 9 && !(clean_flag == 1 && BeginsWithApostrophe(previous_line)) &&
+          st.Word("FUNCTION") && s[8] == ' ') {
+        return StatementKind::kFunction;
+      }
+      // FOR alone is compared in its own letters.
+      if (st.WordAsWritten("FOR") && !st.Contains("NEXT ")) return StatementKind::kFor;
+      break;
+    case 'L':
+      if (st.Word("LOOP")) return StatementKind::kLoop;
+      break;
+    case 'N':
+      if (st.Word("NEXT")) return StatementKind::kNext;
+      break;
+    default:
+      break;
   }
-  if (st.Word("END IF")) return StatementKind::kEndIf;
-  if (st.Word("ELSE") || st.Word("ELSEIF")) return StatementKind::kElse;
-  if (st.Word("SELECT CASE")) return StatementKind::kSelectCase;
-  if (st.Word("CASE") && st.Last() != ':') return StatementKind::kCase;
-  if (st.Word("END SELECT")) return StatementKind::kEndSelect;
-  if (st.Word("WHILE")) return StatementKind::kWhile;
-  if (st.Word("WEND")) return StatementKind::kWend;
-  if (st.Word("DO")) return StatementKind::kDo;
-  // A procedure heading carries no line number: the name is taken from a
-  // fixed position.
-  if (st.Bare(s) && st.n() >= 4 && st.Word("SUB") && s[3] == ' ') return StatementKind::kSub;
-  if (st.Bare(s) && st.n() >= 9 && !(clean_flag == 1 && BeginsWithApostrophe(previous_line)) &&
-      st.Word("FUNCTION") && s[8] == ' ') {
-    return StatementKind::kFunction;
-  }
-  if (st.Word("LOOP")) return StatementKind::kLoop;
-  // FOR alone is compared in its own letters.
-  if (st.WordAsWritten("FOR") && !st.Contains("NEXT ")) return StatementKind::kFor;
-  if (st.Word("NEXT")) return StatementKind::kNext;
   return StatementKind::kPlain;
 }
 

@@ -1,5 +1,7 @@
 #include "structure/comment_boxes.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "console/box_chars.h"
@@ -20,78 +22,77 @@ constexpr std::string_view kBoxIndent = "     ";
 
 int Length(std::string_view s) { return static_cast<int>(s.size()); }
 
-// One box line: the prefix, an apostrophe, the left corner or side,
+// The corners or sides and the fill of one box line.
+struct FrameShape {
+  char left;
+  char fill;
+  char right;
+};
+constexpr FrameShape kTopShape{kBoxTopLeft, kBoxHorizontal, kBoxTopRight};
+constexpr FrameShape kMiddleShape{kBoxVertical, ' ', kBoxVertical};
+constexpr FrameShape kBottomShape{kBoxBottomLeft, kBoxHorizontal, kBoxBottomRight};
+
+// Appends one box line: the prefix, an apostrophe, the left corner or side,
 // FrameWidth - 3 fill characters and the right corner or side. A frame
-// narrower than 3 cannot be built.
-std::string FrameLine(std::string_view prefix, int frame_width, char left, char fill, char right) {
-  std::string inner = Repeat(frame_width - 3, fill);
-  std::string line = Join(prefix, "'");
-  line = Join(line, std::string(1, left));
-  line = Join(line, inner);
-  return Join(line, std::string(1, right));
+// narrower than 3 cannot be built: nothing is appended.
+void AppendFrameLine(std::string& line, std::string_view prefix, int frame_width,
+                     const FrameShape& shape) {
+  if (frame_width < 3) return;
+  line.append(prefix);
+  line.push_back('\'');
+  line.push_back(shape.left);
+  line.append(static_cast<std::size_t>(frame_width - 3), shape.fill);
+  line.push_back(shape.right);
 }
 
-// The three lines, each its own step: what fails to build stays empty.
-BoxLines BuildFrame(StatementTrap& trap, int frame_width, std::string_view prefix) {
-  BoxLines box;
-  trap.Step([&] {
-    box.BoxTop = FrameLine(prefix, frame_width, kBoxTopLeft, kBoxHorizontal, kBoxTopRight);
-  });
-  trap.Step(
-      [&] { box.BoxMiddle = FrameLine(prefix, frame_width, kBoxVertical, ' ', kBoxVertical); });
-  trap.Step([&] {
-    box.BoxBottom = FrameLine(prefix, frame_width, kBoxBottomLeft, kBoxHorizontal, kBoxBottomRight);
-  });
-  return box;
-}
-
-// Writes the title into the middle line from the position on, never making
-// the line longer; a position below 1 or past the end fails and leaves the
-// line untitled. A wide title may cover the side of the frame.
-void PlaceTitle(StatementTrap& trap, BoxLines& box, int position, std::string_view title) {
-  trap.Step([&] { Overwrite(box.BoxMiddle, position, title); });
+// Writes the title into the box line that stands in `line` from offset
+// box_from on, from the position of the box line on, never making the
+// line longer; a position below 1 or past the end of the box line leaves
+// it untitled. A wide title may cover the side of the frame.
+void WriteTitle(std::string& line, std::size_t box_from, int position, std::string_view title) {
+  const std::size_t box_length = line.size() - box_from;
+  if (position < 1 || static_cast<std::size_t>(position) > box_length) return;
+  const std::size_t at = static_cast<std::size_t>(position) - 1;
+  const std::size_t count = std::min(title.size(), box_length - at);
+  line.replace(box_from + at, count, title.substr(0, count));
 }
 
 // A comment box goes to the cleaned copy and must stay a comment there: a
 // title that would start on or ahead of the apostrophe (the first character
 // after the prefix) starts right after it instead.
-void PlaceCommentTitle(StatementTrap& trap, BoxLines& box, int position, std::string_view title,
-                       std::string_view prefix) {
+int CommentTitleStart(int position, std::string_view prefix) {
   const int apostrophe = Length(prefix) + 1;
-  PlaceTitle(trap, box, position >= 1 && position <= apostrophe ? apostrophe + 1 : position, title);
+  return position >= 1 && position <= apostrophe ? apostrophe + 1 : position;
 }
 
-void EmitBoxLines(Program& program, StatementTrap& trap, const BoxLines& box,
-                  std::string_view prefix) {
-  for (const std::string* line : {&box.BoxTop, &box.BoxMiddle, &box.BoxBottom}) {
-    trap.Step([&] {
-      std::string text = Join(prefix, *line);
-      EmitLine(program, text);
-    });
-  }
-}
-
-void BlankLeadLine(Program& program, StatementTrap& trap) {
+void BlankLeadLine(Program& program) {
   std::string& lead = program.structure.LeadLine;
-  trap.Step([&] { lead = Repeat(Length(lead), ' '); });
+  std::fill(lead.begin(), lead.end(), ' ');
 }
 
 // The frame width of a box that ends at the column behind the lead line.
-int FrameWidthBehindLead(Program& program, StatementTrap& trap, int box_end) {
-  int frame_width = 0;
-  trap.Step([&] { frame_width = box_end - Length(program.structure.LeadLine); });
-  return frame_width;
+int FrameWidthBehindLead(const Program& program, int box_end) {
+  return box_end - Length(program.structure.LeadLine);
 }
 
-// A comment box: frame, centred title, the three lines behind the prefix.
+// A comment box: the three lines behind the emit prefix, each made in the
+// program's box line room and emitted as its own step, the title centred
+// in the middle one.
 void CommentBox(Program& program, StatementTrap& trap, int box_end, std::string_view title,
                 std::string_view frame_prefix, std::string_view emit_prefix) {
-  const int frame_width = FrameWidthBehindLead(program, trap, box_end);
-  BoxLines box = BuildFrame(trap, frame_width, frame_prefix);
+  const int frame_width = FrameWidthBehindLead(program, box_end);
   int position = 0;
   trap.Step([&] { position = CommentTitlePosition(frame_width, Length(title)); });
-  PlaceCommentTitle(trap, box, position, title, frame_prefix);
-  EmitBoxLines(program, trap, box, emit_prefix);
+  position = CommentTitleStart(position, frame_prefix);
+  std::string& line = program.layout.BoxLine;
+  for (const FrameShape* shape : {&kTopShape, &kMiddleShape, &kBottomShape}) {
+    trap.Step([&] {
+      line.assign(emit_prefix);
+      AppendFrameLine(line, frame_prefix, frame_width, *shape);
+      if (shape == &kMiddleShape) WriteTitle(line, emit_prefix.size(), position, title);
+      EmitLine(program, line);
+    });
+  }
 }
 
 }  // namespace
@@ -109,12 +110,12 @@ bool BoxAllowed(const Program& program) {
 }
 
 void BlockBox(Program& program, StatementTrap& trap, std::string_view title) {
-  BlankLeadLine(program, trap);
+  BlankLeadLine(program);
   CommentBox(program, trap, kBoxEnd, title, "", "");
 }
 
 void CaseBox(Program& program, StatementTrap& trap) {
-  BlankLeadLine(program, trap);
+  BlankLeadLine(program);
   CommentBox(program, trap, kIndentedBoxEnd, kCaseBoxTitle, "", kBoxIndent);
 }
 
@@ -125,16 +126,25 @@ void LabelBox(Program& program, StatementTrap& trap) {
 }
 
 BoxLines BuildProcBox(Program& program, StatementTrap& trap, std::string_view heading) {
-  const int frame_width = FrameWidthBehindLead(program, trap, kBoxEnd);
-  BoxLines box = BuildFrame(trap, frame_width, "");
+  const int frame_width = FrameWidthBehindLead(program, kBoxEnd);
+  BoxLines box;
+  AppendFrameLine(box.BoxTop, "", frame_width, kTopShape);
+  AppendFrameLine(box.BoxMiddle, "", frame_width, kMiddleShape);
+  AppendFrameLine(box.BoxBottom, "", frame_width, kBottomShape);
   int position = 0;
   trap.Step([&] { position = ProcTitlePosition(frame_width, Length(heading)); });
-  PlaceTitle(trap, box, position, heading);
+  WriteTitle(box.BoxMiddle, 0, position, heading);
   return box;
 }
 
 void EmitProcBox(Program& program, StatementTrap& trap, const BoxLines& box) {
-  EmitBoxLines(program, trap, box, "");
+  std::string& line = program.layout.BoxLine;
+  for (const std::string* box_line : {&box.BoxTop, &box.BoxMiddle, &box.BoxBottom}) {
+    trap.Step([&] {
+      line.assign(*box_line);
+      EmitLine(program, line);
+    });
+  }
 }
 
 }  // namespace strata

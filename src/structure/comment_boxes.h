@@ -4,9 +4,8 @@
 // FUNCTION line in the listing modes. Each box is sized from the lead line
 // so that, behind it, every box line ends at column 78.
 //
-// The box arithmetic has no guard of its own: at a deep lead line the
-// title, or the lines themselves, cannot be built, and the statement trap
-// lets the box come out untitled or as empty lines.
+// At a deep lead line the title, or the lines themselves, no longer fit
+// their frame: the box then comes out untitled or as empty lines.
 
 #include <string>
 #include <string_view>

@@ -36,7 +36,8 @@ class StatementLayout {
   // The number of blanks ahead of a comment statement (an apostrophe or a
   // REM remark), taken from the statement as it came.
   void MeasureCommentColumn() {
-    if (IsCommentLine(s_)) comment_column_ = static_cast<int>(LeadingBlanks(s_));
+    comment_ = IsCommentLine(s_);
+    if (*comment_) comment_column_ = static_cast<int>(LeadingBlanks(s_));
   }
 
   // Trims blanks and drops control characters (in the clean jobs only
@@ -44,13 +45,16 @@ class StatementLayout {
   // open there are part of the program and stay. Returns false when what is left is empty or a
   // comment: it is listed as a plain statement without being classified.
   bool Trim() {
-    for (;;) {
+    for (bool first_round = true;; first_round = false) {
       // Trimmed where it stands: only its ends go.
       const std::size_t first_kept = LeadingBlanks(s_);
       s_.erase(first_kept +
                TrimEndOutsideString(std::string_view(s_).substr(first_kept)).size());
       s_.erase(0, first_kept);
-      if (s_.empty() || IsCommentLine(s_)) return false;
+      // Trimming the ends makes no comment of a statement nor one of a
+      // comment: the first round knows the answer already when it was
+      // measured.
+      if (s_.empty() || (first_round && comment_ ? *comment_ : IsCommentLine(s_))) return false;
       const auto first = static_cast<unsigned char>(s_.front());
       if (first >= kFirstKeptCode) return true;
       if (program_.modes.CleanFlag == 1 && first != '\t') return true;
@@ -61,7 +65,7 @@ class StatementLayout {
   // A statement without a blank that ends with a colon is a label: it
   // gets its box and is then classified like any statement.
   void Label() {
-    if (s_.find(' ') != std::string::npos || s_.back() != ':') return;
+    if (s_.back() != ':' || s_.find(' ') != std::string::npos) return;
     label_ = s_;
     if (BoxAllowed(program_)) trap_.Step([&] { LabelBox(program_, trap_); });
   }
@@ -83,7 +87,7 @@ class StatementLayout {
         bool expanded = false;
         // A block statement in a branch is laid out like one on a line of
         // its own.
-        const PieceLayout lay_piece = [&](std::string& piece) {
+        auto lay_piece = [&](std::string& piece) {
           StatementLayout inner(program_, trap_, piece);
           if (inner.Trim()) {
             inner.Classified();
@@ -133,7 +137,7 @@ class StatementLayout {
   void Plain() {
     if (s_.empty() && program_.modes.CleanFlag == 1) return;
     if (comment_column_ > 1 && lead_.empty()) {
-      trap_.Step([&] { Prepend(s_, Repeat(comment_column_, ' ')); });
+      trap_.Step([&] { PrependBlanks(comment_column_); });
     } else if (!lead_.empty()) {
       trap_.Step([&] { Prepend(s_, kBlockIndent); });
     }
@@ -191,6 +195,13 @@ class StatementLayout {
     if (program_.modes.CleanFlag != 1) trap_.Step([&] { EmitProcBox(program_, trap_, box); });
   }
 
+  // The blanks ahead of the statement where it stands; a statement that
+  // would grow too long for a text keeps its place.
+  void PrependBlanks(int count) {
+    const auto blanks = static_cast<std::size_t>(count);
+    if (blanks + s_.size() <= kMaxTextLength) s_.insert(0, blanks, ' ');
+  }
+
   void EmitStatement() {
     trap_.Step([&] { EmitLine(program_, s_); });
   }
@@ -209,6 +220,8 @@ class StatementLayout {
   std::string& lead_;
   std::string& s_;
   int comment_column_ = 0;
+  // Whether the statement as it came is a comment, once measured.
+  std::optional<bool> comment_;
   std::optional<std::string> label_;
 };
 

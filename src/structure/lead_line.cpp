@@ -1,31 +1,38 @@
 #include "structure/lead_line.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "console/condition.h"
-#include "console/text_rules.h"
 #include "listing/lead_line_state.h"
 
 namespace strata {
 namespace {
 
-constexpr int kUnitWidth = 5;
+constexpr std::size_t kUnitWidth = 5;
 
-int Length(const std::string& s) { return static_cast<int>(s.size()); }
+// A lead line shorter than one unit has no unit to change.
+void RequireUnit(const std::string& lead_line) {
+  if (lead_line.size() < kUnitWidth) Raise(Condition::kIllegalFunctionCall);
+}
 
 }  // namespace
 
 void OpenLeadLine(std::string& lead_line) {
-  if (Length(lead_line) >= kMostOpenBlocks * kUnitWidth) Raise(Condition::kTooManyOpenBlocks);
-  lead_line = Join(lead_line, kOpenMarker);
+  if (lead_line.size() >= kMostOpenBlocks * kUnitWidth) Raise(Condition::kTooManyOpenBlocks);
+  lead_line.append(kOpenMarker);
 }
 
 void SetLastUnit(std::string& lead_line, std::string_view unit) {
-  // The unit starts at position length - 4, which is below 1 when the lead
-  // line is empty.
-  Overwrite(lead_line, Length(lead_line) - kUnitWidth + 1, unit);
+  // The unit is written over the last five characters, never past them.
+  RequireUnit(lead_line);
+  std::copy_n(unit.data(), std::min(unit.size(), kUnitWidth),
+              lead_line.begin() + static_cast<std::ptrdiff_t>(lead_line.size() - kUnitWidth));
 }
 
 void CloseLeadLine(std::string& lead_line) {
-  lead_line = Left(lead_line, Length(lead_line) - kUnitWidth);
+  RequireUnit(lead_line);
+  lead_line.resize(lead_line.size() - kUnitWidth);
 }
 
 }  // namespace strata

@@ -21,20 +21,16 @@ namespace strata {
 namespace {
 
 constexpr std::string_view kPieceIndent = "     ";
+constexpr std::string_view kGotoFront = "GOTO ";
+constexpr std::string_view kNextFront = "NEXT ";
 constexpr std::size_t kNone = std::string_view::npos;
 
-// One line of the block form, in the order emitted.
-struct BlockLine {
-  enum Kind { kOpen, kStatement, kElse, kClose } kind;
-  std::string text;  // the IF line, the statement, the ELSE line; empty for kClose
-};
-
-// Which offsets of the statement are text rather than code: those inside
-// a double-quoted string, and everything from an apostrophe outside a
-// string on (a remark). A colon, THEN or ELSE there cuts nothing, so no
+// Marks which offsets of the statement are text rather than code: those
+// inside a double-quoted string, and everything from an apostrophe outside
+// a string on (a remark). A colon, THEN or ELSE there cuts nothing, so no
 // string is broken and no word of a comment becomes a statement.
-std::vector<char> TextOffsets(std::string_view s) {
-  std::vector<char> text(s.size(), 0);
+void MapText(std::string_view s, std::vector<char>& text) {
+  text.assign(s.size(), 0);
   bool in_string = false;
   for (std::size_t at = 0; at < s.size(); ++at) {
     if (s[at] == '"') {
@@ -47,7 +43,6 @@ std::vector<char> TextOffsets(std::string_view s) {
       text[at] = in_string;
     }
   }
-  return text;
 }
 
 bool AllDigits(std::string_view s) {
@@ -75,13 +70,15 @@ std::string_view TrimBlanks(std::string_view s) {
 // skipped when they are a blank or a tab.
 class IfReader {
  public:
-  explicit IfReader(std::string_view s) : s_(s), text_(TextOffsets(s)) {}
+  // `text` marks the statement's strings and remarks (MapText).
+  IfReader(std::string_view s, const std::vector<char>& text, std::vector<BlockLine>& lines)
+      : s_(s), text_(text), lines_(lines) {}
 
-  std::optional<std::vector<BlockLine>> Read() {
+  bool Read() {
+    lines_.clear();
     const std::size_t if_at = PastLineNumber(s_);
     std::optional<std::size_t> pending;
-    if (GluedToANumber() || !If(0, if_at, pending) || pending) return std::nullopt;
-    return lines_;
+    return !GluedToANumber() && If(0, if_at, pending) && !pending;
   }
 
  private:
@@ -111,6 +108,11 @@ class IfReader {
     return CodeAt(at) && WordAt(s_, at, word);
   }
 
+  void Line(BlockLine::Kind kind, std::size_t from, std::size_t length,
+            std::string_view front = {}) {
+    lines_.push_back({kind, front, from, length});
+  }
+
   // The IF whose head starts at head_from and whose IF word stands at
   // if_at. On return `pending` holds an ELSE that this IF could not take.
   bool If(std::size_t head_from, std::size_t if_at, std::optional<std::size_t>& pending) {
@@ -125,7 +127,7 @@ class IfReader {
       }
     }
     if (then_at == kNone) return false;
-    lines_.push_back({BlockLine::kOpen, std::string(s_.substr(head_from, then_at + 4 - head_from))});
+    Line(BlockLine::kOpen, head_from, then_at + 4 - head_from);
 
     std::size_t from = SkipOneBlank(then_at + 4, true);
     if (head_from == 0 && BeginsWithWord(s_.substr(from + IndentOf(s_.substr(from))), "REM")) {
@@ -136,10 +138,10 @@ class IfReader {
       const std::size_t else_at = *pending;
       pending.reset();
       const std::size_t after = SkipOneBlank(else_at + 4, false);
-      lines_.push_back({BlockLine::kElse, std::string(s_.substr(else_at, after - else_at))});
+      Line(BlockLine::kElse, else_at, after - else_at);
       if (!Branch(after, pending)) return false;
     }
-    lines_.push_back({BlockLine::kClose, ""});
+    Line(BlockLine::kClose, 0, 0);
     return true;
   }
 
@@ -166,36 +168,38 @@ class IfReader {
       } else {
         end = s_.size();
       }
-      std::string text(s_.substr(word, end - word));
+      const std::string_view text = s_.substr(word, end - word);
+      const std::string_view bare = TrimBlanks(text);
       // A line number right behind THEN or ELSE is a jump to that line.
-      if (first && AllDigits(TrimBlanks(text))) {
-        text = Join("GOTO ", TrimBlanks(text));
+      if (first && AllDigits(bare)) {
+        // A jump too long for a text of the program cannot be made.
+        if (kGotoFront.size() + bare.size() > kMaxTextLength) return false;
+        Statement(bare, kGotoFront);
       } else if (!text.empty() && text.front() >= '0' && text.front() <= '9') {
         // Any other statement that begins with a digit would be a line
         // number at the start of its line.
         return false;
-      }
-      if (end == s_.size()) {
-        Statement(std::move(text));
-        return true;
-      }
-      if (s_[end] != ':') {
+      } else if (end == s_.size() || s_[end] == ':' || !bare.empty()) {
         // An ELSE: an empty statement ahead of it makes no line.
-        if (!TrimBlanks(text).empty()) Statement(std::move(text));
+        Statement(text, {});
+      }
+      if (end == s_.size()) return true;
+      if (s_[end] != ':') {
         pending = end;
         return true;
       }
-      Statement(std::move(text));
       from = end + 1;
       from += LeadingBlanks(s_.substr(from));
     }
   }
 
-  // A statement line; a NEXT with several counters gives one NEXT per
-  // counter, as it does on a line of its own.
-  void Statement(std::string text) {
-    const std::string_view words = std::string_view(text).substr(IndentOf(text));
-    if (BeginsWithWord(words, "NEXT")) {
+  // A statement line of the piece `text` of the statement behind `front`;
+  // a NEXT with several counters gives one NEXT per counter, as it does on
+  // a line of its own. (A GOTO in front is never a NEXT.)
+  void Statement(std::string_view text, std::string_view front) {
+    std::size_t from = static_cast<std::size_t>(text.data() - s_.data());
+    std::size_t length = text.size();
+    if (front.empty() && BeginsWithWord(text.substr(IndentOf(text)), "NEXT")) {
       bool in_string = false;
       std::size_t piece = 0;
       for (std::size_t at = 0; at < text.size(); ++at) {
@@ -203,58 +207,73 @@ class IfReader {
         if (c == '"') in_string = !in_string;
         if (!in_string && c == '\'') break;
         if (!in_string && c == ',') {
-          lines_.push_back({BlockLine::kStatement, (piece > 0 ? "NEXT " : "") + text.substr(piece, at - piece)});
+          Line(BlockLine::kStatement, from + piece, at - piece, piece > 0 ? kNextFront : "");
           piece = at + 1;
         }
       }
-      if (piece > 0) text = "NEXT " + text.substr(piece);
+      if (piece > 0) {
+        front = kNextFront;
+        from += piece;
+        length -= piece;
+      }
     }
-    lines_.push_back({BlockLine::kStatement, std::move(text)});
+    Line(BlockLine::kStatement, from, length, front);
   }
 
   std::string_view s_;
-  std::vector<char> text_;  // offsets inside strings and remarks (1), code (0)
-  std::vector<BlockLine> lines_;
+  const std::vector<char>& text_;  // offsets inside strings and remarks (1), code (0)
+  std::vector<BlockLine>& lines_;
 };
 
 class Expansion {
  public:
-  Expansion(Program& program, StatementTrap& trap, const PieceLayout& lay_piece)
-      : program_(program), trap_(trap), lead_(program.structure.LeadLine), lay_piece_(lay_piece) {}
+  Expansion(Program& program, StatementTrap& trap, std::string_view s, std::string& text,
+            PieceLayout lay_piece)
+      : program_(program),
+        trap_(trap),
+        lead_(program.structure.LeadLine),
+        s_(s),
+        text_(text),
+        lay_piece_(lay_piece) {}
 
-  // The lines are taken: their texts move on to the emitter.
-  void Lay(std::vector<BlockLine>& lines) {
-    for (BlockLine& line : lines) {
+  void Lay(const std::vector<BlockLine>& lines) {
+    for (const BlockLine& line : lines) {
       switch (line.kind) {
         case BlockLine::kOpen:
           trap_.Step([&] { OpenLeadLine(lead_); });
           if (BoxAllowed(program_)) trap_.Step([&] { BlockBox(program_, trap_, kIfBoxTitle); });
-          Emit(std::move(line.text));
+          Emit(line);
           SetLastUnit(kContinueMarker);
           break;
-        case BlockLine::kStatement:
+        case BlockLine::kStatement: {
           // An empty statement is no line of the cleaned copy: it would
           // vanish when the copy is cleaned again.
-          if (program_.modes.CleanFlag == 1 && TrimBlanks(line.text).empty()) continue;
+          const std::string_view piece = s_.substr(line.from, line.length);
+          if (program_.modes.CleanFlag == 1 && line.front.empty() && TrimBlanks(piece).empty()) {
+            continue;
+          }
           SetLastUnit(kContinueMarker);
-          if (IsBlockStatement(line.text)) {
-            std::string statement = std::move(line.text);
-            lay_piece_(statement);
-          } else {
-            trap_.Step([&] {
-              Prepend(line.text, kPieceIndent);
-              Emit(std::move(line.text));
-            });
+          // The line is made indented; a block statement is laid out without
+          // the indent, as a statement of its own line.
+          text_.assign(kPieceIndent).append(line.front).append(piece);
+          if (IsBlockStatement(std::string_view(text_).substr(kPieceIndent.size()))) {
+            text_.erase(0, kPieceIndent.size());
+            lay_piece_(text_);
+          } else if (text_.size() <= kMaxTextLength) {
+            // (An indented line too long for a text is not made at all.)
+            EmitText();
           }
           break;
+        }
         case BlockLine::kElse:
           SetLastUnit(kBranchMarker);
-          Emit(std::move(line.text));
+          Emit(line);
           SetLastUnit(kContinueMarker);
           break;
         case BlockLine::kClose:
           SetLastUnit(kCloseMarker);
-          Emit("END IF");
+          text_.assign("END IF");
+          EmitText();
           trap_.Step([&] { CloseLeadLine(lead_); });
           break;
       }
@@ -280,8 +299,13 @@ class Expansion {
     }
   }
 
-  void Emit(std::string text) {
-    trap_.Step([&] { EmitLine(program_, text); });
+  // The line as it stands in the statement.
+  void Emit(const BlockLine& line) {
+    text_.assign(line.front).append(s_.substr(line.from, line.length));
+    EmitText();
+  }
+  void EmitText() {
+    trap_.Step([&] { EmitLine(program_, text_); });
   }
   void SetLastUnit(std::string_view unit) {
     if (!lead_.empty()) trap_.Step([&] { strata::SetLastUnit(lead_, unit); });
@@ -294,17 +318,39 @@ class Expansion {
   Program& program_;
   StatementTrap& trap_;
   std::string& lead_;
-  const PieceLayout& lay_piece_;
+  std::string_view s_;
+  std::string& text_;  // the line being emitted
+  PieceLayout lay_piece_;
+};
+
+// The program's rooms for one expansion, given back at its end. A second
+// expansion while one is under way would find them empty, never in use.
+class TakenRooms {
+ public:
+  explicit TakenRooms(IfRooms& home) : home_(home) { std::swap(rooms, home_); }
+  ~TakenRooms() { std::swap(rooms, home_); }
+  TakenRooms(const TakenRooms&) = delete;
+  TakenRooms& operator=(const TakenRooms&) = delete;
+
+  IfRooms rooms;
+
+ private:
+  IfRooms& home_;
 };
 
 }  // namespace
 
 bool ExpandSingleIf(Program& program, StatementTrap& trap, const std::string& s,
-                    const PieceLayout& lay_piece) {
-  std::optional<std::vector<BlockLine>> lines;
-  trap.Step([&] { lines = IfReader(s).Read(); });
-  if (!lines) return false;
-  Expansion(program, trap, lay_piece).Lay(*lines);
+                    PieceLayout lay_piece) {
+  TakenRooms taken(program.layout.single_if);
+  IfRooms& rooms = taken.rooms;
+  bool read = false;
+  trap.Step([&] {
+    MapText(s, rooms.TextMap);
+    read = IfReader(s, rooms.TextMap, rooms.Lines).Read();
+  });
+  if (!read) return false;
+  Expansion(program, trap, s, rooms.Line, lay_piece).Lay(rooms.Lines);
   return true;
 }
 

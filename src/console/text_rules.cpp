@@ -33,14 +33,16 @@ Text Left(std::string_view s, int n) {
 void Overwrite(Text& target, int p, std::string_view source) {
   Require(p >= 1 && static_cast<std::size_t>(p) <= target.size());
   std::size_t count = std::min(source.size(), target.size() - (p - 1));
-  target.replace(p - 1, count, source.substr(0, count));
+  // The same length goes as came: the bytes are moved in place (the source
+  // may be a part of the target itself).
+  std::char_traits<char>::move(target.data() + (p - 1), source.data(), count);
 }
 
 void Overwrite(Text& target, int p, std::string_view source, int n) {
   Require(p >= 1 && static_cast<std::size_t>(p) <= target.size() && n >= 0);
   std::size_t count = std::min(source.size(), target.size() - (p - 1));
   count = std::min(count, static_cast<std::size_t>(n));
-  target.replace(p - 1, count, source.substr(0, count));
+  std::char_traits<char>::move(target.data() + (p - 1), source.data(), count);
 }
 
 int Position(std::string_view s, std::string_view t, int p) {

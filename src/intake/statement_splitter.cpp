@@ -24,29 +24,39 @@ std::string_view TrimBlanks(std::string_view s) {
   return TrimEndOutsideString(s.substr(first));
 }
 
-/// The offset of the first double quote, apostrophe or colon at or after
-/// `from` (the text's length when there is none): the only bytes that
-/// decide where a line is cut. Eight bytes are looked at in one step.
-std::size_t NextMark(std::string_view s, std::size_t from) {
+/// The flags (the high bit of a byte) of the bytes of `word` that are a
+/// double quote, an apostrophe or a colon: the only bytes that decide where
+/// a line is cut.
+inline uint64_t MarksIn(uint64_t word) {
   constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr uint64_t kHighs = kOnes << 7;
+  constexpr uint64_t kLows = kOnes * 0x7F;
+  // The high bit of a byte of non_zero(x) is set when that byte of x is not zero.
+  const auto non_zero = [](uint64_t x) { return ((x & kLows) + kLows) | x; };
+  const uint64_t other = non_zero(word ^ (kOnes * '"')) & non_zero(word ^ (kOnes * '\'')) &
+                         non_zero(word ^ (kOnes * ':'));
+  return ~other & ~kLows;
+}
+
+/// The offset of the first double quote, apostrophe or colon at or after
+/// `from` (the text's length when there is none). Eight bytes are looked at
+/// in one step; the last step of a line ends at its last byte.
+std::size_t NextMark(std::string_view s, std::size_t from) {
   std::size_t at = from;
   if constexpr (std::endian::native == std::endian::little) {
-    while (at + 8 <= s.size()) {
+    if (s.size() >= 8) {
       uint64_t word;
-      std::memcpy(&word, s.data() + at, sizeof word);
-      // A byte of x is zero where the byte of the text is the mark; the
-      // lowest flagged byte is exact (only bytes above a zero can be
-      // flagged wrongly).
-      const uint64_t quote = word ^ (kOnes * '"');
-      const uint64_t apostrophe = word ^ (kOnes * '\'');
-      const uint64_t colon = word ^ (kOnes * ':');
-      const uint64_t found = ((quote - kOnes) & ~quote) | ((apostrophe - kOnes) & ~apostrophe) |
-                             ((colon - kOnes) & ~colon);
-      if ((found & kHighs) != 0) {
-        return at + static_cast<std::size_t>(std::countr_zero(found & kHighs)) / 8;
+      for (; at + 8 <= s.size(); at += 8) {
+        std::memcpy(&word, s.data() + at, sizeof word);
+        if (const uint64_t marks = MarksIn(word); marks != 0) {
+          return at + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+        }
       }
-      at += 8;
+      if (at == s.size()) return at;
+      // The eight bytes that end the line, without those before `at`.
+      const std::size_t last = s.size() - 8;
+      std::memcpy(&word, s.data() + last, sizeof word);
+      const uint64_t marks = MarksIn(word) >> (8 * (at - last));
+      return marks == 0 ? s.size() : at + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
     }
   }
   while (at < s.size() && s[at] != '"' && s[at] != '\'' && s[at] != ':') ++at;
@@ -173,18 +183,19 @@ class Splitter {
       if (rest_ != "'") Hand(line_);
       return;
     }
-    // A line that ends with a colon is handed as it stands: it may be a
-    // label alone, and cutting it would gain nothing.
-    // So is a line where a statement behind a colon begins with a digit:
-    // on a line of its own it would be a line number, and the statement
-    // ahead of it, left in front, could become a label.
-    const bool uncut = rest_.back() == ':' || CutBeforeADigit();
     for (std::size_t from = 0;;) {
       const std::string_view piece = rest_.substr(from);
       const std::string_view statement = StatementWords(piece);
       if (BeginsWithIf(statement)) return IfStatement(from);
       if (BeginsWithWord(statement, "REM")) return Hand(piece);
-      const std::size_t end = uncut ? kNone : StatementEnd(rest_, from);
+      std::size_t end = StatementEnd(rest_, from);
+      // A line that ends with a colon is handed as it stands: it may be a
+      // label alone, and cutting it would gain nothing.
+      // So is a line where a statement behind a colon begins with a digit:
+      // on a line of its own it would be a line number, and the statement
+      // ahead of it, left in front, could become a label.
+      // (Asked at the first cut only: a line without one is handed whole.)
+      if (from == 0 && end != kNone && (rest_.back() == ':' || CutBeforeADigit())) end = kNone;
       if (end == kNone) {
         if (BeginsWithWord(statement, "NEXT")) return Next(piece);
         return Hand(from == 0 ? line_ : piece);

@@ -42,6 +42,14 @@ TEST(TextRules, GiveTheTextsOfThePc) {
       {"overwrite short source", [] { return Overwritten("ABCDE", 1, "X"); }, "XBCDE"},
       {"overwrite n 0", [] { return Overwritten("ABCDE", 1, "XYZ", 0); }, "ABCDE"},
       {"overwrite last position", [] { return Overwritten("ABCDE", 5, "XYZ"); }, "ABCDX"},
+      // Moved in place: a source that is a part of the target itself.
+      {"overwrite with a part of itself",
+       [] {
+         Text target = "ABCDEF";
+         Overwrite(target, 2, std::string_view(target).substr(0, 4));
+         return target;
+       },
+       "AABCDF"},
       {"trim tab X blank", [] { return Trim("\tX "); }, "\tX"},
       {"trim both", [] { return Trim("  A B  "); }, "A B"},
       {"trim left", [] { return TrimLeft("  A "); }, "A "},

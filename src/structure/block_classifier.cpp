@@ -37,6 +37,8 @@ class Statement {
  private:
   // The offset of an apostrophe outside a string, or the length.
   std::size_t RemarkStart() const {
+    // Most statements hold no apostrophe at all.
+    if (s_.find('\'') == std::string_view::npos) return s_.size();
     bool in_string = false;
     for (std::size_t at = 0; at < s_.size(); ++at) {
       if (s_[at] == '"') in_string = !in_string;

@@ -1,6 +1,7 @@
 #include "structure/single_if_expansion.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -25,23 +26,49 @@ constexpr std::string_view kGotoFront = "GOTO ";
 constexpr std::string_view kNextFront = "NEXT ";
 constexpr std::size_t kNone = std::string_view::npos;
 
+// A table of the characters given and, for letters, their small forms.
+constexpr std::array<bool, 256> CharacterSet(std::string_view characters) {
+  std::array<bool, 256> set{};
+  for (const char c : characters) {
+    set[static_cast<unsigned char>(c)] = true;
+    if (c >= 'A' && c <= 'Z') set[static_cast<unsigned char>(c - 'A' + 'a')] = true;
+  }
+  return set;
+}
+// The first letters of THEN, ELSE and GOTO, ...
+constexpr std::array<bool, 256> kHeadWordStarts = CharacterSet("TEG");
+// ... with the colon: what can end the head of an IF ...
+constexpr std::array<bool, 256> kHeadEnds = CharacterSet(":TEG");
+// ... and what can end a statement of a branch.
+constexpr std::array<bool, 256> kStatementEnds = CharacterSet(":E");
+
+bool In(const std::array<bool, 256>& set, char c) { return set[static_cast<unsigned char>(c)]; }
+
 // Marks which offsets of the statement are text rather than code: those
 // inside a double-quoted string, and everything from an apostrophe outside
 // a string on (a remark). A colon, THEN or ELSE there cuts nothing, so no
 // string is broken and no word of a comment becomes a statement.
 void MapText(std::string_view s, std::vector<char>& text) {
   text.assign(s.size(), 0);
-  bool in_string = false;
-  for (std::size_t at = 0; at < s.size(); ++at) {
-    if (s[at] == '"') {
-      in_string = !in_string;
-      text[at] = true;
-    } else if (s[at] == '\'' && !in_string) {
-      std::fill(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), true);
-      break;
-    } else {
-      text[at] = in_string;
+  const auto mark = [&](std::size_t from, std::size_t to) {
+    std::fill(text.begin() + static_cast<std::ptrdiff_t>(from),
+              text.begin() + static_cast<std::ptrdiff_t>(to), 1);
+  };
+  // The first apostrophe from `at` on, found again only once passed.
+  std::size_t apostrophe = s.find('\'');
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t quote = s.find('"', at);
+    if (apostrophe != kNone && apostrophe < at) apostrophe = s.find('\'', at);
+    if (apostrophe != kNone && (quote == kNone || apostrophe < quote)) {
+      return mark(apostrophe, s.size());
     }
+    if (quote == kNone) return;
+    // A string, both its quotes included; one left open runs to the end.
+    const std::size_t close = s.find('"', quote + 1);
+    const std::size_t end = close == kNone ? s.size() : close + 1;
+    mark(quote, end);
+    at = end;
   }
 }
 
@@ -87,8 +114,10 @@ class IfReader {
   // Rather than cut at such a word or past it, the statement stays whole.
   bool GluedToANumber() const {
     for (std::size_t at = 1; at < s_.size(); ++at) {
+      // Most characters begin none of the words: that is looked at first.
+      if (!In(kHeadWordStarts, s_[at])) continue;
       const char before = s_[at - 1];
-      if (!CodeAt(at) || !((before >= '0' && before <= '9') || before == '.')) continue;
+      if (!((before >= '0' && before <= '9') || before == '.') || !CodeAt(at)) continue;
       const std::string_view rest = s_.substr(at);
       if (!BeginsWithWord(rest, "THEN") && !BeginsWithWord(rest, "ELSE") &&
           !BeginsWithWord(rest, "GOTO")) {
@@ -104,6 +133,11 @@ class IfReader {
   }
 
   bool CodeAt(std::size_t at) const { return at < s_.size() && !text_[at]; }
+  // A colon or an ELSE in the code ends a statement of a branch.
+  bool EndsAStatement(std::size_t at) const {
+    const char c = s_[at];
+    return In(kStatementEnds, c) && CodeAt(at) && (c == ':' || WordAt(s_, at, "ELSE"));
+  }
   bool WordHere(std::size_t at, std::string_view word) const {
     return CodeAt(at) && WordAt(s_, at, word);
   }
@@ -118,7 +152,8 @@ class IfReader {
   bool If(std::size_t head_from, std::size_t if_at, std::optional<std::size_t>& pending) {
     std::size_t then_at = kNone;
     for (std::size_t at = if_at + 2; at < s_.size(); ++at) {
-      if (!CodeAt(at)) continue;
+      // Only a colon and the first letters of the words can end the head.
+      if (!In(kHeadEnds, s_[at]) || !CodeAt(at)) continue;
       // IF cond GOTO n: a GOTO ahead of any THEN ends the head there.
       if (s_[at] == ':' || WordHere(at, "ELSE") || WordHere(at, "GOTO")) return false;
       if (WordHere(at, "THEN")) {
@@ -162,9 +197,7 @@ class IfReader {
       if (WordHere(word, "IF")) return If(word, word, pending);
       std::size_t end = from;
       if (!WordHere(word, "REM")) {
-        while (end < s_.size() && !(CodeAt(end) && (s_[end] == ':' || WordHere(end, "ELSE")))) {
-          ++end;
-        }
+        while (end < s_.size() && !EndsAStatement(end)) ++end;
       } else {
         end = s_.size();
       }

@@ -119,6 +119,13 @@ INSTANTIATE_TEST_SUITE_P(
         IfCase{"ApostropheInAStringIsNoComment",
                "IF X THEN PRINT \"it's\": BEEP",
                {"╔═══>IF X THEN", "║         PRINT \"it's\"", "║         BEEP", "╚═══>END IF"}},
+        IfCase{"RemarkBehindAStringWithAnApostrophe",
+               "IF X THEN PRINT \"it's\": Y = 1 ' a: b",
+               {"╔═══>IF X THEN", "║         PRINT \"it's\"", "║         Y = 1 ' a: b",
+                "╚═══>END IF"}},
+        IfCase{"StringLeftOpenHoldsTheRest",
+               "IF X THEN PRINT \"a'b: c ELSE d",
+               {"╔═══>IF X THEN", "║         PRINT \"a'b: c ELSE d", "╚═══>END IF"}},
         IfCase{
             "LettersKeptButEndIfInCapitals",
             "if x then y = 1 else y = 2",
@@ -212,6 +219,17 @@ TEST(SingleIfExpansionTest, WithoutThenInsideABlockIsAPlainStatement) {
   LayoutHarness run(LayoutMode::kPrint);
   run.Lay({"DO", "IF X GOTO 10", "LOOP"});
   EXPECT_EQ(Joined(run.Lines()), Joined({"╔═══>DO", "║         IF X GOTO 10", "╚═══>LOOP"}));
+}
+
+// The rooms the expansion reuses carry nothing from one statement to the
+// next: not the lines of one that could not be read, nor those of a longer one.
+TEST(SingleIfExpansionTest, EachStatementIsReadAfresh) {
+  LayoutHarness run(LayoutMode::kPrint, false);
+  run.Lay({"IF A THEN B: C: D ELSE E ELSE F", "IF X THEN 10: Y = \"a:b\" ' c: d", "IF Y THEN Z"});
+  EXPECT_EQ(Joined(run.Lines()),
+            Joined({"IF A THEN B: C: D ELSE E ELSE F", "╔═══>IF X THEN", "║         GOTO 10",
+                    "║         Y = \"a:b\" ' c: d", "╚═══>END IF", "╔═══>IF Y THEN", "║         Z",
+                    "╚═══>END IF"}));
 }
 
 TEST(SingleIfExpansionTest, PageBreakInsideTheExpansionContinuesTheRail) {

@@ -38,11 +38,14 @@ constexpr FrameShape kBottomShape{kBoxBottomLeft, kBoxHorizontal, kBoxBottomRigh
 void AppendFrameLine(std::string& line, std::string_view prefix, int frame_width,
                      const FrameShape& shape) {
   if (frame_width < 3) return;
-  line.append(prefix);
-  line.push_back('\'');
-  line.push_back(shape.left);
-  line.append(static_cast<std::size_t>(frame_width - 3), shape.fill);
-  line.push_back(shape.right);
+  const std::size_t from = line.size();
+  const auto fill = static_cast<std::size_t>(frame_width - 3);
+  line.resize(from + prefix.size() + 3 + fill);
+  char* out = std::copy(prefix.begin(), prefix.end(), line.data() + from);
+  *out++ = '\'';
+  *out++ = shape.left;
+  out = std::fill_n(out, fill, shape.fill);
+  *out = shape.right;
 }
 
 // Writes the title into the box line that stands in `line` from offset
@@ -54,7 +57,7 @@ void WriteTitle(std::string& line, std::size_t box_from, int position, std::stri
   if (position < 1 || static_cast<std::size_t>(position) > box_length) return;
   const std::size_t at = static_cast<std::size_t>(position) - 1;
   const std::size_t count = std::min(title.size(), box_length - at);
-  line.replace(box_from + at, count, title.substr(0, count));
+  std::copy_n(title.data(), count, line.data() + box_from + at);
 }
 
 // A comment box goes to the cleaned copy and must stay a comment there: a

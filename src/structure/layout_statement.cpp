@@ -18,8 +18,9 @@
 namespace strata {
 namespace {
 
-// A plain statement inside a block stands this far right of the last marker.
-constexpr std::string_view kBlockIndent = "     ";
+// A plain statement inside a block stands this many blanks right of the
+// last marker.
+constexpr int kBlockIndent = 5;
 
 // Characters below this code are dropped from the front of a statement in
 // the listing. The cleaned copy drops only tabs there: any other character
@@ -139,7 +140,7 @@ class StatementLayout {
     if (comment_column_ > 1 && lead_.empty()) {
       trap_.Step([&] { PrependBlanks(comment_column_); });
     } else if (!lead_.empty()) {
-      trap_.Step([&] { Prepend(s_, kBlockIndent); });
+      trap_.Step([&] { PrependBlanks(kBlockIndent); });
     }
     EmitStatement();
   }

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "console/text_rules.h"
 #include "console/words.h"
@@ -42,6 +45,31 @@ inline uint64_t MarksIn(uint64_t word) {
 /// in one step; the last step of a line ends at its last byte.
 std::size_t NextMark(std::string_view s, std::size_t from) {
   std::size_t at = from;
+#if defined(__SSE2__)
+  // Where the processor compares sixteen bytes at once, lines of sixteen
+  // bytes and more are looked at in steps of sixteen.
+  if (s.size() >= 16) {
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i apostrophe = _mm_set1_epi8('\'');
+    const __m128i colon = _mm_set1_epi8(':');
+    const auto marks_at = [&](std::size_t i) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+      const __m128i found = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, apostrophe)),
+          _mm_cmpeq_epi8(bytes, colon));
+      return static_cast<unsigned>(_mm_movemask_epi8(found));
+    };
+    for (; at + 16 <= s.size(); at += 16) {
+      if (const unsigned marks = marks_at(at); marks != 0) {
+        return at + static_cast<std::size_t>(std::countr_zero(marks));
+      }
+    }
+    if (at == s.size()) return at;
+    const std::size_t last = s.size() - 16;
+    const unsigned marks = marks_at(last) >> (at - last);
+    return marks == 0 ? s.size() : at + static_cast<std::size_t>(std::countr_zero(marks));
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     if (s.size() >= 8) {
       uint64_t word;

@@ -143,9 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"  IF A THEN    ' x: y  ", {{"IF A THEN ", 0}, {"' x: y", 1}}, 1},
         // A string after a closed one protects its colons as well.
         SplitCase{"A \"1\" B \":\" C: D", {{"A \"1\" B \":\" C", 0}, {" D", 0}}, 0},
-        // Long lines are searched for quotes, apostrophes and colons eight
-        // bytes at a time: marks in every place of a step, strings across
-        // steps, and bytes above 127 that differ from a mark in one bit.
+        // Lines are searched for quotes, apostrophes and colons in steps of
+        // eight or sixteen bytes: marks in every place of a step and in the
+        // last bytes, strings across steps, and bytes above 127 that differ
+        // from a mark in one bit.
         SplitCase{"ABCDEFGHIJKLMNOP = 1: Q = \"a:b:c:d:e\": R = 2 ' x: y",
                   {{"ABCDEFGHIJKLMNOP = 1", 0}, {" Q = \"a:b:c:d:e\"", 0}, {" R = 2 ' x: y", 0}},
                   0},

@@ -26,7 +26,11 @@ std::string TwoDigits(int n) {
 }  // namespace
 
 Console::Console(Ports ports)
-    : ports_(ports), screen_shown_(ports.display.Shown()), printer_(ports.printer), files_(ports.files) {}
+    : ports_(ports),
+      screen_shown_(ports.display.Shown()),
+      keys_typed_(ports.keys.Typed()),
+      printer_(ports.printer),
+      files_(ports.files) {}
 
 void Console::PutText(std::string_view text) { screen_.PutText(text); }
 
@@ -51,16 +55,21 @@ Key Console::PollKey() {
   // source line, thousands of times a second: the terminal is read, and
   // the display offered a frame, at most once a millisecond, which no one
   // typing a key can tell.
-  const int64_t now = ports_.keys.NowMs();
-  const bool due = now - last_read_ms_ >= kReadIntervalMs;
-  if (due) {
-    last_read_ms_ = now;
-    // Take in whatever the terminal has sent, then ask for a complete key.
-    while (std::optional<uint8_t> byte = ports_.keys.ReadByte()) decoder_.Feed(*byte, now);
-  }
-  if (std::optional<Key> key = decoder_.Next(now)) {
-    idle_polls_ = 0;
-    return *key;
+  // Without a keyboard there is nothing to read and no key to wait for:
+  // the poll only keeps the display and the printer up to date.
+  bool due = false;
+  if (keys_typed_) {
+    const int64_t now = ports_.keys.NowMs();
+    due = now - last_read_ms_ >= kReadIntervalMs;
+    if (due) {
+      last_read_ms_ = now;
+      // Take in whatever the terminal has sent, then ask for a complete key.
+      while (std::optional<uint8_t> byte = ports_.keys.ReadByte()) decoder_.Feed(*byte, now);
+    }
+    if (std::optional<Key> key = decoder_.Next(now)) {
+      idle_polls_ = 0;
+      return *key;
+    }
   }
   // A poll that finds no key, with nothing drawn and no line read since the
   // last poll, means the program is waiting: the display must be up to date
@@ -178,11 +187,20 @@ std::string Console::TimeText() {
 }
 
 std::string Console::DateText() {
-  CivilTime now = ports_.clock.Now();
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%02d-%02d-%04d", now.month % 100, now.day % 100,
-                now.year % 10000);
-  return buffer;
+  const CivilTime now = ports_.clock.Now();
+  // Each number within its digits, as a printf would give it.
+  const auto digit = [](int n, int place) { return static_cast<char>('0' + n / place % 10); };
+  const int month = now.month % 100;
+  const int day = now.day % 100;
+  const int year = now.year % 10000;
+  if (month < 0 || day < 0 || year < 0) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d-%02d-%04d", month, day, year);
+    return buffer;
+  }
+  return {digit(month, 10), digit(month, 1), '-',
+          digit(day, 10), digit(day, 1), '-',
+          digit(year, 1000), digit(year, 100), digit(year, 10), digit(year, 1)};
 }
 
 }  // namespace strata

@@ -109,6 +109,7 @@ class Console {
  private:
   Ports ports_;
   bool screen_shown_;
+  bool keys_typed_;
   ScreenModel screen_;
   KeyDecoder decoder_;
   PrinterChannel printer_;

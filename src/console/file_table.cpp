@@ -29,25 +29,31 @@ constexpr std::array<bool, 256> kLineBytes = [] {
 
 bool IsLineByte(char c) { return kLineBytes[static_cast<unsigned char>(c)]; }
 
-/// True when one of the eight bytes of the word is the byte.
-bool HasByte(uint64_t word, uint8_t byte) {
+/// True when one of the eight bytes of the word is below 27, as all the
+/// bytes that end a line or are dropped from it are (and a tab is).
+bool HasLowByte(uint64_t word) {
   constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  const uint64_t x = word ^ (kOnes * byte);
-  return ((x - kOnes) & ~x & (kOnes << 7)) != 0;
+  constexpr uint64_t kTops = kOnes * 0x80;
+  return (~(((word & ~kTops) + kOnes * (0x80 - 27)) | word) & kTops) != 0;
 }
 
 /// The first position from `from` on, before `end`, of a byte that ends a
 /// line or is dropped from it; `end` when there is none. Eight bytes are
-/// looked at at a time where none of them is such a byte.
+/// looked at at a time where none of them is below 27.
 std::size_t FindLineByte(const char* bytes, std::size_t from, std::size_t end) {
-  while (from + 8 <= end) {
-    uint64_t word;
-    std::memcpy(&word, bytes + from, sizeof word);
-    if (HasByte(word, 0) || HasByte(word, 10) || HasByte(word, 13) || HasByte(word, 26)) break;
-    from += 8;
+  for (;;) {
+    while (from + 8 <= end) {
+      uint64_t word;
+      std::memcpy(&word, bytes + from, sizeof word);
+      if (HasLowByte(word)) break;
+      from += 8;
+    }
+    // The eight bytes with a low one, byte by byte: a tab or another
+    // control byte is part of the line, and the look goes on after them.
+    const std::size_t stop = std::min(from + 8, end);
+    while (from < stop && !IsLineByte(bytes[from])) ++from;
+    if (from < stop || from == end) return from;
   }
-  while (from < end && !IsLineByte(bytes[from])) ++from;
-  return from;
 }
 
 enum class Direction { kRead, kWrite };
@@ -312,7 +318,8 @@ void FileTable::WriteLine(int number, std::string_view text) {
   Slot& slot = WriteSlot(number);
   // A line goes into the buffer whole with its line end: it is never broken.
   slot.pending.append(text);
-  slot.pending.append("\r\n");
+  slot.pending.push_back('\r');
+  slot.pending.push_back('\n');
   if (slot.pending.size() >= kBufferSize) slot.Flush();
 }
 

@@ -23,6 +23,7 @@ class NoKeys : public KeySource {
   std::optional<uint8_t> ReadByte() override { return std::nullopt; }
   int64_t NowMs() override;
   void Idle() override {}
+  bool Typed() const override { return false; }
 };
 
 /// The printer of a command that prints nothing: never there.

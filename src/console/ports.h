@@ -42,6 +42,9 @@ class KeySource {
   /// Called by idle polling loops that have found nothing for a while: may
   /// sleep a few milliseconds or until a byte arrives.
   virtual void Idle() = 0;
+  /// False for a source that never gives a byte (no keyboard at all): its
+  /// polls need neither read it nor look at the clock.
+  virtual bool Typed() const { return true; }
 };
 
 /// Local time of day and date.

@@ -1,8 +1,8 @@
 #include "console/printer_channel.h"
 
 #include <cstdint>
+#include <cstring>
 
-#include "console/byte_scan.h"
 #include "console/ports.h"
 #include "console/condition.h"
 
@@ -18,18 +18,45 @@ void PrinterChannel::SetPrinterWidth(int width) {
   width_ = width;
 }
 
+namespace {
+
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kTops = kOnes * 0x80;
+
+// The top bit of each of the eight bytes that is below 32, and no other.
+uint64_t ControlBytes(uint64_t word) {
+  return ~(((word & ~kTops) + kOnes * (0x80 - 32)) | word) & kTops;
+}
+
+// The top bit of each of the eight bytes that is the byte, and no other.
+uint64_t BytesEqual(uint64_t word, uint8_t byte) {
+  const uint64_t x = word ^ (kOnes * byte);
+  return ~(((x & ~kTops) + ~kTops) | x) & kTops;
+}
+
+}  // namespace
+
 void PrinterChannel::PrinterPut(std::string_view text) {
   // The usual piece (text, perhaps with ESC E and ESC F) has no CR and no
   // backspace and ends before the automatic break: it is queued whole.
+  // Its control bytes are counted eight at a time.
   std::size_t controls = 0;
   bool moves = false;  // a CR or a backspace
-  // From control byte to control byte, over the plain text between them.
-  for (std::size_t at = PlainPrefix(text); at < text.size();) {
-    const uint8_t byte = static_cast<uint8_t>(text[at]);
+  const char* bytes = text.data();
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + at, sizeof word);
+    uint64_t found = ControlBytes(word);
+    if (found == 0) continue;
+    moves |= (BytesEqual(word, 13) | BytesEqual(word, 8)) != 0;
+    for (; found != 0; found &= found - 1) ++controls;
+  }
+  for (; at < text.size(); ++at) {
+    const uint8_t byte = static_cast<uint8_t>(bytes[at]);
+    if (byte >= 32) continue;
     ++controls;
     moves |= byte == 13 || byte == 8;
-    ++at;
-    at += PlainPrefix(text.substr(at));
   }
   const int counted = static_cast<int>(text.size() - controls);
   if (!moves && (width_ == 255 || column_ + counted < width_)) {
@@ -59,7 +86,8 @@ void PrinterChannel::PrinterPut(std::string_view text) {
 
 void PrinterChannel::PrinterLine(std::string_view text) {
   PrinterPut(text);
-  buffer_.append("\r\n");
+  buffer_.push_back('\r');
+  buffer_.push_back('\n');
   column_ = 0;
   FlushWhenFull();
 }

@@ -1,6 +1,8 @@
 #include "console/screen_model.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "console/byte_scan.h"
 #include "console/condition.h"
@@ -129,7 +131,8 @@ void ScreenModel::ScrollWindow() {
   // Row 1 leaves the ring and its slot comes back as the blank row 24.
   top_ = top_ + 1 == kWindowRows ? 0 : top_ + 1;
   if (blank_row_[0].attr != color_) blank_row_.fill(Cell{' ', color_});
-  std::copy(blank_row_.begin(), blank_row_.end(), cells_.begin() + RowStart(kWindowRows));
+  static_assert(std::is_trivially_copyable_v<Cell>);
+  std::memcpy(&cells_[RowStart(kWindowRows)], blank_row_.data(), sizeof blank_row_);
   scrolls_ = std::min(scrolls_ + 1, kWindowRows);
   ++version_;
 }

@@ -33,6 +33,7 @@ CivilTime SystemClock::Now() {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   time_t seconds = now.tv_sec + (now.tv_nsec >= 500'000'000 ? 1 : 0);
+  if (last_second_ == seconds) return last_time_;
   tm local{};
   ::localtime_r(&seconds, &local);
   tm date = local;
@@ -47,6 +48,8 @@ CivilTime SystemClock::Now() {
   civil.hour = local.tm_hour;
   civil.minute = local.tm_min;
   civil.second = local.tm_sec;
+  last_second_ = seconds;
+  last_time_ = civil;
   return civil;
 }
 

@@ -36,6 +36,10 @@ class SystemClock : public Clock {
 
  private:
   std::optional<int64_t> date_epoch_;
+  // The last second asked for and what it gave: the page headers of a
+  // fast listing ask many times a second.
+  std::optional<int64_t> last_second_;
+  CivilTime last_time_;
 };
 
 }  // namespace strata

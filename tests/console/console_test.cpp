@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "console/condition.h"
+#include "console/headless_ports.h"
 #include "console/terminal_display.h"
 #include "console/terminal_output.h"
 #include "support/memory_devices.h"
@@ -102,6 +103,21 @@ TEST(ConsolePollKey, ThePrinterGetsItsBytesWhenTheProgramWaits) {
   }
   EXPECT_EQ(rig.console.printer().pending(), 0u);
   EXPECT_EQ(rig.console.PollKey(), "");
+}
+
+TEST(ConsolePollKey, WithoutAKeyboardAWaitStillSendsThePrinterItsBytes) {
+  // The batch commands have no keyboard: their polls read nothing, yet a
+  // program that waits still sends the printer what its buffer holds.
+  testing::Rig rig;
+  NoDisplay display;
+  NoKeys keys;
+  Console console(Ports{display, keys, rig.clock, rig.printer, rig.files});
+  console.PutLine("busy");
+  console.PrinterLine("LINE");
+  EXPECT_EQ(console.PollKey(), "");
+  EXPECT_EQ(rig.printer.bytes, "");
+  EXPECT_EQ(console.PollKey(), "");
+  EXPECT_EQ(rig.printer.bytes, "LINE\r\n");
 }
 
 TEST(ConsoleIdle, AWaitThatOnlyWatchesTheClockRepaintsAResizedTerminal) {

@@ -91,6 +91,11 @@ TEST_F(FileTableTest, ReadLineSplitsTheBytesAsThePcDid) {
       {"last line without a line end", "AB\r\nCD", {"AB", "CD"}},
       {"empty file", "", {}},
       {"tabs and high bytes stay", "\t\xc9\xcd>\x7f\r\n", {"\t\xc9\xcd>\x7f"}},
+      // Lines are looked through eight bytes at a time; a tab makes the
+      // look go byte by byte through its eight and then on.
+      {"tab and line end in one eight", "A\tB\rC\n", {"A\tB", "C"}},
+      {"tab at the end of an eight", "1234567\t89ABCDEFGH\r\nX", {"1234567\t89ABCDEFGH", "X"}},
+      {"tabs in every eight", "\tABCDEFG\tHIJKLMN\tO\r\n", {"\tABCDEFG\tHIJKLMN\tO"}},
   };
   for (const ReadCase& c : cases) {
     EXPECT_EQ(LinesOf(c.bytes), c.lines) << c.name;

@@ -68,6 +68,31 @@ TEST_F(PrinterChannelTest, CarriageReturnBackspaceAndFormFeed) {
   EXPECT_EQ(Sent(), "ABCDEFGH\r\n12\b\b\b\x0c" "123456789");
 }
 
+TEST_F(PrinterChannelTest, AMoveAnywhereInAPieceSetsTheColumn) {
+  // The control bytes of a piece are looked for eight at a time, then one
+  // by one in the bytes left over: a CR or backspace counts in either.
+  struct Case {
+    const char* name;
+    std::string piece;
+    std::string sent;
+    int column;
+  };
+  const Case cases[] = {
+      {"CR among the first eight bytes", "AB\rCDEFGHIJ", "AB\r\nCDEFGHIJ", 8},
+      {"backspaces among the first eight bytes", "ABCD\b\bEFGHIJKL", "ABCD\b\bEFGHIJKL", 10},
+      {"CR in the bytes after the eights", "ABCDEFGHIJ\rK", "ABCDEFGHIJ\r\nK", 1},
+      {"escapes in both", "\x1b" "EABCDE\x1b" "F\x1b" "E", "\x1b" "EABCDE\x1b" "F\x1b" "E", 8},
+  };
+  for (const Case& c : cases) {
+    PrinterChannel channel{port};
+    port.bytes.clear();
+    channel.PrinterPut(c.piece);
+    EXPECT_EQ(channel.column(), c.column) << c.name;
+    channel.Flush();
+    EXPECT_EQ(port.bytes, c.sent) << c.name;
+  }
+}
+
 TEST_F(PrinterChannelTest, WidthTwoFiftyFiveMeansNoLimit) {
   printer.SetPrinterWidth(255);
   const std::string long_line(600, 'z');

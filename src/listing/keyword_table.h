@@ -3,10 +3,14 @@
 // searched slots in ascending byte order, slots 1 and 260 empty sentinels.
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+
+#include "console/words.h"
 
 namespace strata {
 
@@ -44,16 +48,91 @@ void FillKeywordTable(KeywordTable& table);
 /// taken as capitals): the slot of the keyword, or 0 when it is none.
 int FindKeywordSlot(const KeywordTable& table, std::string_view word);
 
-/// The same search for the word of `length` bytes that stands at `at` in
-/// the text, compared where it stands.
-int FindKeywordSlotAt(const KeywordTable& table, std::string_view text, std::size_t at,
-                      std::size_t length);
-
 /// The same search: the keyword as the table spells it, or the empty text
 /// when the word is none.
 std::string_view FindKeyword(const KeywordTable& table, std::string_view word);
 
 /// True when the word, as it is spelt, is one of the keywords.
 bool IsKeyword(const KeywordTable& table, std::string_view upper_word);
+
+namespace keyword_index {
+
+/// A word's capitals packed as the index keeps them: bytes 1 to 8 in head,
+/// the first in its lowest byte, bytes 9 to 12 in tail.
+struct PackedWord {
+  uint64_t head = 0;
+  uint32_t tail = 0;
+};
+
+inline constexpr uint64_t kOnes = 0x0101010101010101ULL;
+inline constexpr std::size_t kPlaceMask = KeywordTable::kIndexPlaces - 1;
+static_assert((KeywordTable::kIndexPlaces & kPlaceMask) == 0);
+
+/// The eight bytes with a to z made capitals, all of them at once.
+inline uint64_t Capitals(uint64_t bytes) {
+  const uint64_t low7 = bytes & (kOnes * 0x7F);
+  const uint64_t from_a = low7 + kOnes * (0x80 - 'a');      // top bit: 'a' or above
+  const uint64_t past_z = low7 + kOnes * (0x80 - 'z' - 1);  // top bit: above 'z'
+  const uint64_t small = from_a & ~past_z & ~bytes & (kOnes * 0x80);
+  return bytes - (small >> 2);
+}
+
+/// The `length` bytes of the text from `at` on (length 1 to 8) packed, the
+/// first in the lowest byte. Eight bytes are read at once where the text
+/// has them around the word.
+inline uint64_t LoadBytes(std::string_view text, std::size_t at, std::size_t length) {
+  uint64_t bytes = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (at + 8 <= text.size()) {
+      std::memcpy(&bytes, text.data() + at, 8);
+      return length < 8 ? bytes & ((uint64_t{1} << (8 * length)) - 1) : bytes;
+    }
+    if (text.size() >= 8) {
+      // The last eight bytes of the text, the word at their end.
+      std::memcpy(&bytes, text.data() + text.size() - 8, 8);
+      bytes >>= 8 * (at + 8 - text.size());
+      return length < 8 ? bytes & ((uint64_t{1} << (8 * length)) - 1) : bytes;
+    }
+  }
+  for (std::size_t i = 0; i < length; ++i) {
+    bytes |= uint64_t{static_cast<unsigned char>(text[at + i])} << (8 * i);
+  }
+  return bytes;
+}
+
+/// The capitals of the word of `length` bytes (1 to 12) at `at` in the text.
+inline PackedWord Pack(std::string_view text, std::size_t at, std::size_t length) {
+  PackedWord packed;
+  packed.head = Capitals(LoadBytes(text, at, length < 8 ? length : 8));
+  for (std::size_t i = 8; i < length; ++i) {
+    const auto capital = static_cast<unsigned char>(AsCapital(text[at + i]));
+    packed.tail |= uint32_t{capital} << (8 * (i - 8));
+  }
+  return packed;
+}
+
+/// Where the index looks first for the packed word.
+inline std::size_t PlaceOf(PackedWord packed) {
+  const uint64_t mixed = (packed.head ^ (uint64_t{packed.tail} << 29)) * 0x9E3779B97F4A7C15ULL;
+  return static_cast<std::size_t>(mixed >> 40) & kPlaceMask;
+}
+
+}  // namespace keyword_index
+
+/// The search for the word of `length` bytes that stands at `at` in the
+/// text, compared where it stands: the slot of the keyword, or 0.
+inline int FindKeywordSlotAt(const KeywordTable& table, std::string_view text, std::size_t at,
+                             std::size_t length) {
+  if (length == 0 || length > KeywordTable::kLongestKeyword) return 0;
+  const keyword_index::PackedWord packed = keyword_index::Pack(text, at, length);
+  for (std::size_t place = keyword_index::PlaceOf(packed);;
+       place = (place + 1) & keyword_index::kPlaceMask) {
+    const KeywordTable::Packed& entry = table.index[place];
+    if (entry.length == 0) return 0;
+    if (entry.head == packed.head && entry.tail == packed.tail && entry.length == length) {
+      return entry.slot;
+    }
+  }
+}
 
 }  // namespace strata

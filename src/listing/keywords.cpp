@@ -57,42 +57,48 @@ void ScanCode(const KeywordTable& keywords, std::string_view piece, QuoteState& 
   while (at < size) {
     switch (state) {
       case QuoteState::kCode: {
-        // Over the blanks and signs between words at once.
-        ByteKind kind = KindOf(bytes[at]);
-        while (kind == kOtherByte) {
-          if (++at == size) break;
-          kind = KindOf(bytes[at]);
-        }
-        if (at == size) break;
-        if (kind == kQuoteByte || kind == kApostropheByte) {
-          state = kind == kQuoteByte ? QuoteState::kString : QuoteState::kRemark;
-          ++at;
-          break;
-        }
-        std::size_t end = at + 1;
-        while (end < size && IsWordByte(bytes[end])) ++end;
-        if (kind == kLetterByte) {
-          // Only a word that begins with a letter and is no longer than
-          // the longest keyword can be one.
-          if (end - at <= KeywordTable::kLongestKeyword) {
-            const int slot = FindKeywordSlotAt(keywords, piece, at, end - at);
-            if (slot != 0) {
-              out.append(bytes + copied, at - copied);
-              out.append(keywords.emphasised[slot].data(), keywords.slots[slot].size() + 4);
-              copied = end;
+        // Word after word, up to a string, a remark or DATA items.
+        while (state == QuoteState::kCode) {
+          // Over the blanks and signs between words at once.
+          ByteKind kind = KindOf(bytes[at]);
+          while (kind == kOtherByte) {
+            if (++at == size) break;
+            kind = KindOf(bytes[at]);
+          }
+          if (at == size) break;
+          if (kind == kQuoteByte || kind == kApostropheByte) {
+            state = kind == kQuoteByte ? QuoteState::kString : QuoteState::kRemark;
+            ++at;
+            break;
+          }
+          std::size_t end = at + 1;
+          while (end < size && IsWordByte(bytes[end])) ++end;
+          if (kind == kLetterByte) {
+            // Only a word that begins with a letter and is no longer than
+            // the longest keyword can be one.
+            const std::size_t length = end - at;
+            if (length <= KeywordTable::kLongestKeyword) {
+              const int slot = FindKeywordSlotAt(keywords, piece, at, length);
+              if (slot != 0) {
+                out.append(bytes + copied, at - copied);
+                out.append(keywords.emphasised[slot].data(), keywords.slots[slot].size() + 4);
+                copied = end;
+              }
+            }
+            // A REM takes the rest of the line; DATA the items behind it.
+            // Both are words of their own: REMARK and X.REM are names,
+            // while a type character or another word byte ends the word
+            // (REM$ and REM_X are REM).
+            const char capital = AsCapital(bytes[at]);
+            if (capital == 'R' && length >= 3 && WordAtInFull(piece, at, "REM")) {
+              state = QuoteState::kRemark;
+            } else if (capital == 'D' && length >= 4 && WordAtInFull(piece, at, "DATA")) {
+              state = QuoteState::kData;
             }
           }
-          // A REM takes the rest of the line; DATA the items behind it.
-          // Both are words of their own: REMARK and X.REM are names, while
-          // a type character or another word byte ends the word (REM$ and
-          // REM_X are REM).
-          if (WordAt(piece, at, "REM")) {
-            state = QuoteState::kRemark;
-          } else if (WordAt(piece, at, "DATA")) {
-            state = QuoteState::kData;
-          }
+          at = end;
+          if (at == size) break;
         }
-        at = end;
         break;
       }
       case QuoteState::kString:

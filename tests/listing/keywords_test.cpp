@@ -75,6 +75,8 @@ const PieceCase kOnlyCode[] = {
     {"REM after a colon", "CLS: REM clear the screen",
      Em("CLS") + ": " + Em("REM") + " clear the screen"},
     {"REM with a word character glued on", "REM_see: print", "REM_see: print"},
+    {"REM glued to a word longer than any keyword", "REM_see_the_notes: print",
+     "REM_see_the_notes: print"},
     {"longer names are no remark", "remark = rem.x + x.rem: print",
      "remark = " + Em("REM") + ".x + x." + Em("REM") + ": " + Em("PRINT")},
     {"a type character ends REM", "rem$: print", "rem$: print"},

@@ -66,6 +66,10 @@ class Console {
   void SetPrinterWidth(int width) { printer_.SetPrinterWidth(width); }
   void PrinterPut(std::string_view text) { printer_.PrinterPut(text); }
   void PrinterLine(std::string_view text) { printer_.PrinterLine(text); }
+  /// PrinterPut of the lead, then PrinterLine of the text.
+  void PrinterLine(std::string_view lead, std::string_view text) {
+    printer_.PrinterLine(lead, text);
+  }
   /// Sends the printer what waits in its buffer; raises the printer's
   /// condition when it refuses the bytes.
   void FlushPrinter() { printer_.Flush(); }

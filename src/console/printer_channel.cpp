@@ -1,5 +1,7 @@
 #include "console/printer_channel.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -10,7 +12,11 @@ namespace strata {
 
 PrinterChannel::PrinterChannel(PrinterPort& port, std::size_t buffer_size)
     : port_(port), buffer_size_(buffer_size) {
-  buffer_.reserve(buffer_size_ + 256);
+  buffer_.resize(buffer_size_ + 256);
+}
+
+void PrinterChannel::Grow(std::size_t more) {
+  buffer_.resize(std::max(buffer_.size() * 2, used_ + more));
 }
 
 void PrinterChannel::SetPrinterWidth(int width) {
@@ -34,37 +40,83 @@ uint64_t BytesEqual(uint64_t word, uint8_t byte) {
   return ~(((x & ~kTops) + ~kTops) | x) & kTops;
 }
 
-}  // namespace
+// The control bytes of a text and whether one of them moves the print
+// head back (a CR or a backspace).
+struct Controls {
+  std::size_t count = 0;
+  bool moves = false;
+};
 
-void PrinterChannel::PrinterPut(std::string_view text) {
-  // The usual piece (text, perhaps with ESC E and ESC F) has no CR and no
-  // backspace and ends before the automatic break: it is queued whole.
-  // Its control bytes are counted eight at a time.
-  std::size_t controls = 0;
-  bool moves = false;  // a CR or a backspace
+// Takes in the control bytes of eight bytes of text; `found` holds the top
+// bit of each control byte among them.
+void Count(uint64_t word, uint64_t found, Controls& controls) {
+  controls.moves |= ((BytesEqual(word, 13) | BytesEqual(word, 8)) & found) != 0;
+  for (; found != 0; found &= found - 1) ++controls.count;
+}
+
+// Copies the text to `out` and counts its control bytes, eight bytes at a
+// time.
+Controls CopyAndCount(std::string_view text, char* out) {
+  Controls controls;
   const char* bytes = text.data();
+  const std::size_t size = text.size();
   std::size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
+  for (; at + 8 <= size; at += 8) {
     uint64_t word;
     std::memcpy(&word, bytes + at, sizeof word);
-    uint64_t found = ControlBytes(word);
-    if (found == 0) continue;
-    moves |= (BytesEqual(word, 13) | BytesEqual(word, 8)) != 0;
-    for (; found != 0; found &= found - 1) ++controls;
+    std::memcpy(out + at, &word, sizeof word);
+    const uint64_t found = ControlBytes(word);
+    if (found != 0) Count(word, found, controls);
   }
-  for (; at < text.size(); ++at) {
+  if (at == size) return controls;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (size >= 8) {
+      // The last eight bytes, copied again over those already there; the
+      // ones looked at already are shifted out of the count.
+      uint64_t word;
+      std::memcpy(&word, bytes + size - 8, sizeof word);
+      std::memcpy(out + size - 8, &word, sizeof word);
+      const int seen = static_cast<int>(8 - (size - at));
+      const uint64_t found = ControlBytes(word) >> (8 * seen);
+      if (found != 0) Count(word >> (8 * seen), found, controls);
+      return controls;
+    }
+  }
+  for (; at < size; ++at) {
     const uint8_t byte = static_cast<uint8_t>(bytes[at]);
+    out[at] = bytes[at];
     if (byte >= 32) continue;
-    ++controls;
-    moves |= byte == 13 || byte == 8;
+    ++controls.count;
+    controls.moves |= byte == 13 || byte == 8;
   }
-  const int counted = static_cast<int>(text.size() - controls);
-  if (!moves && (width_ == 255 || column_ + counted < width_)) {
-    buffer_.append(text);
-    column_ += counted;
-    FlushWhenFull();
-    return;
-  }
+  return controls;
+}
+
+}  // namespace
+
+bool PrinterChannel::QueueWhole(std::string_view text) {
+  // The usual piece (text, perhaps with ESC E and ESC F) has no CR and no
+  // backspace and ends before the automatic break: it is queued whole. It
+  // is copied behind the waiting bytes while it is looked at and taken in
+  // only when it is such a piece.
+  const Controls controls = CopyAndCount(text, Room(text.size()));
+  const int counted = static_cast<int>(text.size() - controls.count);
+  if (controls.moves || (width_ != 255 && column_ + counted >= width_)) return false;
+  used_ += text.size();
+  column_ += counted;
+  FlushWhenFull();
+  return true;
+}
+
+void PrinterChannel::PrinterPut(std::string_view text) {
+  if (QueueWhole(text)) return;
+  QueueByByte(text);
+}
+
+void PrinterChannel::QueueByByte(std::string_view text) {
+  // Each byte takes at most three: itself and a line end after it.
+  char* out = Room(3 * text.size());
+  std::size_t written = 0;
   for (char c : text) {
     const uint8_t byte = static_cast<uint8_t>(c);
     if (byte >= 32) {
@@ -74,33 +126,42 @@ void PrinterChannel::PrinterPut(std::string_view text) {
     } else if (byte == 8 && column_ > 0) {
       --column_;
     }
-    buffer_.push_back(c);
-    if (byte == 13) buffer_.push_back('\n');
+    out[written++] = c;
+    if (byte == 13) out[written++] = '\n';
     if (byte >= 32 && column_ >= width_ && width_ != 255) {
-      buffer_.append("\r\n");
+      out[written++] = '\r';
+      out[written++] = '\n';
       column_ = 0;
     }
   }
+  used_ += written;
   FlushWhenFull();
+}
+
+void PrinterChannel::PrinterLine(std::string_view lead, std::string_view text) {
+  PrinterPut(lead);
+  PrinterLine(text);
 }
 
 void PrinterChannel::PrinterLine(std::string_view text) {
   PrinterPut(text);
-  buffer_.push_back('\r');
-  buffer_.push_back('\n');
+  char* out = Room(2);
+  out[0] = '\r';
+  out[1] = '\n';
+  used_ += 2;
   column_ = 0;
   FlushWhenFull();
 }
 
 void PrinterChannel::Flush() {
-  if (buffer_.empty()) return;
+  if (used_ == 0) return;
   // The buffer is emptied also when the send is refused: its bytes are
   // dropped rather than offered again with the next ones.
   struct Emptied {
-    std::string& buffer;
-    ~Emptied() { buffer.clear(); }
-  } emptied{buffer_};
-  port_.Send(buffer_);
+    std::size_t& used;
+    ~Emptied() { used = 0; }
+  } emptied{used_};
+  port_.Send(std::string_view(buffer_.data(), used_));
 }
 
 }  // namespace strata

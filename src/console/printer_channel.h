@@ -30,23 +30,39 @@ class PrinterChannel {
   void PrinterPut(std::string_view text);
   /// PrinterPut of the text, then CR LF.
   void PrinterLine(std::string_view text);
+  /// PrinterPut of the lead, then PrinterLine of the text.
+  void PrinterLine(std::string_view lead, std::string_view text);
   /// Sends what is waiting in the buffer. Raises the port's condition when
   /// it refuses the bytes, which are then dropped.
   void Flush();
   /// Bytes waiting to be sent.
-  std::size_t pending() const { return buffer_.size(); }
+  std::size_t pending() const { return used_; }
 
   int width() const { return width_; }
   int column() const { return column_; }
 
  private:
+  /// Queues a text that neither moves the print head back nor reaches the
+  /// automatic break in one go; false, with nothing queued, for any other.
+  bool QueueWhole(std::string_view text);
+  /// Queues the text byte by byte with the column count and the break.
+  void QueueByByte(std::string_view text);
   void FlushWhenFull() {
-    if (buffer_.size() >= buffer_size_) Flush();
+    if (used_ >= buffer_size_) Flush();
   }
+  /// Room for `more` bytes behind those waiting, written there before
+  /// used_ takes them in.
+  char* Room(std::size_t more) {
+    if (used_ + more > buffer_.size()) Grow(more);
+    return buffer_.data() + used_;
+  }
+  void Grow(std::size_t more);
 
   PrinterPort& port_;
   std::size_t buffer_size_;
+  /// The waiting bytes are the first used_ of it; the rest is room.
   std::string buffer_;
+  std::size_t used_ = 0;
   int width_ = 80;
   int column_ = 0;
 };

@@ -54,8 +54,7 @@ void PrintBehindOldLead(Program& program, std::string_view line, bool to_screen,
     program.console.EndLine();
   }
   if (to_printer) {
-    program.console.PrinterPut(old_lead);
-    program.console.PrinterLine(line);
+    program.console.PrinterLine(old_lead, line);
   }
 }
 
@@ -184,8 +183,7 @@ void SendPiece(Program& program, std::string_view piece) {
   emitter.PreviousLine = highlighted.text;
 
   if (program.modes.PrinterFlag == 1) {
-    console.PrinterPut(lead);
-    console.PrinterLine(highlighted.text);
+    console.PrinterLine(lead, highlighted.text);
   }
 }
 

@@ -137,6 +137,28 @@ TEST_F(PrinterChannelTest, BytesWaitUntilTheBufferIsFullOrFlushed) {
   EXPECT_EQ(small.pending(), 0u);
 }
 
+TEST_F(PrinterChannelTest, APieceLargerThanTheBufferGoesOutWhole) {
+  // The buffer makes room for a piece of any size, taken whole or byte by
+  // byte with the breaks of a narrow line.
+  PrinterChannel small(port, 16);
+  small.SetPrinterWidth(255);
+  small.PrinterPut("AB");
+  const std::string wide(1000, 'w');
+  small.PrinterLine(wide);
+  // The piece filled the buffer and went out; its line end waits.
+  EXPECT_EQ(port.bytes, "AB" + wide);
+  EXPECT_EQ(small.pending(), 2u);
+  small.Flush();
+  EXPECT_EQ(port.bytes, "AB" + wide + "\r\n");
+  port.bytes.clear();
+  small.SetPrinterWidth(4);
+  small.PrinterPut(std::string(600, 'n'));
+  std::string broken;
+  for (int line = 0; line < 150; ++line) broken += "nnnn\r\n";
+  EXPECT_EQ(port.bytes, broken);
+  EXPECT_EQ(small.pending(), 0u);
+}
+
 TEST_F(PrinterChannelTest, ARefusedFlushRaisesDropsItsBytesAndKeepsWhatWasSent) {
   printer.SetPrinterWidth(132);
   printer.PrinterLine("ABC");

@@ -19,7 +19,7 @@ class LayoutSink : public StatementSink {
 
 }  // namespace
 
-void SplitStatements(Program& program, const std::string& line) {
+void SplitStatements(Program& program, std::string& line) {
   LayoutSink sink(program);
   SplitLine(line, program.intake.CommentLineFlag, sink);
 }

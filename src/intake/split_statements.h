@@ -8,7 +8,8 @@ namespace strata {
 struct Program;
 
 /// Marks whole-line comments in CommentLineFlag and hands the statements of
-/// the line, in order, to LayoutStatement.
-void SplitStatements(Program& program, const std::string& line);
+/// the line, in order, to LayoutStatement. The line's memory may serve a
+/// statement: afterwards it no longer holds the line (see SplitLine).
+void SplitStatements(Program& program, std::string& line);
 
 }  // namespace strata

@@ -147,6 +147,26 @@ bool BeginsWithIf(std::string_view words) {
   return BeginsWithWord(words.substr(IndentOf(words)), "IF");
 }
 
+/// What the first word of a statement means to the splitter.
+enum class Opening { kOther, kIf, kRem, kNext };
+
+/// The first letter tells most statements at once: only IF, ELSE IF, REM
+/// and NEXT are cut by rules of their own.
+Opening OpeningOf(std::string_view words) {
+  if (words.empty()) return Opening::kOther;
+  switch (AsCapital(words[0])) {
+    case 'I':
+    case 'E':
+      return BeginsWithIf(words) ? Opening::kIf : Opening::kOther;
+    case 'R':
+      return BeginsWithWord(words, "REM") ? Opening::kRem : Opening::kOther;
+    case 'N':
+      return BeginsWithWord(words, "NEXT") ? Opening::kNext : Opening::kOther;
+    default:
+      return Opening::kOther;
+  }
+}
+
 /// Where the statement that begins at `from` ends: the first colon outside
 /// a string and ahead of a remark, kNone when the statement runs to the
 /// end of the line. A double quote without its partner makes the rest of
@@ -198,8 +218,12 @@ std::size_t HeadEnd(std::string_view code) {
 
 class Splitter {
  public:
-  Splitter(std::string_view line, int16_t& flag, StatementSink& sink)
-      : line_(line), rest_(TrimBlanks(line)), flag_(flag), sink_(sink), statement_(sink.Room()) {}
+  Splitter(std::string& line, int16_t& flag, StatementSink& sink)
+      : line_text_(line),
+        rest_(TrimBlanks(line)),
+        flag_(flag),
+        sink_(sink),
+        statement_(sink.Room()) {}
 
   void Split() {
     if (rest_.empty()) return;
@@ -208,14 +232,17 @@ class Splitter {
     // whole. A lone apostrophe says nothing and vanishes.
     if (words.starts_with('\'') || BeginsWithWord(words, "REM")) {
       flag_ = 1;
-      if (rest_ != "'") Hand(line_);
+      if (rest_ != "'") HandLine();
       return;
     }
+    // The first statement's words are past the line's indentation, found
+    // above, and a line number.
+    std::string_view statement = words.substr(PastLineNumber(words));
     for (std::size_t from = 0;;) {
       const std::string_view piece = rest_.substr(from);
-      const std::string_view statement = StatementWords(piece);
-      if (BeginsWithIf(statement)) return IfStatement(from);
-      if (BeginsWithWord(statement, "REM")) return Hand(piece);
+      const Opening opening = OpeningOf(statement);
+      if (opening == Opening::kIf) return IfStatement(from);
+      if (opening == Opening::kRem) return Hand(piece);
       std::size_t end = StatementEnd(rest_, from);
       // A line that ends with a colon is handed as it stands: it may be a
       // label alone, and cutting it would gain nothing.
@@ -225,19 +252,20 @@ class Splitter {
       // (Asked at the first cut only: a line without one is handed whole.)
       if (from == 0 && end != kNone && (rest_.back() == ':' || CutBeforeADigit())) end = kNone;
       if (end == kNone) {
-        if (BeginsWithWord(statement, "NEXT")) return Next(piece);
-        return Hand(from == 0 ? line_ : piece);
+        if (opening == Opening::kNext) return Next(piece);
+        return from == 0 ? HandLine() : Hand(piece);
       }
       std::string_view text = rest_.substr(from, end - from);
       // A label at the start of the line (also one with blanks before its
       // colon) is handed with its colon.
       if (from == 0 && IsLabelName(TrimIndentAndEnd(text))) text = rest_.substr(0, end + 1);
-      if (BeginsWithWord(statement, "NEXT")) {
+      if (opening == Opening::kNext) {
         Next(text);
       } else {
         Hand(text);
       }
       from = end + 1;
+      statement = StatementWords(rest_.substr(from));
     }
   }
 
@@ -262,6 +290,14 @@ class Splitter {
     sink_.Take(statement_);
   }
 
+  // The whole line, as read, is one statement: it is handed in the line's
+  // own memory, the line and the room changing places. The line is not
+  // looked at again.
+  void HandLine() {
+    statement_.swap(line_text_);
+    sink_.Take(statement_);
+  }
+
   // An IF keeps the rest of the line: a single-line IF is expanded or
   // listed whole by the structure engine. A block IF followed by a comment
   // is cut after THEN and the character behind it; the comment follows as
@@ -282,7 +318,8 @@ class Splitter {
         return;
       }
     }
-    Hand(from == 0 ? line_ : piece);
+    if (from == 0) return HandLine();
+    Hand(piece);
   }
 
   // NEXT with several counters: one NEXT per counter. The commas that count
@@ -311,7 +348,7 @@ class Splitter {
     sink_.Take(statement_);
   }
 
-  std::string_view line_;
+  std::string& line_text_;
   std::string_view rest_;
   int16_t& flag_;
   StatementSink& sink_;
@@ -320,7 +357,7 @@ class Splitter {
 
 }  // namespace
 
-void SplitLine(std::string_view line, int16_t& CommentLineFlag, StatementSink& sink) {
+void SplitLine(std::string& line, int16_t& CommentLineFlag, StatementSink& sink) {
   Splitter(line, CommentLineFlag, sink).Split();
 }
 

@@ -50,7 +50,7 @@ std::string NameOf(const ::testing::TestParamInfo<SplitCase>& info) {
   return testing::CaseName(info.index, info.param.line);
 }
 
-std::vector<Piece> Split(const std::string& line, int16_t& flag) {
+std::vector<Piece> Split(std::string line, int16_t& flag) {
   std::string room;
   RecordingSink sink(flag, room);
   SplitLine(line, flag, sink);
@@ -264,6 +264,37 @@ TEST(SplitStatements, LeavesTheCommentFlagSetByEarlierLinesAlone) {
   int16_t flag = 1;
   EXPECT_EQ(Split("X = 1", flag), (std::vector<Piece>{{"X = 1", 1}}));
   EXPECT_EQ(flag, 1);
+}
+
+TEST(SplitStatements, LinesReadIntoOneStringAndSplitIntoOneRoomComeOutAsAlone) {
+  // The reading loop reads every line into the same string, and a line
+  // handed whole changes places with the room: neither may carry a text
+  // over to the next line.
+  const std::vector<std::string> lines = {
+      "    PRINT \"a fairly long line, longer than the room was\"",
+      "X = 1: Y = 2",
+      "  ' a comment",
+      "CLS",
+      "IF A THEN ' block",
+      "  NEXT I, J",
+      "",
+      "Start: GOTO Start",
+      "    Z = 3",
+  };
+  int16_t flag = 0;
+  std::string room;
+  RecordingSink sink(flag, room);
+  std::string line;
+  std::vector<Piece> expected;
+  for (const std::string& text : lines) {
+    int16_t alone_flag = 0;
+    const std::vector<Piece> alone = Split(text, alone_flag);
+    expected.insert(expected.end(), alone.begin(), alone.end());
+    line.assign(text);
+    flag = 0;
+    SplitLine(line, flag, sink);
+  }
+  EXPECT_EQ(sink.pieces, expected);
 }
 
 TEST(SplitStatements, ALongLineWithManyColonsIsCutAtEveryOne) {

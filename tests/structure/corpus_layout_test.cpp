@@ -27,7 +27,7 @@ Lines CleanCopy(const std::string& file, LayoutMode mode) {
   program.console.OpenRead(1, "CORPUS.BAS");
   int line_number = 0;
   while (!program.console.AtEnd(1)) {
-    const std::string line = program.console.ReadLine(1);
+    std::string line = program.console.ReadLine(1);
     ++line_number;
     program.intake.CommentLineFlag = 0;
     SplitStatements(program, line);

@@ -4,6 +4,7 @@
 // once the first statements have set them up. None of them carries a
 // value from one statement to the next.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,8 @@ namespace strata {
 
 /// What reading a single-line IF works with.
 struct IfRooms {
-  /// Which offsets of the statement are text (in a string or a remark).
-  std::vector<char> TextMap;
+  /// Where the statement's code can end a head or a statement.
+  std::vector<std::size_t> Stops;
   /// The lines of its block form.
   std::vector<BlockLine> Lines;
   /// The text of the line being emitted.

@@ -35,41 +35,68 @@ constexpr std::array<bool, 256> CharacterSet(std::string_view characters) {
   }
   return set;
 }
-// The first letters of THEN, ELSE and GOTO, ...
-constexpr std::array<bool, 256> kHeadWordStarts = CharacterSet("TEG");
-// ... with the colon: what can end the head of an IF ...
-constexpr std::array<bool, 256> kHeadEnds = CharacterSet(":TEG");
-// ... and what can end a statement of a branch.
-constexpr std::array<bool, 256> kStatementEnds = CharacterSet(":E");
+// What the look at a single-line IF stops at: a colon, the first letters
+// of THEN, ELSE and GOTO, and the quote and the apostrophe that begin a
+// string and a remark.
+constexpr std::array<bool, 256> kReaderMarks = CharacterSet(":TEG\"'");
 
 bool In(const std::array<bool, 256>& set, char c) { return set[static_cast<unsigned char>(c)]; }
 
-// Marks which offsets of the statement are text rather than code: those
-// inside a double-quoted string, and everything from an apostrophe outside
-// a string on (a remark). A colon, THEN or ELSE there cuts nothing, so no
-// string is broken and no word of a comment becomes a statement.
-void MapText(std::string_view s, std::vector<char>& text) {
-  text.assign(s.size(), 0);
-  const auto mark = [&](std::size_t from, std::size_t to) {
-    std::fill(text.begin() + static_cast<std::ptrdiff_t>(from),
-              text.begin() + static_cast<std::ptrdiff_t>(to), 1);
-  };
-  // The first apostrophe from `at` on, found again only once passed.
-  std::size_t apostrophe = s.find('\'');
-  std::size_t at = 0;
-  for (;;) {
-    const std::size_t quote = s.find('"', at);
-    if (apostrophe != kNone && apostrophe < at) apostrophe = s.find('\'', at);
-    if (apostrophe != kNone && (quote == kNone || apostrophe < quote)) {
-      return mark(apostrophe, s.size());
-    }
-    if (quote == kNone) return;
-    // A string, both its quotes included; one left open runs to the end.
-    const std::size_t close = s.find('"', quote + 1);
-    const std::size_t end = close == kNone ? s.size() : close + 1;
-    mark(quote, end);
-    at = end;
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// THEN, ELSE or GOTO, by the first letter (one of T, E and G, in either
+// case).
+std::string_view StopWord(char first) {
+  switch (AsCapital(first)) {
+    case 'T':
+      return "THEN";
+    case 'E':
+      return "ELSE";
+    default:
+      return "GOTO";
   }
+}
+
+// THEN, ELSE or GOTO right behind a number (2ELSE, 1.5THEN) at `at`, where
+// the letter stands behind a digit or a period: QuickBASIC ends the number
+// there and reads the word, where a name would go on.
+bool GluedToANumber(std::string_view s, std::size_t at) {
+  if (!BeginsWithWord(s.substr(at), StopWord(s[at]))) return false;
+  std::size_t start = at;
+  while (start > 0 && IsNameCharacter(s[start - 1])) --start;
+  return !IsLetter(s[start]);
+}
+
+// Finds, in one look from left to right, the places in the code of the
+// statement where an IF's head or a statement of a branch can end: its
+// colons and its words THEN, ELSE and GOTO, in order. A colon, THEN or
+// ELSE in a double-quoted string or in a remark (from an apostrophe
+// outside a string on) cuts nothing, so no string is broken and no word of
+// a comment becomes a statement. Returns false when a THEN, ELSE or GOTO
+// is glued to a number: rather than cut at such a word or past it, the
+// statement stays whole.
+bool FindStops(std::string_view s, std::vector<std::size_t>& stops) {
+  stops.clear();
+  for (std::size_t at = 0; at < s.size(); ++at) {
+    const char c = s[at];
+    // Most characters are none of the marks: that is looked at first.
+    if (!In(kReaderMarks, c)) continue;
+    if (c == ':') {
+      stops.push_back(at);
+    } else if (c == '"') {
+      // A string, passed whole; one left open runs to the end.
+      at = s.find('"', at + 1);
+      if (at == kNone) return true;
+    } else if (c == '\'') {
+      return true;
+    } else if (at == 0 || !IsNameCharacter(s[at - 1])) {
+      if (WordAt(s, at, StopWord(c))) stops.push_back(at);
+    } else if (!IsLetter(s[at - 1]) && GluedToANumber(s, at)) {
+      // (A letter inside a name begins no word.)
+      return false;
+    }
+  }
+  return true;
 }
 
 bool AllDigits(std::string_view s) {
@@ -97,50 +124,37 @@ std::string_view TrimBlanks(std::string_view s) {
 // skipped when they are a blank or a tab.
 class IfReader {
  public:
-  // `text` marks the statement's strings and remarks (MapText).
-  IfReader(std::string_view s, const std::vector<char>& text, std::vector<BlockLine>& lines)
-      : s_(s), text_(text), lines_(lines) {}
+  // `stops` are the statement's colons and words that can end a head or a
+  // statement (FindStops).
+  IfReader(std::string_view s, const std::vector<std::size_t>& stops, std::vector<BlockLine>& lines)
+      : s_(s), stops_(stops), lines_(lines) {}
 
   bool Read() {
     lines_.clear();
     const std::size_t if_at = PastLineNumber(s_);
     std::optional<std::size_t> pending;
-    return !GluedToANumber() && If(0, if_at, pending) && !pending;
+    return If(0, if_at, pending) && !pending;
   }
 
  private:
-  // THEN, ELSE or GOTO right behind a number (2ELSE, 1.5THEN): QuickBASIC
-  // ends the number there and reads the word, where a name would go on.
-  // Rather than cut at such a word or past it, the statement stays whole.
-  bool GluedToANumber() const {
-    for (std::size_t at = 1; at < s_.size(); ++at) {
-      // Most characters begin none of the words: that is looked at first.
-      if (!In(kHeadWordStarts, s_[at])) continue;
-      const char before = s_[at - 1];
-      if (!((before >= '0' && before <= '9') || before == '.') || !CodeAt(at)) continue;
-      const std::string_view rest = s_.substr(at);
-      if (!BeginsWithWord(rest, "THEN") && !BeginsWithWord(rest, "ELSE") &&
-          !BeginsWithWord(rest, "GOTO")) {
-        continue;
-      }
-      std::size_t start = at;
-      while (start > 0 && IsNameCharacter(s_[start - 1])) --start;
-      if (!(s_[start] >= 'A' && s_[start] <= 'Z') && !(s_[start] >= 'a' && s_[start] <= 'z')) {
-        return true;
-      }
+  // The first stop at or after `at`. The reading goes from left to right
+  // only, so the stops left behind are never looked at again.
+  std::size_t StopFrom(std::size_t at) {
+    while (next_stop_ < stops_.size() && stops_[next_stop_] < at) ++next_stop_;
+    return next_stop_ < stops_.size() ? stops_[next_stop_] : kNone;
+  }
+  // The first colon or ELSE at or after `at`: where a statement of a
+  // branch ends.
+  std::size_t StatementEndFrom(std::size_t at) {
+    for (std::size_t stop = StopFrom(at); stop != kNone; stop = StopFrom(stop + 1)) {
+      if (s_[stop] == ':' || AsCapital(s_[stop]) == 'E') return stop;
     }
-    return false;
+    return s_.size();
   }
-
-  bool CodeAt(std::size_t at) const { return at < s_.size() && !text_[at]; }
-  // A colon or an ELSE in the code ends a statement of a branch.
-  bool EndsAStatement(std::size_t at) const {
-    const char c = s_[at];
-    return In(kStatementEnds, c) && CodeAt(at) && (c == ':' || WordAt(s_, at, "ELSE"));
-  }
-  bool WordHere(std::size_t at, std::string_view word) const {
-    return CodeAt(at) && WordAt(s_, at, word);
-  }
+  // A statement of a branch begins in the code: only blanks, tabs or a
+  // colon stand between it and the THEN, ELSE or colon ahead of it, and a
+  // string or a remark begins with its quote or apostrophe.
+  bool WordHere(std::size_t at, std::string_view word) const { return WordAt(s_, at, word); }
 
   void Line(BlockLine::Kind kind, std::size_t from, std::size_t length,
             std::string_view front = {}) {
@@ -150,18 +164,10 @@ class IfReader {
   // The IF whose head starts at head_from and whose IF word stands at
   // if_at. On return `pending` holds an ELSE that this IF could not take.
   bool If(std::size_t head_from, std::size_t if_at, std::optional<std::size_t>& pending) {
-    std::size_t then_at = kNone;
-    for (std::size_t at = if_at + 2; at < s_.size(); ++at) {
-      // Only a colon and the first letters of the words can end the head.
-      if (!In(kHeadEnds, s_[at]) || !CodeAt(at)) continue;
-      // IF cond GOTO n: a GOTO ahead of any THEN ends the head there.
-      if (s_[at] == ':' || WordHere(at, "ELSE") || WordHere(at, "GOTO")) return false;
-      if (WordHere(at, "THEN")) {
-        then_at = at;
-        break;
-      }
-    }
-    if (then_at == kNone) return false;
+    // A colon, an ELSE or a GOTO ahead of any THEN (IF cond GOTO n) ends
+    // the head there.
+    const std::size_t then_at = StopFrom(if_at + 2);
+    if (then_at == kNone || AsCapital(s_[then_at]) != 'T') return false;
     Line(BlockLine::kOpen, head_from, then_at + 4 - head_from);
 
     std::size_t from = SkipOneBlank(then_at + 4, true);
@@ -195,12 +201,7 @@ class IfReader {
     for (bool first = true;; first = false) {
       const std::size_t word = from + IndentOf(s_.substr(from));
       if (WordHere(word, "IF")) return If(word, word, pending);
-      std::size_t end = from;
-      if (!WordHere(word, "REM")) {
-        while (end < s_.size() && !EndsAStatement(end)) ++end;
-      } else {
-        end = s_.size();
-      }
+      const std::size_t end = WordHere(word, "REM") ? s_.size() : StatementEndFrom(from);
       const std::string_view text = s_.substr(word, end - word);
       const std::string_view bare = TrimBlanks(text);
       // A line number right behind THEN or ELSE is a jump to that line.
@@ -254,7 +255,8 @@ class IfReader {
   }
 
   std::string_view s_;
-  const std::vector<char>& text_;  // offsets inside strings and remarks (1), code (0)
+  const std::vector<std::size_t>& stops_;
+  std::size_t next_stop_ = 0;  // the first stop not yet passed
   std::vector<BlockLine>& lines_;
 };
 
@@ -379,8 +381,7 @@ bool ExpandSingleIf(Program& program, StatementTrap& trap, const std::string& s,
   IfRooms& rooms = taken.rooms;
   bool read = false;
   trap.Step([&] {
-    MapText(s, rooms.TextMap);
-    read = IfReader(s, rooms.TextMap, rooms.Lines).Read();
+    read = FindStops(s, rooms.Stops) && IfReader(s, rooms.Stops, rooms.Lines).Read();
   });
   if (!read) return false;
   Expansion(program, trap, s, rooms.Line, lay_piece).Lay(rooms.Lines);

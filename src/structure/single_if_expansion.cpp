@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "console/text_rules.h"
 #include "console/words.h"
@@ -67,6 +71,69 @@ bool GluedToANumber(std::string_view s, std::size_t at) {
   return !IsLetter(s[start]);
 }
 
+// A character the look at a single-line IF stops at, with the one before
+// it: a colon, a quote, an apostrophe, or a T, E or G that no letter stands
+// right before (inside a name it begins no word).
+bool IsReaderMark(std::string_view s, std::size_t at) {
+  return In(kReaderMarks, s[at]) && !(at > 0 && IsLetter(s[at - 1]) && IsLetter(s[at]));
+}
+
+#if defined(__SSE2__)
+// The flags of the sixteen characters from `at` (at least 1) that are
+// reader marks (IsReaderMark), one bit each.
+unsigned ReaderMarksAt(std::string_view s, std::size_t at) {
+  const auto load = [&](std::size_t i) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+  };
+  const __m128i bytes = load(at);
+  const __m128i before = load(at - 1);
+  const __m128i small_letter_bit = _mm_set1_epi8(0x20);
+  // A letter of either case becomes small; no other character becomes t, e or g.
+  const __m128i small = _mm_or_si128(bytes, small_letter_bit);
+  const __m128i word_letter =
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(small, _mm_set1_epi8('t')),
+                                _mm_cmpeq_epi8(small, _mm_set1_epi8('e'))),
+                   _mm_cmpeq_epi8(small, _mm_set1_epi8('g')));
+  // A letter before: a to z once made small, compared without a sign.
+  const __m128i from_a = _mm_sub_epi8(_mm_or_si128(before, small_letter_bit), _mm_set1_epi8('a'));
+  const __m128i letter_before = _mm_cmpeq_epi8(_mm_min_epu8(from_a, _mm_set1_epi8(25)), from_a);
+  const __m128i found = _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(':')),
+                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))),
+      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')),
+                   _mm_andnot_si128(letter_before, word_letter)));
+  return static_cast<unsigned>(_mm_movemask_epi8(found));
+}
+#endif
+
+// The offset of the first reader mark at or after `from` (the text's
+// length when there is none).
+std::size_t NextReaderMark(std::string_view s, std::size_t from) {
+  std::size_t at = from;
+#if defined(__SSE2__)
+  // Where the processor compares sixteen characters at once, a statement
+  // of seventeen and more is looked at in steps of sixteen; the last step
+  // ends at its last character.
+  if (s.size() >= 17 && at < s.size()) {
+    if (at == 0) {
+      if (IsReaderMark(s, 0)) return 0;
+      at = 1;
+    }
+    for (; at + 16 <= s.size(); at += 16) {
+      if (const unsigned marks = ReaderMarksAt(s, at); marks != 0) {
+        return at + static_cast<std::size_t>(std::countr_zero(marks));
+      }
+    }
+    if (at == s.size()) return at;
+    const std::size_t last = s.size() - 16;
+    const unsigned marks = ReaderMarksAt(s, last) >> (at - last);
+    return marks == 0 ? s.size() : at + static_cast<std::size_t>(std::countr_zero(marks));
+  }
+#endif
+  while (at < s.size() && !IsReaderMark(s, at)) ++at;
+  return at;
+}
+
 // Finds, in one look from left to right, the places in the code of the
 // statement where an IF's head or a statement of a branch can end: its
 // colons and its words THEN, ELSE and GOTO, in order. A colon, THEN or
@@ -77,10 +144,8 @@ bool GluedToANumber(std::string_view s, std::size_t at) {
 // statement stays whole.
 bool FindStops(std::string_view s, std::vector<std::size_t>& stops) {
   stops.clear();
-  for (std::size_t at = 0; at < s.size(); ++at) {
+  for (std::size_t at = NextReaderMark(s, 0); at < s.size(); at = NextReaderMark(s, at + 1)) {
     const char c = s[at];
-    // Most characters are none of the marks: that is looked at first.
-    if (!In(kReaderMarks, c)) continue;
     if (c == ':') {
       stops.push_back(at);
     } else if (c == '"') {
@@ -91,8 +156,8 @@ bool FindStops(std::string_view s, std::vector<std::size_t>& stops) {
       return true;
     } else if (at == 0 || !IsNameCharacter(s[at - 1])) {
       if (WordAt(s, at, StopWord(c))) stops.push_back(at);
-    } else if (!IsLetter(s[at - 1]) && GluedToANumber(s, at)) {
-      // (A letter inside a name begins no word.)
+    } else if (GluedToANumber(s, at)) {
+      // (Behind a digit or a period.)
       return false;
     }
   }

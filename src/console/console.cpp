@@ -13,10 +13,6 @@ constexpr int kIdleAfterPolls = 64;
 // The shortest time between two reads of the terminal.
 constexpr int64_t kReadIntervalMs = 1;
 
-// Lines written without a poll between them after which the display is
-// offered a frame.
-constexpr int kLinesBetweenPresents = ScreenModel::kWindowRows;
-
 std::string TwoDigits(int n) {
   char buffer[8];
   std::snprintf(buffer, sizeof buffer, "%02d", n % 100);
@@ -34,15 +30,9 @@ Console::Console(Ports ports)
 
 void Console::PutText(std::string_view text) { screen_.PutText(text); }
 
-void Console::EndLine() {
-  screen_.EndLine();
-  // Continuous output reaches the display at short intervals: in the
-  // reading loop through the poll of every source line, elsewhere (the
-  // index, a line cut into many pieces) once a screenful of lines.
-  if (++lines_since_present_ >= kLinesBetweenPresents) {
-    lines_since_present_ = 0;
-    ports_.display.Present(screen_, false);
-  }
+void Console::PresentBetweenLines() {
+  lines_since_present_ = 0;
+  ports_.display.Present(screen_, false);
 }
 
 void Console::PutLine(std::string_view text) {

@@ -26,7 +26,13 @@ class Console {
   void SetColor(ColorPair color) { screen_.SetColor(color.foreground, color.background); }
   void SetCursor(int row, int col) { screen_.SetCursor(row, col); }
   void PutText(std::string_view text);
-  void EndLine();
+  void EndLine() {
+    screen_.EndLine();
+    // Continuous output reaches the display at short intervals: in the
+    // reading loop through the poll of every source line, elsewhere (the
+    // index, a line cut into many pieces) once a screenful of lines.
+    if (++lines_since_present_ >= kLinesBetweenPresents) PresentBetweenLines();
+  }
   void PutLine(std::string_view text);
   void ClearWindow() { screen_.ClearWindow(); }
   uint8_t ReadAttribute(int row, int col) const { return screen_.ReadAttribute(row, col); }
@@ -98,6 +104,10 @@ class Console {
   }
   bool AtEnd(int number) { return files_.AtEnd(number); }
   void WriteLine(int number, std::string_view text) { files_.WriteLine(number, text); }
+  /// WriteLine of the two texts one after the other as one line.
+  void WriteLine(int number, std::string_view first, std::string_view rest) {
+    files_.WriteLine(number, first, rest);
+  }
   void CloseFile(int number) { files_.CloseFile(number); }
   void CloseAll() { files_.CloseAll(); }
 
@@ -111,6 +121,11 @@ class Console {
   }
 
  private:
+  // Lines written without a poll between them after which the display is
+  // offered a frame.
+  static constexpr int kLinesBetweenPresents = ScreenModel::kWindowRows;
+  void PresentBetweenLines();
+
   Ports ports_;
   bool screen_shown_;
   bool keys_typed_;

@@ -314,10 +314,13 @@ bool FileTable::AtEnd(int number) {
   return !slot.HasByte() || slot.chunk[slot.next] == kCtrlZ;
 }
 
-void FileTable::WriteLine(int number, std::string_view text) {
+void FileTable::WriteLine(int number, std::string_view text) { WriteLine(number, text, {}); }
+
+void FileTable::WriteLine(int number, std::string_view first, std::string_view rest) {
   Slot& slot = WriteSlot(number);
   // A line goes into the buffer whole with its line end: it is never broken.
-  slot.pending.append(text);
+  slot.pending.append(first);
+  slot.pending.append(rest);
   slot.pending.push_back('\r');
   slot.pending.push_back('\n');
   if (slot.pending.size() >= kBufferSize) slot.Flush();

@@ -93,6 +93,8 @@ class FileTable {
   /// raises "Disk full" and the like, and the first failure is remembered
   /// (WriteFailure). A failed write loses the lines it held.
   void WriteLine(int number, std::string_view text);
+  /// WriteLine of the two texts one after the other as one line.
+  void WriteLine(int number, std::string_view first, std::string_view rest);
   /// Writes the lines waiting for the number.
   void Flush(int number);
   /// The first failure a write to this number raised since it was opened

@@ -116,17 +116,6 @@ void ScreenModel::DrawGlyph(uint8_t byte) {
   ++version_;
 }
 
-void ScreenModel::EndLine() {
-  col_ = 1;
-  if (row_ < kWindowRows) {
-    ++row_;
-  } else {
-    ScrollWindow();
-    row_ = kWindowRows;
-  }
-  ++version_;
-}
-
 void ScreenModel::ScrollWindow() {
   // Row 1 leaves the ring and its slot comes back as the blank row 24.
   top_ = top_ + 1 == kWindowRows ? 0 : top_ + 1;

@@ -43,7 +43,16 @@ class ScreenModel {
   /// Writes the bytes at the cursor: control bytes 7, 9, 10, 11, 12, 13 and
   /// 28-31 act, every other byte is drawn as its glyph.
   void PutText(std::string_view text);
-  void EndLine();
+  void EndLine() {
+    col_ = 1;
+    if (row_ < kWindowRows) {
+      ++row_;
+    } else {
+      ScrollWindow();
+      row_ = kWindowRows;
+    }
+    ++version_;
+  }
   void PutLine(std::string_view text);
   /// Rows 1-24 blank in the current colour, cursor to row 1, column 1.
   void ClearWindow();

@@ -78,15 +78,22 @@ void PrintPageHeader(Program& program) {
   std::string header =
       program.intake.SourceName + " " + program.console.DateText() + " PAGE#" + page_text;
 
-  std::string top;
-  std::string middle;
-  std::string bottom;
-  // A lead line too deep for a frame leaves the three header lines empty.
-  if (box_width - 2 >= 0) {
-    top = kBoxTopLeft + Repeat(box_width - 2, kBoxHorizontal) + kBoxTopRight;
-    middle = kBoxVertical + Repeat(box_width - 2, ' ') + kBoxVertical;
-    bottom = kBoxBottomLeft + Repeat(box_width - 2, kBoxHorizontal) + kBoxBottomRight;
+  // The frame is made again only when the lead line changed its width.
+  EmitterState::HeaderFrame& frame = emitter.header_frame;
+  if (frame.width != box_width) {
+    frame.width = box_width;
+    frame.top.clear();
+    frame.blank_middle.clear();
+    frame.bottom.clear();
+    // A lead line too deep for a frame leaves the three header lines empty.
+    if (box_width - 2 >= 0) {
+      frame.top = kBoxTopLeft + Repeat(box_width - 2, kBoxHorizontal) + kBoxTopRight;
+      frame.blank_middle = kBoxVertical + Repeat(box_width - 2, ' ') + kBoxVertical;
+      frame.bottom = kBoxBottomLeft + Repeat(box_width - 2, kBoxHorizontal) + kBoxBottomRight;
+    }
   }
+  std::string& middle = frame.middle;
+  middle.assign(frame.blank_middle);
   if (Length(header) + 2 >= Length(middle)) header = "PAGE #" + page_text;
   int position = RoundToInt(box_width / 2 - Length(header) / 2.0);
   if (position < 1) position = 1;
@@ -95,11 +102,11 @@ void PrintPageHeader(Program& program) {
   // Pages count on past 32767; the header then shows the longer number.
   if (emitter.PageNumber == INT32_MAX) Raise(Condition::kOverflow);
   ++emitter.PageNumber;
-  for (const std::string* line : {&top, &middle, &bottom}) {
+  for (const std::string* line : {&frame.top, &frame.middle, &frame.bottom}) {
     PrintBehindOldLead(program, *line, true, false);
   }
   if (program.modes.PrinterFlag == 1) {
-    for (const std::string* line : {&top, &middle, &bottom}) {
+    for (const std::string* line : {&frame.top, &frame.middle, &frame.bottom}) {
       PrintBehindOldLead(program, *line, false, true);
     }
   }
@@ -237,11 +244,18 @@ void EmitPieces(Program& program, std::string& text) {
   // The cleaned copy gets no blanks at the ends of its lines, except those
   // of a string left open there, which belong to the program.
   if (clean) {
-    std::string& line = emitter.CopyLine;
-    line.assign(lead);
-    line.append(emitter.highlighted.text);
-    CheckLength(line);
-    program.console.WriteLine(2, TrimEndOutsideString(line));
+    const std::string& made = emitter.highlighted.text;
+    if (!made.empty() && made.back() != ' ' && lead.size() + made.size() <= kMaxTextLength) {
+      // A line that ends in no blank has nothing to trim: it goes to the
+      // copy as it stands, behind the blanks of the lead line.
+      program.console.WriteLine(2, lead, made);
+    } else {
+      std::string& line = emitter.CopyLine;
+      line.assign(lead);
+      line.append(made);
+      CheckLength(line);
+      program.console.WriteLine(2, TrimEndOutsideString(line));
+    }
   }
   program.structure.OldLeadLine = lead;
   // Nothing reads the count in clean mode, where it would otherwise run

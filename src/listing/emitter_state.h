@@ -29,6 +29,17 @@ struct EmitterState {
   HighlightedPiece highlighted;
   /// The line of the cleaned copy being written, its room reused likewise.
   std::string CopyLine;
+  /// The frame of the page header as last drawn: the width it was made
+  /// for (-1 before the first), its top and bottom lines and its middle
+  /// line without the title; the middle with the title is made in `middle`.
+  struct HeaderFrame {
+    int width = -1;
+    std::string top;
+    std::string blank_middle;
+    std::string bottom;
+    std::string middle;
+  };
+  HeaderFrame header_frame;
   /// When set, also takes every line the highlighter shows on the screen.
   ListingSink* Sink = nullptr;
 };

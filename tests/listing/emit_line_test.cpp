@@ -403,6 +403,33 @@ TEST_F(EmitLineTest, CleanModeWritesTheWholeLineBehindBlanks) {
   rig.console.CloseFile(1);
 }
 
+TEST_F(EmitLineTest, CleanModeDropsTheBlanksAtTheEndOutsideAString) {
+  const std::string path = "EMIT.NEW";
+  rig.console.OpenWrite(2, path);
+  program.modes.CleanFlag = 1;
+  program.modes.PrinterFlag = 0;
+  program.structure.LeadLine = std::string(5, ' ');
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"no blank at the end", "x = 1", "     x = 1"},
+      {"blanks at the end", "x = 1   ", "     x = 1"},
+      {"blanks of a string left open", "a$ = \"open  ", "     a$ = \"open  "},
+      {"blanks after a closed string", "a$ = \"shut\"  ", "     a$ = \"shut\""},
+      {"an empty line loses the lead's blanks too", "", ""},
+  };
+  for (const Case& c : cases) Emit(c.text);
+  rig.console.CloseFile(2);
+
+  rig.console.OpenRead(1, path);
+  for (const Case& c : cases) EXPECT_EQ(rig.console.ReadLine(1), c.written) << c.name;
+  EXPECT_TRUE(rig.console.AtEnd(1));
+  rig.console.CloseFile(1);
+}
+
 TEST_F(EmitLineTest, CleanModeCountNeverFailsALine) {
   const std::string path = "COUNT.NEW";
   rig.console.OpenWrite(2, path);

@@ -139,8 +139,26 @@ void PrinterChannel::QueueByByte(std::string_view text) {
 }
 
 void PrinterChannel::PrinterLine(std::string_view lead, std::string_view text) {
-  PrinterPut(lead);
-  PrinterLine(text);
+  // The usual listing line, lead and text each queued whole and together
+  // short of a full buffer, is copied in one go with its line end; any
+  // other takes the steps one by one, so that the buffer is sent after
+  // the same bytes either way.
+  char* out = Room(lead.size() + text.size() + 2);
+  const Controls in_lead = CopyAndCount(lead, out);
+  const Controls in_text = CopyAndCount(text, out + lead.size());
+  const int lead_counted = static_cast<int>(lead.size() - in_lead.count);
+  const int counted = lead_counted + static_cast<int>(text.size() - in_text.count);
+  const bool whole = !in_lead.moves && !in_text.moves && (width_ == 255 || column_ + counted < width_);
+  if (!whole || used_ + lead.size() + text.size() >= buffer_size_) {
+    PrinterPut(lead);
+    PrinterLine(text);
+    return;
+  }
+  out[lead.size() + text.size()] = '\r';
+  out[lead.size() + text.size() + 1] = '\n';
+  used_ += lead.size() + text.size() + 2;
+  column_ = 0;
+  FlushWhenFull();
 }
 
 void PrinterChannel::PrinterLine(std::string_view text) {

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "support/memory_devices.h"
 #include "console/condition.h"
+#include "console/ports.h"
 
 namespace strata {
 namespace {
@@ -90,6 +94,43 @@ TEST_F(PrinterChannelTest, AMoveAnywhereInAPieceSetsTheColumn) {
     EXPECT_EQ(channel.column(), c.column) << c.name;
     channel.Flush();
     EXPECT_EQ(port.bytes, c.sent) << c.name;
+  }
+}
+
+TEST(PrinterChannelLine, LeadAndTextInOneCallAreSentAsPutThenLine) {
+  // The listing hands the lead and the text over together; the printer
+  // must get the same sends, cut after the same bytes, as when they come
+  // one after the other, whatever the size of the buffer.
+  class Sends : public PrinterPort {
+   public:
+    void Send(std::string_view bytes) override { sends.emplace_back(bytes); }
+    std::vector<std::string> sends;
+  };
+  const std::pair<std::string, std::string> lines[] = {
+      {"\xba    ", "\x1b" "EPRINT\x1b" "F x"},
+      {"", "0123456789"},
+      {"\xba    \xba    ", ""},
+      {"ABCDEF", "a line long enough to pass the width of eighty columns, so it is broken "
+                 "by the channel"},
+      {"AB", "CD\rEF"},
+  };
+  for (std::size_t size = 1; size <= 40; ++size) {
+    Sends together_port;
+    Sends apart_port;
+    PrinterChannel together(together_port, size);
+    PrinterChannel apart(apart_port, size);
+    for (int round = 0; round < 3; ++round) {
+      for (const auto& [lead, text] : lines) {
+        together.PrinterLine(lead, text);
+        apart.PrinterPut(lead);
+        apart.PrinterLine(text);
+        EXPECT_EQ(together.column(), apart.column()) << size;
+        EXPECT_EQ(together.pending(), apart.pending()) << size;
+      }
+    }
+    together.Flush();
+    apart.Flush();
+    EXPECT_EQ(together_port.sends, apart_port.sends) << "buffer of " << size;
   }
 }
 

@@ -24,10 +24,18 @@ inline constexpr std::array<bool, 256> kNameCharacters = [] {
 /// A letter, a digit or a period: a character that continues a name.
 inline bool IsNameCharacter(char c) { return kNameCharacters[static_cast<unsigned char>(c)]; }
 
-/// The character with a to z taken as capitals.
-inline char AsCapital(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
+/// Every byte as itself, a to z as capitals.
+inline constexpr std::array<char, 256> kCapitals = [] {
+  std::array<char, 256> capitals{};
+  for (int c = 0; c < 256; ++c) {
+    capitals[c] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  }
+  return capitals;
+}();
+
+/// The character with a to z taken as capitals (one look in a table: the
+/// word tests ask it for nearly every byte of a program).
+inline char AsCapital(char c) { return kCapitals[static_cast<unsigned char>(c)]; }
 
 /// WordAt without its quick look at the first letter.
 inline bool WordAtInFull(std::string_view s, std::size_t at, std::string_view word) {

@@ -34,6 +34,9 @@ TEST(WordAt, FindsAKeywordOnlyAsAWordOfItsOwn) {
       {"end if x", 0, "END IF", true},
       {"END  IF", 0, "END IF", false},
       {"END IFFY", 0, "END IF", false},
+      {"\xC5LSE", 0, "ELSE", false},  // bytes above 127 are no letters
+      {"\xE5lse", 0, "ELSE", false},
+      {"ELS\xC5", 0, "ELSE", false},
       {"IF", 1, "IF", false},  // past the end
       {"", 0, "IF", false},
   };

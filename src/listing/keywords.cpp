@@ -22,7 +22,14 @@ constexpr std::size_t kNone = std::string_view::npos;
 // from "A" through "z", which takes in [ \ ] ^ _ and the grave accent
 // besides the letters, and the digits), a letter that can begin a keyword,
 // a double quote or an apostrophe. Every other byte ends a word.
-enum ByteKind : uint8_t { kOtherByte, kWordByte, kLetterByte, kQuoteByte, kApostropheByte };
+// The two kinds of word bytes have the lowest bit set.
+enum ByteKind : uint8_t {
+  kOtherByte = 0,
+  kWordByte = 1,
+  kLetterByte = 3,
+  kQuoteByte = 4,
+  kApostropheByte = 8,
+};
 
 constexpr std::array<uint8_t, 256> kByteKinds = [] {
   std::array<uint8_t, 256> kind{};
@@ -38,10 +45,7 @@ constexpr std::array<uint8_t, 256> kByteKinds = [] {
 
 ByteKind KindOf(char c) { return static_cast<ByteKind>(kByteKinds[static_cast<unsigned char>(c)]); }
 
-bool IsWordByte(char c) {
-  const ByteKind kind = KindOf(c);
-  return kind == kWordByte || kind == kLetterByte;
-}
+bool IsWordByte(char c) { return (KindOf(c) & 1) != 0; }
 
 // Appends the piece to out with the keywords of its code upper-cased
 // between the emphasis codes. Strings, remarks and DATA items are copied as

@@ -57,11 +57,6 @@ bool BeginsWithApostrophe(std::string_view line) {
   return first < line.size() && line[first] == '\'';
 }
 
-bool IsCommentLine(std::string_view line) {
-  const std::string_view rest = line.substr(LeadingBlanks(line));
-  return (!rest.empty() && rest.front() == '\'') || BeginsWithWord(rest, "REM");
-}
-
 StatementKind ClassifyStatement(std::string_view s, int16_t clean_flag,
                                 std::string_view previous_line) {
   const Statement st(s);

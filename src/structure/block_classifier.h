@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/text_rules.h"
+#include "console/words.h"
+
 namespace strata {
 
 enum class StatementKind {
@@ -38,8 +41,20 @@ StatementKind ClassifyStatement(std::string_view s, int16_t clean_flag,
 /// The line, after its leading blanks, begins with an apostrophe.
 bool BeginsWithApostrophe(std::string_view line);
 
+/// A remark begins at offset `at` of the line: an apostrophe or the word
+/// REM stands there.
+inline bool BeginsARemarkAt(std::string_view line, std::size_t at) {
+  if (at >= line.size()) return false;
+  const char first = line[at];
+  return first == '\'' || ((first == 'R' || first == 'r') && WordAt(line, at, "REM"));
+}
+
 /// The line, after its leading blanks, is a remark: it begins with an
 /// apostrophe or with the word REM.
-bool IsCommentLine(std::string_view line);
+inline bool IsCommentLine(std::string_view line) {
+  // Most lines begin with a character other than a blank.
+  const std::size_t first = line.empty() || line.front() != ' ' ? 0 : LeadingBlanks(line);
+  return BeginsARemarkAt(line, first);
+}
 
 }  // namespace strata

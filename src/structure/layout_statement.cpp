@@ -37,8 +37,9 @@ class StatementLayout {
   // The number of blanks ahead of a comment statement (an apostrophe or a
   // REM remark), taken from the statement as it came.
   void MeasureCommentColumn() {
-    comment_ = IsCommentLine(s_);
-    if (*comment_) comment_column_ = static_cast<int>(LeadingBlanks(s_));
+    leading_blanks_ = LeadingBlanks(s_);
+    comment_ = BeginsARemarkAt(s_, leading_blanks_);
+    if (*comment_) comment_column_ = static_cast<int>(leading_blanks_);
   }
 
   // Trims blanks and drops control characters (in the clean jobs only
@@ -47,8 +48,10 @@ class StatementLayout {
   // comment: it is listed as a plain statement without being classified.
   bool Trim() {
     for (bool first_round = true;; first_round = false) {
-      // Trimmed where it stands: only its ends go.
-      const std::size_t first_kept = LeadingBlanks(s_);
+      // Trimmed where it stands: only its ends go. The first round knows
+      // the blanks in front once they were measured.
+      const std::size_t first_kept =
+          first_round && comment_ ? leading_blanks_ : LeadingBlanks(s_);
       s_.erase(first_kept +
                TrimEndOutsideString(std::string_view(s_).substr(first_kept)).size());
       s_.erase(0, first_kept);
@@ -221,8 +224,10 @@ class StatementLayout {
   std::string& lead_;
   std::string& s_;
   int comment_column_ = 0;
-  // Whether the statement as it came is a comment, once measured.
+  // Whether the statement as it came is a comment, and the blanks ahead of
+  // it, once measured.
   std::optional<bool> comment_;
+  std::size_t leading_blanks_ = 0;
   std::optional<std::string> label_;
 };
 

@@ -169,9 +169,13 @@ bool AllDigits(std::string_view s) {
 }
 
 std::string_view TrimBlanks(std::string_view s) {
-  const std::size_t first = s.find_first_not_of(' ');
-  if (first == kNone) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+  // A piece of a single-line IF has a blank or two at its ends, if any.
+  std::size_t first = 0;
+  while (first < s.size() && s[first] == ' ') ++first;
+  if (first == s.size()) return {};
+  std::size_t end = s.size();
+  while (s[end - 1] == ' ') --end;
+  return s.substr(first, end - first);
 }
 
 // Reads a single-line IF as QuickBASIC does and lists the lines of its

@@ -187,10 +187,12 @@ void SendPiece(Program& program, std::string_view piece) {
   }
   console.EndLine();
   if (sink != nullptr) sink->EndLine();
-  emitter.PreviousLine = highlighted.text;
+  // The piece becomes PreviousLine; the room of the one before it is kept
+  // for the next piece.
+  emitter.PreviousLine.swap(highlighted.text);
 
   if (program.modes.PrinterFlag == 1) {
-    console.PrinterLine(lead, highlighted.text);
+    console.PrinterLine(lead, emitter.PreviousLine);
   }
 }
 
@@ -244,7 +246,7 @@ void EmitPieces(Program& program, std::string& text) {
   // The cleaned copy gets no blanks at the ends of its lines, except those
   // of a string left open there, which belong to the program.
   if (clean) {
-    const std::string& made = emitter.highlighted.text;
+    const std::string& made = emitter.PreviousLine;
     if (!made.empty() && made.back() != ' ' && lead.size() + made.size() <= kMaxTextLength) {
       // A line that ends in no blank has nothing to trim: it goes to the
       // copy as it stands, behind the blanks of the lead line.

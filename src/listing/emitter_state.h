@@ -25,7 +25,8 @@ struct EmitterState {
   /// The first failure while a line of the cleaned copy was made or
   /// written in this run: the copy is then incomplete and is not saved.
   std::optional<Condition> CleanCopyFailure;
-  /// What KEYWORDS made of the last piece; its room is reused for the next.
+  /// What KEYWORDS makes of a piece; its text then moves to PreviousLine,
+  /// and the room of the text before it is reused for the next piece.
   HighlightedPiece highlighted;
   /// The line of the cleaned copy being written, its room reused likewise.
   std::string CopyLine;

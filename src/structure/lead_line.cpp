@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "console/condition.h"
 #include "listing/lead_line_state.h"
@@ -26,8 +27,13 @@ void OpenLeadLine(std::string& lead_line) {
 void SetLastUnit(std::string& lead_line, std::string_view unit) {
   // The unit is written over the last five characters, never past them.
   RequireUnit(lead_line);
-  std::copy_n(unit.data(), std::min(unit.size(), kUnitWidth),
-              lead_line.begin() + static_cast<std::ptrdiff_t>(lead_line.size() - kUnitWidth));
+  char* const last_unit = lead_line.data() + (lead_line.size() - kUnitWidth);
+  if (unit.size() >= kUnitWidth) {
+    // The markers are whole units: a copy of a fixed length, made inline.
+    std::memcpy(last_unit, unit.data(), kUnitWidth);
+  } else {
+    std::copy_n(unit.data(), unit.size(), last_unit);
+  }
 }
 
 void CloseLeadLine(std::string& lead_line) {

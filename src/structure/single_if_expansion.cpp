@@ -353,19 +353,18 @@ class Expansion {
           // An empty statement is no line of the cleaned copy: it would
           // vanish when the copy is cleaned again.
           const std::string_view piece = s_.substr(line.from, line.length);
-          if (program_.modes.CleanFlag == 1 && line.front.empty() && TrimBlanks(piece).empty()) {
-            continue;
-          }
+          const std::string_view bare = TrimBlanks(piece);
+          if (program_.modes.CleanFlag == 1 && line.front.empty() && bare.empty()) continue;
           SetLastUnit(kContinueMarker);
-          // The line is made indented; a block statement is laid out without
-          // the indent, as a statement of its own line.
-          text_.assign(kPieceIndent).append(line.front).append(piece);
-          if (IsBlockStatement(std::string_view(text_).substr(kPieceIndent.size()))) {
-            text_.erase(0, kPieceIndent.size());
+          // A block statement is laid out as a statement of its own line;
+          // any other is made indented.
+          if (IsBlockStatement(line.front, bare)) {
+            text_.assign(line.front).append(piece);
             lay_piece_(text_);
-          } else if (text_.size() <= kMaxTextLength) {
+          } else {
+            text_.assign(kPieceIndent).append(line.front).append(piece);
             // (An indented line too long for a text is not made at all.)
-            EmitText();
+            if (text_.size() <= kMaxTextLength) EmitText();
           }
           break;
         }
@@ -387,9 +386,12 @@ class Expansion {
 
  private:
   // A FOR, NEXT, DO, LOOP, WHILE, WEND or SELECT statement (or a CASE
-  // or END SELECT) in a branch.
-  bool IsBlockStatement(std::string_view text) const {
-    const std::string_view s = TrimBlanks(text);
+  // or END SELECT) in a branch: the statement `bare` (without blanks at
+  // its ends) behind `front`. A GOTO in front makes a jump, a NEXT in front
+  // a NEXT of a further counter.
+  bool IsBlockStatement(std::string_view front, std::string_view bare) const {
+    if (!front.empty()) return front == kNextFront;
+    const std::string_view s = bare;
     if (s.empty() || s.front() == '\'') return false;
     switch (ClassifyStatement(s, program_.modes.CleanFlag, program_.emitter.PreviousLine)) {
       case StatementKind::kPlain:

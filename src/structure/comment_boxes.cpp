@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <string>
 
 #include "console/box_chars.h"
@@ -78,21 +79,63 @@ int FrameWidthBehindLead(const Program& program, int box_end) {
   return box_end - Length(program.structure.LeadLine);
 }
 
-// A comment box: the three lines behind the emit prefix, each made in the
-// program's box line room and emitted as its own step, the title centred
-// in the middle one.
+constexpr const FrameShape* kBoxShapes[3] = {&kTopShape, &kMiddleShape, &kBottomShape};
+
+// One line of a comment box, made in `line`.
+void MakeBoxLine(std::string& line, int frame_width, int position, std::string_view title,
+                 std::string_view frame_prefix, std::string_view emit_prefix,
+                 const FrameShape& shape) {
+  line.assign(emit_prefix);
+  AppendFrameLine(line, frame_prefix, frame_width, shape);
+  if (&shape == &kMiddleShape) WriteTitle(line, emit_prefix.size(), position, title);
+}
+
+// The box made for this title, frame width and prefixes, made now when it
+// is not among the boxes made last (in place of the oldest of them).
+const MadeBox& FindMadeBox(LayoutRooms& rooms, int frame_width, int position,
+                           std::string_view title, std::string_view frame_prefix,
+                           std::string_view emit_prefix) {
+  for (const MadeBox& made : rooms.made_boxes) {
+    if (made.frame_width == frame_width && made.title == title &&
+        made.frame_prefix == frame_prefix && made.emit_prefix == emit_prefix) {
+      return made;
+    }
+  }
+  MadeBox& made = rooms.made_boxes[rooms.next_made_box];
+  rooms.next_made_box = (rooms.next_made_box + 1) % std::size(rooms.made_boxes);
+  made.frame_width = -1;  // not usable until it is made whole
+  for (std::size_t i = 0; i < std::size(kBoxShapes); ++i) {
+    MakeBoxLine(made.lines[i], frame_width, position, title, frame_prefix, emit_prefix,
+                *kBoxShapes[i]);
+  }
+  made.title.assign(title);
+  made.frame_prefix.assign(frame_prefix);
+  made.emit_prefix.assign(emit_prefix);
+  made.frame_width = frame_width;
+  return made;
+}
+
+// A comment box: the three lines behind the emit prefix, each emitted as
+// its own step from the program's box line room, the title centred in the
+// middle one.
 void CommentBox(Program& program, StatementTrap& trap, int box_end, std::string_view title,
                 std::string_view frame_prefix, std::string_view emit_prefix) {
   const int frame_width = FrameWidthBehindLead(program, box_end);
   int position = 0;
   trap.Step([&] { position = CommentTitlePosition(frame_width, Length(title)); });
   position = CommentTitleStart(position, frame_prefix);
+  const MadeBox* made = nullptr;
+  trap.Step([&] {
+    made = &FindMadeBox(program.layout, frame_width, position, title, frame_prefix, emit_prefix);
+  });
   std::string& line = program.layout.BoxLine;
-  for (const FrameShape* shape : {&kTopShape, &kMiddleShape, &kBottomShape}) {
+  for (std::size_t i = 0; i < std::size(kBoxShapes); ++i) {
     trap.Step([&] {
-      line.assign(emit_prefix);
-      AppendFrameLine(line, frame_prefix, frame_width, *shape);
-      if (shape == &kMiddleShape) WriteTitle(line, emit_prefix.size(), position, title);
+      if (made != nullptr) {
+        line.assign(made->lines[i]);
+      } else {
+        MakeBoxLine(line, frame_width, position, title, frame_prefix, emit_prefix, *kBoxShapes[i]);
+      }
       EmitLine(program, line);
     });
   }

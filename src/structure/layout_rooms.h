@@ -22,9 +22,24 @@ struct IfRooms {
   std::string Line;
 };
 
+/// The three lines of a comment box as they were last made for one title,
+/// frame width and prefixes: the same box behind a lead line of the same
+/// length is emitted from here without being made again.
+struct MadeBox {
+  int frame_width = -1;
+  std::string title;
+  std::string frame_prefix;
+  std::string emit_prefix;
+  std::string lines[3];
+};
+
 struct LayoutRooms {
   /// The box line being emitted.
   std::string BoxLine;
+  /// The comment boxes made last, a few of them, the oldest made over
+  /// first.
+  MadeBox made_boxes[8];
+  std::size_t next_made_box = 0;
   IfRooms single_if;
 };
 

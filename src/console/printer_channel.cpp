@@ -8,6 +8,10 @@
 #include "console/ports.h"
 #include "console/condition.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace strata {
 
 PrinterChannel::PrinterChannel(PrinterPort& port, std::size_t buffer_size)
@@ -51,8 +55,28 @@ struct Controls {
 // bit of each control byte among them.
 void Count(uint64_t word, uint64_t found, Controls& controls) {
   controls.moves |= ((BytesEqual(word, 13) | BytesEqual(word, 8)) & found) != 0;
-  for (; found != 0; found &= found - 1) ++controls.count;
+  // One in each byte that holds a control byte, added up in the top byte.
+  controls.count += static_cast<std::size_t>(((found >> 7) * kOnes) >> 56);
 }
+
+#if defined(__SSE2__)
+// Copies sixteen bytes from `from` to `to` and takes in their control bytes,
+// those whose bit is set in `wanted` (the low sixteen bits, one per byte).
+void CopyAndCount16(const char* from, char* to, unsigned wanted, Controls& controls) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+  // A byte below 32 is the smaller of itself and 31.
+  const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(31)), bytes);
+  const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(control)) & wanted;
+  if (found == 0) return;
+  // A line holds few control bytes (the pairs around its keywords): they
+  // are counted one by one.
+  for (unsigned left = found; left != 0; left &= left - 1) ++controls.count;
+  const __m128i moving = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(13)),
+                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8(8)));
+  controls.moves |= (static_cast<unsigned>(_mm_movemask_epi8(moving)) & found) != 0;
+}
+#endif
 
 // Copies the text to `out` and counts its control bytes, eight bytes at a
 // time.
@@ -61,6 +85,19 @@ Controls CopyAndCount(std::string_view text, char* out) {
   const char* bytes = text.data();
   const std::size_t size = text.size();
   std::size_t at = 0;
+#if defined(__SSE2__)
+  // Where the processor compares sixteen bytes at once, a text of sixteen
+  // bytes and more is looked at in steps of sixteen, the last step over
+  // the sixteen bytes that end it, without those seen already.
+  if (size >= 16) {
+    for (; at + 16 <= size; at += 16) CopyAndCount16(bytes + at, out + at, 0xFFFF, controls);
+    if (at < size) {
+      const std::size_t last = size - 16;
+      CopyAndCount16(bytes + last, out + last, 0xFFFFu << (at - last) & 0xFFFF, controls);
+    }
+    return controls;
+  }
+#endif
   for (; at + 8 <= size; at += 8) {
     uint64_t word;
     std::memcpy(&word, bytes + at, sizeof word);

@@ -169,6 +169,19 @@ void SendPiece(Program& program, std::string_view piece) {
                          .continuation = emitter.ContinuationFlag == 1,
                          .comment_line = program.intake.CommentLineFlag == 1,
                          .screen = draw};
+  if (modes.clean && !draw) {
+    // The cleaned copy takes the piece as it stands and nobody sees it drawn:
+    // the highlighter has nothing to do, and the piece goes straight to
+    // PreviousLine, as long a text as it may make.
+    std::string& made = emitter.PreviousLine;
+    made.assign(piece);
+    const std::size_t first = LeadingBlanks(piece);
+    const bool comment = first < piece.size() && piece[first] == '\'';
+    if (!comment) CheckLength(made);
+    highlighted.quote = comment || modes.comment_line ? QuoteState::kRemark : QuoteState::kCode;
+    console.EndLine();
+    return;
+  }
   KEYWORDS(program.keywords, piece, modes, highlighted.quote, highlighted);
 
   auto show = [&](std::string_view run) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -13,6 +14,10 @@
 #include "console/ports.h"
 #include "console/staged_files.h"
 #include "console/text_rules.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace strata {
 namespace {
@@ -41,6 +46,21 @@ bool HasLowByte(uint64_t word) {
 /// line or is dropped from it; `end` when there is none. Eight bytes are
 /// looked at at a time where none of them is below 27.
 std::size_t FindLineByte(const char* bytes, std::size_t from, std::size_t end) {
+#if defined(__SSE2__)
+  // Where the processor compares sixteen bytes at once, the four bytes are
+  // looked for in all sixteen together, and the first one found is taken.
+  for (; from + 16 <= end; from += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
+    const __m128i found = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_setzero_si128()),
+                     _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))),
+        _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')),
+                     _mm_cmpeq_epi8(chunk, _mm_set1_epi8(kCtrlZ))));
+    if (const unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(found)); marks != 0) {
+      return from + static_cast<std::size_t>(std::countr_zero(marks));
+    }
+  }
+#endif
   for (;;) {
     while (from + 8 <= end) {
       uint64_t word;

@@ -46,31 +46,34 @@ class StatementLayout {
   // tabs) from the front. Blanks at the end that belong to a string left
   // open there are part of the program and stay. Returns false when what is left is empty or a
   // comment: it is listed as a plain statement without being classified.
+  // The end goes at once; the front is only counted (front_) and goes when
+  // the statement is emitted, where the blanks of its indentation can take
+  // its place in one move.
   bool Trim() {
     for (bool first_round = true;; first_round = false) {
-      // Trimmed where it stands: only its ends go. The first round knows
-      // the blanks in front once they were measured.
-      const std::size_t first_kept =
-          first_round && comment_ ? leading_blanks_ : LeadingBlanks(s_);
-      s_.erase(first_kept +
-               TrimEndOutsideString(std::string_view(s_).substr(first_kept)).size());
-      s_.erase(0, first_kept);
+      // The first round knows the blanks in front once they were measured.
+      const std::string_view rest = Text();
+      const std::size_t blanks = first_round && comment_ ? leading_blanks_ : LeadingBlanks(rest);
+      const std::string_view kept = TrimEndOutsideString(rest.substr(blanks));
+      front_ += blanks;
+      s_.erase(front_ + kept.size());
       // Trimming the ends makes no comment of a statement nor one of a
       // comment: the first round knows the answer already when it was
       // measured.
-      if (s_.empty() || (first_round && comment_ ? *comment_ : IsCommentLine(s_))) return false;
-      const auto first = static_cast<unsigned char>(s_.front());
+      if (kept.empty() || (first_round && comment_ ? *comment_ : IsCommentLine(kept))) return false;
+      const auto first = static_cast<unsigned char>(kept.front());
       if (first >= kFirstKeptCode) return true;
       if (program_.modes.CleanFlag == 1 && first != '\t') return true;
-      s_.erase(0, 1);
+      ++front_;
     }
   }
 
   // A statement without a blank that ends with a colon is a label: it
   // gets its box and is then classified like any statement.
   void Label() {
-    if (s_.back() != ':' || s_.find(' ') != std::string::npos) return;
-    label_ = s_;
+    const std::string_view text = Text();
+    if (text.back() != ':' || text.find(' ') != std::string_view::npos) return;
+    label_ = text;
     if (BoxAllowed(program_)) trap_.Step([&] { LabelBox(program_, trap_); });
   }
 
@@ -84,7 +87,7 @@ class StatementLayout {
   void Classified() {
     StatementKind kind = StatementKind::kPlain;
     trap_.Step([&] {
-      kind = ClassifyStatement(s_, program_.modes.CleanFlag, program_.emitter.PreviousLine);
+      kind = ClassifyStatement(Text(), program_.modes.CleanFlag, program_.emitter.PreviousLine);
     });
     switch (kind) {
       case StatementKind::kSingleLineIf: {
@@ -99,7 +102,7 @@ class StatementLayout {
             inner.Plain();
           }
         };
-        trap_.Step([&] { expanded = ExpandSingleIf(program_, trap_, s_, lay_piece); });
+        trap_.Step([&] { expanded = ExpandSingleIf(program_, trap_, Text(), lay_piece); });
         if (!expanded) Plain();
         return;
       }
@@ -139,7 +142,7 @@ class StatementLayout {
   // characters) is no line of the cleaned copy: a blank line there would
   // vanish when the copy is cleaned again.
   void Plain() {
-    if (s_.empty() && program_.modes.CleanFlag == 1) return;
+    if (Text().empty() && program_.modes.CleanFlag == 1) return DropFront();
     if (comment_column_ > 1 && lead_.empty()) {
       trap_.Step([&] { PrependBlanks(comment_column_); });
     } else if (!lead_.empty()) {
@@ -186,6 +189,7 @@ class StatementLayout {
   // in the listing modes a box titled with the heading. A procedure is not
   // a block; the lead line stays as it is.
   void ProcedureHeader(const char* index_type, int name_from) {
+    DropFront();
     std::string heading;
     trap_.Step([&] {
       const int paren = Position(s_, "(");
@@ -199,14 +203,29 @@ class StatementLayout {
     if (program_.modes.CleanFlag != 1) trap_.Step([&] { EmitProcBox(program_, trap_, box); });
   }
 
-  // The blanks ahead of the statement where it stands; a statement that
-  // would grow too long for a text keeps its place.
+  // The statement as trimmed: past the front that Trim dropped.
+  std::string_view Text() const { return std::string_view(s_).substr(front_); }
+
+  // The blanks ahead of the statement where it stands, in place of the
+  // dropped front; a statement that would grow too long for a text keeps
+  // its place.
   void PrependBlanks(int count) {
     const auto blanks = static_cast<std::size_t>(count);
-    if (blanks + s_.size() <= kMaxTextLength) s_.insert(0, blanks, ' ');
+    if (blanks + s_.size() - front_ <= kMaxTextLength) {
+      s_.replace(0, front_, blanks, ' ');
+      front_ = 0;
+    }
+  }
+
+  // The dropped front goes (also when no blanks took its place).
+  void DropFront() {
+    if (front_ == 0) return;
+    s_.erase(0, front_);
+    front_ = 0;
   }
 
   void EmitStatement() {
+    DropFront();
     trap_.Step([&] { EmitLine(program_, s_); });
   }
   void EmitEmpty() {
@@ -228,6 +247,9 @@ class StatementLayout {
   // it, once measured.
   std::optional<bool> comment_;
   std::size_t leading_blanks_ = 0;
+  // The characters at the front of s_ that Trim dropped and that are not
+  // gone yet.
+  std::size_t front_ = 0;
   std::optional<std::string> label_;
 };
 

@@ -446,7 +446,7 @@ class TakenRooms {
 
 }  // namespace
 
-bool ExpandSingleIf(Program& program, StatementTrap& trap, const std::string& s,
+bool ExpandSingleIf(Program& program, StatementTrap& trap, std::string_view s,
                     PieceLayout lay_piece) {
   TakenRooms taken(program.layout.single_if);
   IfRooms& rooms = taken.rooms;

@@ -294,8 +294,9 @@ class Splitter {
   // own memory, the line and the room changing places. The line is not
   // looked at again.
   void HandLine() {
+    const auto blanks = static_cast<std::size_t>(rest_.data() - line_text_.data());
     statement_.swap(line_text_);
-    sink_.Take(statement_);
+    sink_.TakeTrimmed(statement_, blanks, rest_.size());
   }
 
   // An IF keeps the rest of the line: a single-line IF is expanded or

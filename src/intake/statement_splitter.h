@@ -1,6 +1,7 @@
 #pragma once
 // Cuts one source line into statements for the structure engine.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,6 +16,14 @@ class StatementSink {
   /// lives from line to line serves every statement with its memory.
   explicit StatementSink(std::string& room) : room_(room) {}
   virtual void Take(std::string& StatementText) = 0;
+  /// The same for a statement whose outer blanks the splitter measured:
+  /// `blanks` in front, then `length` characters without the blanks at its
+  /// end (those inside a string left open there stay).
+  virtual void TakeTrimmed(std::string& StatementText, std::size_t blanks, std::size_t length) {
+    (void)blanks;
+    (void)length;
+    Take(StatementText);
+  }
   std::string& Room() { return room_; }
 
  protected:

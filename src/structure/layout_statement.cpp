@@ -35,11 +35,13 @@ class StatementLayout {
       : program_(program), trap_(trap), lead_(program.structure.LeadLine), s_(s) {}
 
   // The number of blanks ahead of a comment statement (an apostrophe or a
-  // REM remark), taken from the statement as it came.
-  void MeasureCommentColumn() {
-    leading_blanks_ = LeadingBlanks(s_);
+  // REM remark), taken from the statement as it came, whose outer blanks
+  // are measured; TrimMeasured takes its end from there too.
+  void MeasureCommentColumn(StatementBounds bounds) {
+    kept_length_ = bounds.length;
+    leading_blanks_ = bounds.blanks;
     comment_ = BeginsARemarkAt(s_, leading_blanks_);
-    if (*comment_) comment_column_ = static_cast<int>(leading_blanks_);
+    if (comment_) comment_column_ = static_cast<int>(leading_blanks_);
   }
 
   // Trims blanks and drops control characters (in the clean jobs only
@@ -50,22 +52,28 @@ class StatementLayout {
   // the statement is emitted, where the blanks of its indentation can take
   // its place in one move.
   bool Trim() {
-    for (bool first_round = true;; first_round = false) {
-      // The first round knows the blanks in front once they were measured.
+    for (;;) {
       const std::string_view rest = Text();
-      const std::size_t blanks = first_round && comment_ ? leading_blanks_ : LeadingBlanks(rest);
+      const std::size_t blanks = LeadingBlanks(rest);
       const std::string_view kept = TrimEndOutsideString(rest.substr(blanks));
       front_ += blanks;
       s_.erase(front_ + kept.size());
-      // Trimming the ends makes no comment of a statement nor one of a
-      // comment: the first round knows the answer already when it was
-      // measured.
-      if (kept.empty() || (first_round && comment_ ? *comment_ : IsCommentLine(kept))) return false;
-      const auto first = static_cast<unsigned char>(kept.front());
-      if (first >= kFirstKeptCode) return true;
-      if (program_.modes.CleanFlag == 1 && first != '\t') return true;
+      if (kept.empty() || IsCommentLine(kept)) return false;
+      if (KeepsFirst(kept.front())) return true;
       ++front_;
     }
+  }
+
+  // Trim for the statement as it came, whose ends and comment test were
+  // measured: trimming the ends makes no comment of a statement nor one of
+  // a comment.
+  bool TrimMeasured() {
+    front_ = leading_blanks_;
+    s_.erase(front_ + kept_length_);
+    if (kept_length_ == 0 || comment_) return false;
+    if (KeepsFirst(s_[front_])) return true;
+    ++front_;
+    return Trim();
   }
 
   // A statement without a blank that ends with a colon is a label: it
@@ -244,9 +252,19 @@ class StatementLayout {
   std::string& s_;
   int comment_column_ = 0;
   // Whether the statement as it came is a comment, and the blanks ahead of
-  // it, once measured.
-  std::optional<bool> comment_;
+  // it.
+  bool comment_ = false;
   std::size_t leading_blanks_ = 0;
+  // The length of the statement without its outer blanks, when the caller
+  // measured it.
+  std::size_t kept_length_ = 0;
+  // A character below kFirstKeptCode in front is dropped, in the clean
+  // jobs only a tab.
+  bool KeepsFirst(char c) const {
+    const auto first = static_cast<unsigned char>(c);
+    return first >= kFirstKeptCode || (program_.modes.CleanFlag == 1 && first != '\t');
+  }
+
   // The characters at the front of s_ that Trim dropped and that are not
   // gone yet.
   std::size_t front_ = 0;
@@ -256,10 +274,17 @@ class StatementLayout {
 }  // namespace
 
 void LayoutStatement(Program& program, std::string& StatementText) {
+  const std::size_t blanks = LeadingBlanks(StatementText);
+  const std::size_t length =
+      TrimEndOutsideString(std::string_view(StatementText).substr(blanks)).size();
+  LayoutStatement(program, StatementText, StatementBounds{blanks, length});
+}
+
+void LayoutStatement(Program& program, std::string& StatementText, StatementBounds bounds) {
   StatementTrap trap;  // armed for this statement, disarmed at its end
   StatementLayout layout(program, trap, StatementText);
-  layout.MeasureCommentColumn();
-  if (layout.Trim()) {
+  layout.MeasureCommentColumn(bounds);
+  if (layout.TrimMeasured()) {
     layout.Label();
     layout.Classified();
     layout.RecordLabel();

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "console/text_rules.h"
+#include "console/words.h"
 #include "support/case_names.h"
 
 namespace strata {
@@ -31,6 +35,15 @@ class RecordingSink : public StatementSink {
     // The engine trims and rewrites its statement; the splitter must not
     // depend on what it leaves behind.
     StatementText = "#scribbled#";
+  }
+  // A statement handed with its outer blanks measured is laid out from
+  // those bounds: they must be what trimming the statement gives.
+  void TakeTrimmed(std::string& StatementText, std::size_t blanks, std::size_t length) override {
+    const std::string_view text = StatementText;
+    EXPECT_EQ(blanks, LeadingBlanks(text)) << "[" << text << "]";
+    EXPECT_EQ(length, TrimEndOutsideString(text.substr(LeadingBlanks(text))).size())
+        << "[" << text << "]";
+    Take(StatementText);
   }
   std::vector<Piece> pieces;
 
@@ -129,6 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"   NEXT I   ", {{"NEXT I", 0}}, 0},
         // A one-character line with blanks around it is a statement too.
         SplitCase{"   X   ", {{"   X   ", 0}}, 0},
+        SplitCase{"  PRINT \"A  ", {{"  PRINT \"A  ", 0}}, 0},
+        SplitCase{" \tIF X THEN Y = 1  ", {{" \tIF X THEN Y = 1  ", 0}}, 0},
         SplitCase{"BEEP:B", {{"BEEP", 0}, {"B", 0}}, 0},
         SplitCase{"BEEP: B", {{"BEEP", 0}, {" B", 0}}, 0},
         // A tab is not a blank: the line is not trimmed by it.

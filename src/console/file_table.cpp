@@ -103,7 +103,11 @@ struct FileTable::Slot {
 
   // Writing: the bytes of whole lines gathered and written in one go.
   std::unique_ptr<OutputFile> output;
-  std::string pending;
+  /// The gathered bytes are the first `pending_size` of `pending`, whose
+  /// room (a buffer and the longest line) is made once.
+  std::unique_ptr<char[]> pending;
+  std::size_t pending_size = 0;
+  std::size_t pending_room = 0;
   /// For a staged copy: the temporary file the bytes go to until commit.
   std::string staged_path;
   /// Opened onto an output made elsewhere: its bytes are where they go.
@@ -123,12 +127,24 @@ struct FileTable::Slot {
   /// Writes the gathered bytes; they are gone from the buffer also when the
   /// write fails.
   void Flush() {
-    if (pending.empty()) return;
+    if (pending_size == 0) return;
     struct Emptied {
-      std::string& bytes;
-      ~Emptied() { bytes.clear(); }
-    } emptied{pending};
-    output->Write(pending);
+      std::size_t& size;
+      ~Emptied() { size = 0; }
+    } emptied{pending_size};
+    output->Write(std::string_view(pending.get(), pending_size));
+  }
+
+  /// Room for `more` bytes behind the gathered ones.
+  char* PendingRoom(std::size_t more) {
+    if (pending_size + more > pending_room) {
+      const std::size_t room = std::max(kBufferSize + more, 2 * pending_room);
+      auto bigger = std::make_unique_for_overwrite<char[]>(room);
+      if (pending_size > 0) std::memcpy(bigger.get(), pending.get(), pending_size);
+      pending = std::move(bigger);
+      pending_room = room;
+    }
+    return pending.get() + pending_size;
   }
 };
 
@@ -339,11 +355,14 @@ void FileTable::WriteLine(int number, std::string_view text) { WriteLine(number,
 void FileTable::WriteLine(int number, std::string_view first, std::string_view rest) {
   Slot& slot = WriteSlot(number);
   // A line goes into the buffer whole with its line end: it is never broken.
-  slot.pending.append(first);
-  slot.pending.append(rest);
-  slot.pending.push_back('\r');
-  slot.pending.push_back('\n');
-  if (slot.pending.size() >= kBufferSize) slot.Flush();
+  const std::size_t size = first.size() + rest.size() + 2;
+  char* out = slot.PendingRoom(size);
+  if (!first.empty()) std::memcpy(out, first.data(), first.size());
+  if (!rest.empty()) std::memcpy(out + first.size(), rest.data(), rest.size());
+  out[size - 2] = '\r';
+  out[size - 1] = '\n';
+  slot.pending_size += size;
+  if (slot.pending_size >= kBufferSize) slot.Flush();
 }
 
 void FileTable::Flush(int number) { WriteSlot(number).Flush(); }

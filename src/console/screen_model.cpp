@@ -15,6 +15,8 @@ void ScreenModel::SetColor(int foreground, int background) {
   }
   int attr = (foreground & 15) + (background & 7) * 16;
   if (foreground >= 16) attr += 0x80;
+  // The waiting scrolls bring in blank rows of the colour they were made in.
+  if (pending_scrolls_ != 0 && attr != color_) MakePendingScrolls();
   color_ = static_cast<uint8_t>(attr);
 }
 
@@ -116,17 +118,31 @@ void ScreenModel::DrawGlyph(uint8_t byte) {
   ++version_;
 }
 
-void ScreenModel::ScrollWindow() {
-  // Row 1 leaves the ring and its slot comes back as the blank row 24.
-  top_ = top_ + 1 == kWindowRows ? 0 : top_ + 1;
+void ScreenModel::MakePendingScrolls() {
+  // The top rows leave the ring and their slots come back as the blank rows
+  // at the bottom; 24 scrolls or more replace every row.
+  const int scrolls = pending_scrolls_;
+  pending_scrolls_ = 0;
+  const int blank_rows = std::min(scrolls, kWindowRows);
+  top_ = (top_ + scrolls) % kWindowRows;
   if (blank_row_[0].attr != color_) blank_row_.fill(Cell{' ', color_});
   static_assert(std::is_trivially_copyable_v<Cell>);
-  std::memcpy(&cells_[RowStart(kWindowRows)], blank_row_.data(), sizeof blank_row_);
-  scrolls_ = std::min(scrolls_ + 1, kWindowRows);
-  ++version_;
+  for (int row = kWindowRows - blank_rows + 1; row <= kWindowRows; ++row) {
+    std::memcpy(&cells_[RowStart(row)], blank_row_.data(), sizeof blank_row_);
+  }
+}
+
+const Cell& ScreenModel::AtBeforeScrolls(int row, int col) const {
+  if (row > kWindowRows) return cells_[RowStart(row) + (col - 1)];
+  // Row `row` will show what stands `pending_scrolls_` rows further down
+  // now, or a blank when that is past the window.
+  const int from = row + pending_scrolls_;
+  if (from > kWindowRows) return pending_blank_;
+  return cells_[RowStart(from) + (col - 1)];
 }
 
 void ScreenModel::ClearWindow() {
+  if (pending_scrolls_ != 0) MakePendingScrolls();
   std::fill(cells_.begin(), cells_.begin() + kWindowRows * kCols, Cell{' ', color_});
   row_ = 1;
   col_ = 1;
@@ -155,6 +171,7 @@ void ScreenModel::PutPlain(std::string_view text) {
 }
 
 void ScreenModel::Unroll() {
+  if (pending_scrolls_ != 0) MakePendingScrolls();
   std::rotate(cells_.begin(), cells_.begin() + top_ * kCols, cells_.begin() + kWindowRows * kCols);
   top_ = 0;
 }

@@ -48,8 +48,16 @@ class ScreenModel {
     if (row_ < kWindowRows) {
       ++row_;
     } else {
-      ScrollWindow();
+      // The window scrolls. Lines often follow each other with nobody
+      // looking (the batch commands): the scroll is only counted here and
+      // made when the cells are next read or written.
+      if (pending_scrolls_ == 0) pending_blank_ = Cell{' ', color_};
+      // Past a whole window the count is kept small: a further 24 scrolls
+      // leave the same cells and the same ring.
+      pending_scrolls_ = pending_scrolls_ < 2 * kWindowRows - 1 ? pending_scrolls_ + 1 : kWindowRows;
+      if (scrolls_ < kWindowRows) ++scrolls_;
       row_ = kWindowRows;
+      ++version_;
     }
     ++version_;
   }
@@ -65,7 +73,10 @@ class ScreenModel {
   uint8_t ReadAttribute(int row, int col) const;
   void WriteAttribute(int row, int col, uint8_t value);
 
-  const Cell& At(int row, int col) const { return cells_[RowStart(row) + (col - 1)]; }
+  const Cell& At(int row, int col) const {
+    if (pending_scrolls_ != 0) return AtBeforeScrolls(row, col);
+    return cells_[RowStart(row) + (col - 1)];
+  }
 
   // Change tracking for displays.
   /// Counts every change of a cell, the cursor or a scroll.
@@ -85,12 +96,19 @@ class ScreenModel {
     if (slot >= kWindowRows) slot -= kWindowRows;
     return slot * kCols;
   }
-  Cell& CellAt(int row, int col) { return cells_[RowStart(row) + (col - 1)]; }
+  Cell& CellAt(int row, int col) {
+    if (pending_scrolls_ != 0) MakePendingScrolls();
+    return cells_[RowStart(row) + (col - 1)];
+  }
+  /// At while scrolls are counted but not made: the cell as they will
+  /// leave it.
+  const Cell& AtBeforeScrolls(int row, int col) const;
+  /// Makes the scrolls counted by EndLine.
+  void MakePendingScrolls();
   /// Puts the window's rows back in order, top_ at 0.
   void Unroll();
   void PutByte(uint8_t byte);
   void DrawGlyph(uint8_t byte);
-  void ScrollWindow();
   void ScrollWhole();
 
   std::array<Cell, kRows * kCols> cells_{};
@@ -104,6 +122,10 @@ class ScreenModel {
   uint64_t version_ = 0;
   int scrolls_ = 0;
   int beeps_ = 0;
+  // Window scrolls counted but not made yet, and the blank row they bring
+  // in (the colour cannot change while they wait: SetColor makes them).
+  int pending_scrolls_ = 0;
+  Cell pending_blank_{};
 };
 
 }  // namespace strata

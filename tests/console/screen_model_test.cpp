@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "console/condition.h"
@@ -211,6 +212,41 @@ TEST_F(ScreenModelTest, PlainOutputScrollsTheWholeScreenAtTheBottom) {
   EXPECT_EQ(RowBytes(screen, 25), Padded("Disk full"));
   EXPECT_EQ(RowBytes(screen, 24), Padded("row 25"));
   EXPECT_EQ(RowBytes(screen, 1), Padded("row 2"));
+}
+
+TEST_F(ScreenModelTest, LineEndsWithNothingDrawnScrollAsIfEachWereSeen) {
+  // Line ends in a row at the bottom (a listing nobody sees) leave the rows
+  // as that many scrolls would, whether the cells are read before anything
+  // is drawn again, after a colour change, or after a glyph.
+  for (int line_ends : {1, 2, 23, 24, 25, 47, 48, 49, 100}) {
+    SCOPED_TRACE(line_ends);
+    for (int way = 0; way < 3; ++way) {
+      SCOPED_TRACE(way);
+      ScreenModel model;
+      model.SetColor(7, 0);
+      for (int row = 1; row <= 25; ++row) {
+        model.SetCursor(row, 1);
+        model.PutText("row " + std::to_string(row));
+      }
+      model.SetColor(14, 1);
+      model.SetCursor(24, 1);
+      for (int i = 0; i < line_ends; ++i) model.EndLine();
+      if (way == 1) model.SetColor(2, 3);
+      if (way == 2) model.PutText("x");
+      const ScreenModel& seen = model;
+      for (int row = 1; row <= 24; ++row) {
+        SCOPED_TRACE(row);
+        const int from = row + line_ends;
+        std::string expected = from <= 24 ? "row " + std::to_string(from) : "";
+        if (way == 2 && row == 24) expected = "x";
+        EXPECT_EQ(RowBytes(model, row), Padded(expected));
+        EXPECT_EQ(seen.At(row, 80).attr, from <= 24 ? 0x07 : 0x1E);
+      }
+      EXPECT_EQ(RowBytes(model, 25), Padded("row 25"));
+      EXPECT_EQ(model.TakeScrolls(), std::min(line_ends, 24));
+      EXPECT_EQ(model.TakeScrolls(), 0);
+    }
+  }
 }
 
 TEST_F(ScreenModelTest, ALongListingScrollsEveryRowAndNothingElse) {

@@ -60,11 +60,13 @@ void Count(uint64_t word, uint64_t found, Controls& controls) {
 }
 
 #if defined(__SSE2__)
-// Copies sixteen bytes from `from` to `to` and takes in their control bytes,
-// those whose bit is set in `wanted` (the low sixteen bits, one per byte).
+// Copies sixteen bytes from `from` to `to` (unless kCopy is false: then
+// they are only looked at) and takes in their control bytes, those whose
+// bit is set in `wanted` (the low sixteen bits, one per byte).
+template <bool kCopy>
 void CopyAndCount16(const char* from, char* to, unsigned wanted, Controls& controls) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+  if constexpr (kCopy) _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
   // A byte below 32 is the smaller of itself and 31.
   const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(31)), bytes);
   const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(control)) & wanted;
@@ -79,8 +81,9 @@ void CopyAndCount16(const char* from, char* to, unsigned wanted, Controls& contr
 #endif
 
 // Copies the text to `out` and counts its control bytes, eight bytes at a
-// time.
-Controls CopyAndCount(std::string_view text, char* out) {
+// time; without kCopy the bytes are counted where they stand.
+template <bool kCopy>
+Controls ScanControls(std::string_view text, char* out) {
   Controls controls;
   const char* bytes = text.data();
   const std::size_t size = text.size();
@@ -90,10 +93,12 @@ Controls CopyAndCount(std::string_view text, char* out) {
   // bytes and more is looked at in steps of sixteen, the last step over
   // the sixteen bytes that end it, without those seen already.
   if (size >= 16) {
-    for (; at + 16 <= size; at += 16) CopyAndCount16(bytes + at, out + at, 0xFFFF, controls);
+    for (; at + 16 <= size; at += 16) {
+      CopyAndCount16<kCopy>(bytes + at, out + at, 0xFFFF, controls);
+    }
     if (at < size) {
       const std::size_t last = size - 16;
-      CopyAndCount16(bytes + last, out + last, 0xFFFFu << (at - last) & 0xFFFF, controls);
+      CopyAndCount16<kCopy>(bytes + last, out + last, 0xFFFFu << (at - last) & 0xFFFF, controls);
     }
     return controls;
   }
@@ -101,7 +106,7 @@ Controls CopyAndCount(std::string_view text, char* out) {
   for (; at + 8 <= size; at += 8) {
     uint64_t word;
     std::memcpy(&word, bytes + at, sizeof word);
-    std::memcpy(out + at, &word, sizeof word);
+    if constexpr (kCopy) std::memcpy(out + at, &word, sizeof word);
     const uint64_t found = ControlBytes(word);
     if (found != 0) Count(word, found, controls);
   }
@@ -112,7 +117,7 @@ Controls CopyAndCount(std::string_view text, char* out) {
       // ones looked at already are shifted out of the count.
       uint64_t word;
       std::memcpy(&word, bytes + size - 8, sizeof word);
-      std::memcpy(out + size - 8, &word, sizeof word);
+      if constexpr (kCopy) std::memcpy(out + size - 8, &word, sizeof word);
       const int seen = static_cast<int>(8 - (size - at));
       const uint64_t found = ControlBytes(word) >> (8 * seen);
       if (found != 0) Count(word >> (8 * seen), found, controls);
@@ -121,13 +126,18 @@ Controls CopyAndCount(std::string_view text, char* out) {
   }
   for (; at < size; ++at) {
     const uint8_t byte = static_cast<uint8_t>(bytes[at]);
-    out[at] = bytes[at];
+    if constexpr (kCopy) out[at] = bytes[at];
     if (byte >= 32) continue;
     ++controls.count;
     controls.moves |= byte == 13 || byte == 8;
   }
   return controls;
 }
+
+Controls CopyAndCount(std::string_view text, char* out) { return ScanControls<true>(text, out); }
+
+// The control bytes of bytes already where they go.
+Controls CountControls(std::string_view text) { return ScanControls<false>(text, nullptr); }
 
 }  // namespace
 
@@ -180,12 +190,14 @@ void PrinterChannel::PrinterLine(std::string_view lead, std::string_view text) {
   // short of a full buffer, is copied in one go with its line end; any
   // other takes the steps one by one, so that the buffer is sent after
   // the same bytes either way.
+  // Both are copied behind the waiting bytes and their control bytes
+  // counted there, in one look.
   char* out = Room(lead.size() + text.size() + 2);
-  const Controls in_lead = CopyAndCount(lead, out);
-  const Controls in_text = CopyAndCount(text, out + lead.size());
-  const int lead_counted = static_cast<int>(lead.size() - in_lead.count);
-  const int counted = lead_counted + static_cast<int>(text.size() - in_text.count);
-  const bool whole = !in_lead.moves && !in_text.moves && (width_ == 255 || column_ + counted < width_);
+  if (!lead.empty()) std::memcpy(out, lead.data(), lead.size());
+  if (!text.empty()) std::memcpy(out + lead.size(), text.data(), text.size());
+  const Controls in_line = CountControls(std::string_view(out, lead.size() + text.size()));
+  const int counted = static_cast<int>(lead.size() + text.size() - in_line.count);
+  const bool whole = !in_line.moves && (width_ == 255 || column_ + counted < width_);
   if (!whole || used_ + lead.size() + text.size() >= buffer_size_) {
     PrinterPut(lead);
     PrinterLine(text);

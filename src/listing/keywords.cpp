@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -50,12 +51,21 @@ bool IsWordByte(char c) { return (KindOf(c) & 1) != 0; }
 // Appends the piece to out with the keywords of its code upper-cased
 // between the emphasis codes. Strings, remarks and DATA items are copied as
 // they stand; the state says where the scan begins and is left where it
-// ends. Text between keywords is copied in spans, not byte by byte.
+// ends. Text between keywords is copied in spans, not byte by byte, into
+// room made once: the piece grows by the four bytes of the emphasis codes
+// around each keyword (a keyword has two letters at least and a byte
+// between it and the next), and a keyword is copied as the sixteen bytes of
+// its emphasised form, whatever stands past its end.
 void ScanCode(const KeywordTable& keywords, std::string_view piece, QuoteState& where,
               std::string& out) {
   QuoteState state = where;
   const char* const bytes = piece.data();
   const std::size_t size = piece.size();
+  if (size == 0) return;
+  constexpr std::size_t kEmphasisedSize = KeywordTable::kLongestKeyword + 4;
+  const std::size_t start = out.size();
+  out.resize(start + size + 4 * (size / 3 + 1) + kEmphasisedSize);
+  char* written = out.data() + start;
   std::size_t copied = 0;  // the bytes of the piece already in out
   std::size_t at = 0;
   while (at < size) {
@@ -84,8 +94,10 @@ void ScanCode(const KeywordTable& keywords, std::string_view piece, QuoteState& 
             if (length <= KeywordTable::kLongestKeyword) {
               const int slot = FindKeywordSlotAt(keywords, piece, at, length);
               if (slot != 0) {
-                out.append(bytes + copied, at - copied);
-                out.append(keywords.emphasised[slot].data(), keywords.slots[slot].size() + 4);
+                std::memcpy(written, bytes + copied, at - copied);
+                written += at - copied;
+                std::memcpy(written, keywords.emphasised[slot].data(), kEmphasisedSize);
+                written += length + 4;
                 copied = end;
               }
             }
@@ -136,7 +148,9 @@ void ScanCode(const KeywordTable& keywords, std::string_view piece, QuoteState& 
         break;
     }
   }
-  out.append(bytes + copied, size - copied);
+  std::memcpy(written, bytes + copied, size - copied);
+  written += size - copied;
+  out.resize(static_cast<std::size_t>(written - out.data()));
   where = state;
 }
 

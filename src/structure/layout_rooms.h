@@ -20,6 +20,8 @@ struct IfRooms {
   std::vector<BlockLine> Lines;
   /// The text of the line being emitted.
   std::string Line;
+  /// True while an expansion works with these rooms.
+  bool in_use = false;
 };
 
 /// The three lines of a comment box as they were last made for one title,

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -430,18 +429,22 @@ class Expansion {
 };
 
 // The program's rooms for one expansion, given back at its end. A second
-// expansion while one is under way would find them empty, never in use.
+// expansion while one is under way works in rooms of its own, never in
+// those in use.
 class TakenRooms {
  public:
-  explicit TakenRooms(IfRooms& home) : home_(home) { std::swap(rooms, home_); }
-  ~TakenRooms() { std::swap(rooms, home_); }
+  explicit TakenRooms(IfRooms& home) : rooms_(home.in_use ? own_.emplace() : home) {
+    rooms_.in_use = true;
+  }
+  ~TakenRooms() { rooms_.in_use = false; }
   TakenRooms(const TakenRooms&) = delete;
   TakenRooms& operator=(const TakenRooms&) = delete;
 
-  IfRooms rooms;
+  IfRooms& rooms() { return rooms_; }
 
  private:
-  IfRooms& home_;
+  std::optional<IfRooms> own_;
+  IfRooms& rooms_;
 };
 
 }  // namespace
@@ -449,7 +452,7 @@ class TakenRooms {
 bool ExpandSingleIf(Program& program, StatementTrap& trap, std::string_view s,
                     PieceLayout lay_piece) {
   TakenRooms taken(program.layout.single_if);
-  IfRooms& rooms = taken.rooms;
+  IfRooms& rooms = taken.rooms();
   bool read = false;
   trap.Step([&] {
     read = FindStops(s, rooms.Stops) && IfReader(s, rooms.Stops, rooms.Lines).Read();

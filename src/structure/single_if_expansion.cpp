@@ -361,7 +361,9 @@ class Expansion {
             text_.assign(line.front).append(piece);
             lay_piece_(text_);
           } else {
-            text_.assign(kPieceIndent).append(line.front).append(piece);
+            text_.assign(kPieceIndent);
+            if (!line.front.empty()) text_.append(line.front);
+            text_.append(piece);
             // (An indented line too long for a text is not made at all.)
             if (text_.size() <= kMaxTextLength) EmitText();
           }
@@ -406,7 +408,12 @@ class Expansion {
 
   // The line as it stands in the statement.
   void Emit(const BlockLine& line) {
-    text_.assign(line.front).append(s_.substr(line.from, line.length));
+    const std::string_view text = s_.substr(line.from, line.length);
+    if (line.front.empty()) {
+      text_.assign(text);
+    } else {
+      text_.assign(line.front).append(text);
+    }
     EmitText();
   }
   void EmitText() {

@@ -306,7 +306,8 @@ class Splitter {
   // GOTO or an earlier THEN) is a single-line IF.
   void IfStatement(std::size_t from) {
     const std::string_view piece = rest_.substr(from);
-    const std::size_t remark = RemarkStart(piece);
+    // Most IF lines hold no apostrophe at all, so no remark either.
+    const std::size_t remark = piece.find('\'') == kNone ? kNone : RemarkStart(piece);
     if (remark != kNone) {
       std::string_view code = piece.substr(0, remark);
       while (!code.empty() && (code.back() == ' ' || code.back() == '\t')) code.remove_suffix(1);

@@ -262,7 +262,7 @@ class Splitter {
       if (opening == Opening::kNext) {
         Next(text);
       } else {
-        Hand(text);
+        HandCut(text);
       }
       from = end + 1;
       statement = StatementWords(rest_.substr(from));
@@ -288,6 +288,16 @@ class Splitter {
   void Hand(std::string_view text) {
     statement_.assign(text);
     sink_.Take(statement_);
+  }
+
+  // A statement cut at a colon: every string in it is closed, so the
+  // blanks at its end stand outside any string and go.
+  void HandCut(std::string_view text) {
+    statement_.assign(text);
+    const std::size_t blanks = LeadingBlanks(text);
+    std::size_t end = text.size();
+    while (end > blanks && text[end - 1] == ' ') --end;
+    sink_.TakeTrimmed(statement_, blanks, end - blanks);
   }
 
   // The whole line, as read, is one statement: it is handed in the line's

@@ -96,7 +96,15 @@ void FillKeywordTable(KeywordTable& table) {
 }
 
 int FindKeywordSlot(const KeywordTable& table, std::string_view word) {
-  return FindKeywordSlotAt(table, word, 0, word.size());
+  // The index folds "$" and the control byte 4 alike; a word of any bytes
+  // is a keyword only when its capitals spell it.
+  const int slot = FindKeywordSlotAt(table, word, 0, word.size());
+  if (slot == 0) return 0;
+  const std::string& keyword = table.slots[slot];
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (AsCapital(word[i]) != keyword[i]) return 0;
+  }
+  return slot;
 }
 
 std::string_view FindKeyword(const KeywordTable& table, std::string_view word) {

@@ -21,7 +21,7 @@ struct KeywordTable {
   /// The longest keyword.
   static constexpr int kLongestKeyword = 12;
 
-  /// A keyword as the search compares it: its capitals packed into two
+  /// A keyword as the search compares it: its bytes folded and packed into two
   /// numbers (the first eight bytes and the rest), its length and its slot.
   /// A length of 0 marks a free place.
   struct Packed {
@@ -57,8 +57,8 @@ bool IsKeyword(const KeywordTable& table, std::string_view upper_word);
 
 namespace keyword_index {
 
-/// A word's capitals packed as the index keeps them: bytes 1 to 8 in head,
-/// the first in its lowest byte, bytes 9 to 12 in tail.
+/// A word packed as the index keeps it, folded (see Folded): bytes 1 to 8
+/// in head, the first in its lowest byte, bytes 9 to 12 in tail.
 struct PackedWord {
   uint64_t head = 0;
   uint32_t tail = 0;
@@ -68,14 +68,12 @@ inline constexpr uint64_t kOnes = 0x0101010101010101ULL;
 inline constexpr std::size_t kPlaceMask = KeywordTable::kIndexPlaces - 1;
 static_assert((KeywordTable::kIndexPlaces & kPlaceMask) == 0);
 
-/// The eight bytes with a to z made capitals, all of them at once.
-inline uint64_t Capitals(uint64_t bytes) {
-  const uint64_t low7 = bytes & (kOnes * 0x7F);
-  const uint64_t from_a = low7 + kOnes * (0x80 - 'a');      // top bit: 'a' or above
-  const uint64_t past_z = low7 + kOnes * (0x80 - 'z' - 1);  // top bit: above 'z'
-  const uint64_t small = from_a & ~past_z & ~bytes & (kOnes * 0x80);
-  return bytes - (small >> 2);
-}
+/// The eight bytes with the bit that tells a small letter from its capital
+/// cleared, all of them at once. Among the bytes of a word (the letters,
+/// the digits, "$" and [ \\ ] ^ _ and the grave accent) only a small letter
+/// and its capital come out alike, so that two words come out alike just
+/// when they are the same word in another letter case.
+inline uint64_t Folded(uint64_t bytes) { return bytes & ~(kOnes * 0x20); }
 
 /// The `length` bytes of the text from `at` on (length 1 to 8) packed, the
 /// first in the lowest byte. Eight bytes are read at once where the text
@@ -100,13 +98,13 @@ inline uint64_t LoadBytes(std::string_view text, std::size_t at, std::size_t len
   return bytes;
 }
 
-/// The capitals of the word of `length` bytes (1 to 12) at `at` in the text.
+/// The word of `length` bytes (1 to 12) at `at` in the text, folded.
 inline PackedWord Pack(std::string_view text, std::size_t at, std::size_t length) {
   PackedWord packed;
-  packed.head = Capitals(LoadBytes(text, at, length < 8 ? length : 8));
+  packed.head = Folded(LoadBytes(text, at, length < 8 ? length : 8));
   for (std::size_t i = 8; i < length; ++i) {
-    const auto capital = static_cast<unsigned char>(AsCapital(text[at + i]));
-    packed.tail |= uint32_t{capital} << (8 * (i - 8));
+    const auto folded = static_cast<unsigned char>(text[at + i] & ~0x20);
+    packed.tail |= uint32_t{folded} << (8 * (i - 8));
   }
   return packed;
 }
@@ -119,8 +117,8 @@ inline std::size_t PlaceOf(PackedWord packed) {
 
 }  // namespace keyword_index
 
-/// The search for the word of `length` bytes that stands at `at` in the
-/// text, compared where it stands: the slot of the keyword, or 0.
+/// The search for the word of `length` bytes of word bytes that stands at
+/// `at` in the text, compared where it stands: the slot of the keyword, or 0.
 inline int FindKeywordSlotAt(const KeywordTable& table, std::string_view text, std::size_t at,
                              std::size_t length) {
   if (length == 0 || length > KeywordTable::kLongestKeyword) return 0;

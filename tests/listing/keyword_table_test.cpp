@@ -117,6 +117,10 @@ TEST_F(KeywordTableTest, FindsAWordInAnyLetterCaseAsTheTableSpellsIt) {
        {"", "prin", "Prints", "chr", "xora", "abs$", "{bs", "ab\x93", "\xC9\xCD", "string$$"}) {
     EXPECT_EQ(FindKeyword(table, word), "") << word;
   }
+  // The control byte 4 is no "$", nor is a grave accent an "@".
+  for (const char* word : {"CHR\x04", "left\x04", "\x04", "STRING\x04", "`BS"}) {
+    EXPECT_EQ(FindKeyword(table, word), "") << word;
+  }
 }
 
 TEST(KeywordTableUnfilled, FindsNothing) {

@@ -32,7 +32,14 @@ constexpr std::string_view kCut = "//";
 int Length(std::string_view s) { return static_cast<int>(s.size()); }
 
 void AddLines(EmitterState& emitter, int count) {
-  emitter.LineNumber = CheckedInt(long{emitter.LineNumber} + count);
+  const long sum = long{emitter.LineNumber} + count;
+  // The usual count stays far inside the 16-bit range; only a count that
+  // may leave it is checked.
+  if (sum >= 0 && sum <= 30000) {
+    emitter.LineNumber = static_cast<int16_t>(sum);
+  } else {
+    emitter.LineNumber = CheckedInt(sum);
+  }
 }
 
 // A comment box starts with an apostrophe and the top-left corner.

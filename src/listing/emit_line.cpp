@@ -85,8 +85,9 @@ void PrintPageHeader(Program& program) {
   std::string header =
       program.intake.SourceName + " " + program.console.DateText() + " PAGE#" + page_text;
 
-  // The frame is made again only when the lead line changed its width.
-  EmitterState::HeaderFrame& frame = emitter.header_frame;
+  // The frame of each width is made once.
+  EmitterState::HeaderFrame& frame =
+      emitter.header_frames[std::clamp(box_width, 1, kLineWidth)];
   if (frame.width != box_width) {
     frame.width = box_width;
     frame.top.clear();

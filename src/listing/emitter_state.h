@@ -1,6 +1,7 @@
 #pragma once
 // What the line emitter keeps between lines.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,9 +31,9 @@ struct EmitterState {
   HighlightedPiece highlighted;
   /// The line of the cleaned copy being written, its room reused likewise.
   std::string CopyLine;
-  /// The frame of the page header as last drawn: the width it was made
-  /// for (-1 before the first), its top and bottom lines and its middle
-  /// line without the title; the middle with the title is made in `middle`.
+  /// A frame of the page header: the width it was made for (-1 before
+  /// the first), its top and bottom lines and its middle line without the
+  /// title; the middle with the title is made in `middle`.
   struct HeaderFrame {
     int width = -1;
     std::string top;
@@ -40,7 +41,11 @@ struct EmitterState {
     std::string bottom;
     std::string middle;
   };
-  HeaderFrame header_frame;
+  /// The frames drawn so far, one for each width a header takes behind
+  /// the lead line (1 to 78; every width below 2 has an empty frame and
+  /// shares the first), so that each is made once however often the lead
+  /// line's depth changes from page to page.
+  std::array<HeaderFrame, 79> header_frames;
   /// When set, also takes every line the highlighter shows on the screen.
   ListingSink* Sink = nullptr;
 };

@@ -237,8 +237,12 @@ TEST_F(ScreenModelTest, LineEndsWithNothingDrawnScrollAsIfEachWereSeen) {
       for (int row = 1; row <= 24; ++row) {
         SCOPED_TRACE(row);
         const int from = row + line_ends;
-        std::string expected = from <= 24 ? "row " + std::to_string(from) : "";
-        if (way == 2 && row == 24) expected = "x";
+        std::string expected;
+        if (way == 2 && row == 24) {
+          expected = "x";
+        } else if (from <= 24) {
+          expected.append("row ").append(std::to_string(from));
+        }
         EXPECT_EQ(RowBytes(model, row), Padded(expected));
         EXPECT_EQ(seen.At(row, 80).attr, from <= 24 ? 0x07 : 0x1E);
       }

@@ -93,12 +93,14 @@ Controls ScanControls(std::string_view text, char* out) {
   // bytes and more is looked at in steps of sixteen, the last step over
   // the sixteen bytes that end it, without those seen already.
   if (size >= 16) {
+    // Bytes counted where they stand have no place to go.
+    const auto place = [out](std::size_t i) { return kCopy ? out + i : nullptr; };
     for (; at + 16 <= size; at += 16) {
-      CopyAndCount16<kCopy>(bytes + at, out + at, 0xFFFF, controls);
+      CopyAndCount16<kCopy>(bytes + at, place(at), 0xFFFF, controls);
     }
     if (at < size) {
       const std::size_t last = size - 16;
-      CopyAndCount16<kCopy>(bytes + last, out + last, 0xFFFFu << (at - last) & 0xFFFF, controls);
+      CopyAndCount16<kCopy>(bytes + last, place(last), 0xFFFFu << (at - last) & 0xFFFF, controls);
     }
     return controls;
   }

@@ -90,20 +90,32 @@ void MakeBoxLine(std::string& line, int frame_width, int position, std::string_v
   if (&shape == &kMiddleShape) WriteTitle(line, emit_prefix.size(), position, title);
 }
 
+// Where the title of a comment box of this frame width starts.
+int CommentBoxTitleStart(int frame_width, std::string_view title, std::string_view frame_prefix) {
+  return CommentTitleStart(CommentTitlePosition(frame_width, Length(title)), frame_prefix);
+}
+
+// The place of the made boxes that a box of this title, frame width and
+// prefixes is kept in. The titles differ in length and the frame width in
+// steps of a unit, so the boxes of a run seldom pick the same place.
+std::size_t MadeBoxPlace(int frame_width, std::string_view title, std::string_view frame_prefix,
+                         std::string_view emit_prefix) {
+  const std::size_t key = static_cast<unsigned>(frame_width) + title.size() * 11 +
+                          frame_prefix.size() * 3 + emit_prefix.size();
+  return key % kMadeBoxPlaces;
+}
+
 // The box made for this title, frame width and prefixes, made now when it
-// is not among the boxes made last (in place of the oldest of them).
-const MadeBox& FindMadeBox(LayoutRooms& rooms, int frame_width, int position,
-                           std::string_view title, std::string_view frame_prefix,
-                           std::string_view emit_prefix) {
-  for (const MadeBox& made : rooms.made_boxes) {
-    if (made.frame_width == frame_width && made.title == title &&
-        made.frame_prefix == frame_prefix && made.emit_prefix == emit_prefix) {
-      return made;
-    }
+// is not kept (in its place, over the box kept there).
+const MadeBox& FindMadeBox(LayoutRooms& rooms, int frame_width, std::string_view title,
+                           std::string_view frame_prefix, std::string_view emit_prefix) {
+  MadeBox& made = rooms.made_boxes[MadeBoxPlace(frame_width, title, frame_prefix, emit_prefix)];
+  if (made.frame_width == frame_width && made.title == title &&
+      made.frame_prefix == frame_prefix && made.emit_prefix == emit_prefix) {
+    return made;
   }
-  MadeBox& made = rooms.made_boxes[rooms.next_made_box];
-  rooms.next_made_box = (rooms.next_made_box + 1) % std::size(rooms.made_boxes);
   made.frame_width = -1;  // not usable until it is made whole
+  const int position = CommentBoxTitleStart(frame_width, title, frame_prefix);
   for (std::size_t i = 0; i < std::size(kBoxShapes); ++i) {
     MakeBoxLine(made.lines[i], frame_width, position, title, frame_prefix, emit_prefix,
                 *kBoxShapes[i]);
@@ -121,12 +133,9 @@ const MadeBox& FindMadeBox(LayoutRooms& rooms, int frame_width, int position,
 void CommentBox(Program& program, StatementTrap& trap, int box_end, std::string_view title,
                 std::string_view frame_prefix, std::string_view emit_prefix) {
   const int frame_width = FrameWidthBehindLead(program, box_end);
-  int position = 0;
-  trap.Step([&] { position = CommentTitlePosition(frame_width, Length(title)); });
-  position = CommentTitleStart(position, frame_prefix);
   const MadeBox* made = nullptr;
   trap.Step([&] {
-    made = &FindMadeBox(program.layout, frame_width, position, title, frame_prefix, emit_prefix);
+    made = &FindMadeBox(program.layout, frame_width, title, frame_prefix, emit_prefix);
   });
   std::string& line = program.layout.BoxLine;
   for (std::size_t i = 0; i < std::size(kBoxShapes); ++i) {
@@ -134,7 +143,8 @@ void CommentBox(Program& program, StatementTrap& trap, int box_end, std::string_
       if (made != nullptr) {
         line.assign(made->lines[i]);
       } else {
-        MakeBoxLine(line, frame_width, position, title, frame_prefix, emit_prefix, *kBoxShapes[i]);
+        MakeBoxLine(line, frame_width, CommentBoxTitleStart(frame_width, title, frame_prefix),
+                    title, frame_prefix, emit_prefix, *kBoxShapes[i]);
       }
       EmitLine(program, line);
     });

@@ -35,13 +35,16 @@ struct MadeBox {
   std::string lines[3];
 };
 
+/// The places for the comment boxes made so far.
+inline constexpr std::size_t kMadeBoxPlaces = 64;
+
 struct LayoutRooms {
   /// The box line being emitted.
   std::string BoxLine;
-  /// The comment boxes made last, a few of them, the oldest made over
-  /// first.
-  MadeBox made_boxes[8];
-  std::size_t next_made_box = 0;
+  /// The comment boxes made so far, each kept in the place that its title,
+  /// frame width and prefixes pick; another box that picks the same place
+  /// is made over it.
+  MadeBox made_boxes[kMadeBoxPlaces];
   IfRooms single_if;
 };
 

@@ -1,5 +1,6 @@
 #include "structure/layout_statement.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,7 @@ class StatementLayout {
       if (kept.empty() || IsCommentLine(kept)) return false;
       if (KeepsFirst(kept.front())) return true;
       ++front_;
+      front_blank_ = false;
     }
   }
 
@@ -73,6 +75,7 @@ class StatementLayout {
     if (kept_length_ == 0 || comment_) return false;
     if (KeepsFirst(s_[front_])) return true;
     ++front_;
+    front_blank_ = false;
     return Trim();
   }
 
@@ -159,8 +162,11 @@ class StatementLayout {
     EmitStatement();
   }
 
-  // The lead line between this statement and the next.
+  // The lead line between this statement and the next. A line emitted in
+  // full leaves it behind as it was then: a statement whose line was the
+  // last thing it changed has it already.
   void Finish() {
+    if (old_lead_kept_) return;
     trap_.Step([&] { program_.structure.OldLeadLine = lead_; });
   }
 
@@ -190,6 +196,7 @@ class StatementLayout {
   void Closer() {
     SetLastUnit(kCloseMarker);
     EmitStatement();
+    old_lead_kept_ = false;
     if (!lead_.empty()) trap_.Step([&] { CloseLeadLine(lead_); });
   }
 
@@ -208,7 +215,10 @@ class StatementLayout {
     EmitEmpty();
     EmitStatement();
     trap_.Step([&] { AddIndexEntry(program_, index_type, TrimLeft(Mid(heading, name_from))); });
-    if (program_.modes.CleanFlag != 1) trap_.Step([&] { EmitProcBox(program_, trap_, box); });
+    if (program_.modes.CleanFlag != 1) {
+      old_lead_kept_ = false;
+      trap_.Step([&] { EmitProcBox(program_, trap_, box); });
+    }
   }
 
   // The statement as trimmed: past the front that Trim dropped.
@@ -219,10 +229,16 @@ class StatementLayout {
   // its place.
   void PrependBlanks(int count) {
     const auto blanks = static_cast<std::size_t>(count);
-    if (blanks + s_.size() - front_ <= kMaxTextLength) {
+    if (blanks + s_.size() - front_ > kMaxTextLength) return;
+    if (front_ >= blanks) {
+      // The front is room enough: the blanks take its end, and when the
+      // front is all blanks they stand there already.
+      if (front_ > blanks) s_.erase(0, front_ - blanks);
+      if (!front_blank_) std::fill_n(s_.begin(), blanks, ' ');
+    } else {
       s_.replace(0, front_, blanks, ' ');
-      front_ = 0;
     }
+    front_ = 0;
   }
 
   // The dropped front goes (also when no blanks took its place).
@@ -234,7 +250,10 @@ class StatementLayout {
 
   void EmitStatement() {
     DropFront();
-    trap_.Step([&] { EmitLine(program_, s_); });
+    trap_.Step([&] {
+      EmitLine(program_, s_);
+      old_lead_kept_ = true;
+    });
   }
   void EmitEmpty() {
     trap_.Step([&] {
@@ -243,6 +262,7 @@ class StatementLayout {
     });
   }
   void SetLastUnit(std::string_view unit) {
+    old_lead_kept_ = false;
     if (!lead_.empty()) trap_.Step([&] { strata::SetLastUnit(lead_, unit); });
   }
 
@@ -268,6 +288,11 @@ class StatementLayout {
   // The characters at the front of s_ that Trim dropped and that are not
   // gone yet.
   std::size_t front_ = 0;
+  // Whether that front is all blanks.
+  bool front_blank_ = true;
+  // Whether the statement's line went out in full and the lead line has
+  // stayed as it was then.
+  bool old_lead_kept_ = false;
   std::optional<std::string> label_;
 };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 
 #include "console/condition.h"
 #include "listing/lead_line_state.h"
@@ -10,35 +9,22 @@
 namespace strata {
 namespace {
 
-constexpr std::size_t kUnitWidth = 5;
-
 // A lead line shorter than one unit has no unit to change.
 void RequireUnit(const std::string& lead_line) {
-  if (lead_line.size() < kUnitWidth) Raise(Condition::kIllegalFunctionCall);
+  if (lead_line.size() < kLeadUnitWidth) Raise(Condition::kIllegalFunctionCall);
 }
 
 }  // namespace
 
 void OpenLeadLine(std::string& lead_line) {
-  if (lead_line.size() >= kMostOpenBlocks * kUnitWidth) Raise(Condition::kTooManyOpenBlocks);
+  if (lead_line.size() >= kMostOpenBlocks * kLeadUnitWidth) Raise(Condition::kTooManyOpenBlocks);
   lead_line.append(kOpenMarker);
 }
 
-void SetLastUnit(std::string& lead_line, std::string_view unit) {
-  // The unit is written over the last five characters, never past them.
+void SetLastUnitInPart(std::string& lead_line, std::string_view unit) {
   RequireUnit(lead_line);
-  char* const last_unit = lead_line.data() + (lead_line.size() - kUnitWidth);
-  if (unit.size() >= kUnitWidth) {
-    // The markers are whole units: a copy of a fixed length, made inline.
-    std::memcpy(last_unit, unit.data(), kUnitWidth);
-  } else {
-    std::copy_n(unit.data(), unit.size(), last_unit);
-  }
-}
-
-void CloseLeadLine(std::string& lead_line) {
-  RequireUnit(lead_line);
-  lead_line.resize(lead_line.size() - kUnitWidth);
+  char* const last_unit = lead_line.data() + (lead_line.size() - kLeadUnitWidth);
+  std::copy_n(unit.data(), std::min(unit.size(), kLeadUnitWidth), last_unit);
 }
 
 }  // namespace strata

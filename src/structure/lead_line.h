@@ -3,13 +3,20 @@
 // innermost block, close it. Each raises "Illegal function call" where the
 // lead line has no unit to change, and then leaves it as it was.
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
+
+#include "console/condition.h"
 
 namespace strata {
 
 /// The most blocks that may be open at once.
 inline constexpr int kMostOpenBlocks = 255;
+
+/// The width of one unit of the lead line.
+inline constexpr std::size_t kLeadUnitWidth = 5;
 
 /// Appends OpenMarker: one more open block. A block beyond kMostOpenBlocks
 /// raises "More than 255 blocks open at once", which ends the run: every
@@ -17,11 +24,24 @@ inline constexpr int kMostOpenBlocks = 255;
 /// listings and cleaned copies of gigabytes.
 void OpenLeadLine(std::string& lead_line);
 
+/// SetLastUnit for a unit shorter than a whole one.
+void SetLastUnitInPart(std::string& lead_line, std::string_view unit);
+
 /// Replaces the last five characters by the unit; the length stays. An
 /// empty lead line has no unit and raises.
-void SetLastUnit(std::string& lead_line, std::string_view unit);
+inline void SetLastUnit(std::string& lead_line, std::string_view unit) {
+  // The markers are whole units: written over the last five characters in
+  // place, never past them.
+  if (lead_line.size() < kLeadUnitWidth || unit.size() < kLeadUnitWidth) {
+    return SetLastUnitInPart(lead_line, unit);
+  }
+  std::memcpy(lead_line.data() + (lead_line.size() - kLeadUnitWidth), unit.data(), kLeadUnitWidth);
+}
 
 /// Drops the last unit; an empty lead line raises.
-void CloseLeadLine(std::string& lead_line);
+inline void CloseLeadLine(std::string& lead_line) {
+  if (lead_line.size() < kLeadUnitWidth) Raise(Condition::kIllegalFunctionCall);
+  lead_line.resize(lead_line.size() - kLeadUnitWidth);
+}
 
 }  // namespace strata

@@ -341,6 +341,7 @@ class Expansion {
 
   void Lay(const std::vector<BlockLine>& lines) {
     for (const BlockLine& line : lines) {
+      bool kept = false;
       switch (line.kind) {
         case BlockLine::kOpen:
           trap_.Step([&] { OpenLeadLine(lead_); });
@@ -365,7 +366,7 @@ class Expansion {
             if (!line.front.empty()) text_.append(line.front);
             text_.append(piece);
             // (An indented line too long for a text is not made at all.)
-            if (text_.size() <= kMaxTextLength) EmitText();
+            if (text_.size() <= kMaxTextLength) kept = EmitText();
           }
           break;
         }
@@ -381,7 +382,7 @@ class Expansion {
           trap_.Step([&] { CloseLeadLine(lead_); });
           break;
       }
-      KeepLeadLine();
+      KeepLeadLine(kept);
     }
   }
 
@@ -416,14 +417,22 @@ class Expansion {
     }
     EmitText();
   }
-  void EmitText() {
-    trap_.Step([&] { EmitLine(program_, text_); });
+  // Whether the line went out in full.
+  bool EmitText() {
+    bool emitted = false;
+    trap_.Step([&] {
+      EmitLine(program_, text_);
+      emitted = true;
+    });
+    return emitted;
   }
   void SetLastUnit(std::string_view unit) {
     if (!lead_.empty()) trap_.Step([&] { strata::SetLastUnit(lead_, unit); });
   }
-  // A page break inside the expansion continues the rail from here.
-  void KeepLeadLine() {
+  // A page break inside the expansion continues the rail from here. A
+  // line emitted in full, when it was the last change, has left it so.
+  void KeepLeadLine(bool kept) {
+    if (kept) return;
     trap_.Step([&] { program_.structure.OldLeadLine = lead_; });
   }
 

@@ -106,6 +106,43 @@ INSTANTIATE_TEST_SUITE_P(
                              21}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Boxes of every kind at every depth, down and back up twice: a box made
+// once is emitted again later, and each one keeps its own title and width.
+TEST(CommentBoxesTest, EveryDepthAndTitleGetsItsOwnBoxAgainAndAgain) {
+  struct Block {
+    const char* opener;
+    const char* closer;
+    std::string_view title;
+  };
+  const Block blocks[] = {{"FOR I = 1 TO 2", "NEXT", "COMMENT FOR FOR STATEMENT"},
+                          {"DO", "LOOP", "COMMENT FOR DO LOOP"},
+                          {"WHILE X", "WEND", "COMMENT FOR WHILE LOOP"},
+                          {"IF X THEN", "END IF", "COMMENT FOR IF STATEMENT"}};
+  constexpr int kDepth = 14;  // the narrowest frame is 8 wide
+  LayoutHarness run(LayoutMode::kCleanWithComments);
+  Lines statements;
+  Lines expected;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int depth = 0; depth < kDepth; ++depth) {
+      const Block& block = blocks[(depth + pass) % 4];
+      const int lead = 5 * (depth + 1);
+      const int frame_width = 78 - lead;
+      int p = CommentTitlePosition(frame_width, static_cast<int>(block.title.size()));
+      if (p == 1) p = 2;  // the title never covers the apostrophe
+      Append(expected, BoxPicture(lead, 0, frame_width, block.title, p));
+      expected.push_back(Blanks(lead) + block.opener);
+      statements.push_back(block.opener);
+    }
+    for (int depth = kDepth - 1; depth >= 0; --depth) {
+      const Block& block = blocks[(depth + pass) % 4];
+      expected.push_back(Blanks(5 * (depth + 1)) + block.closer);
+      statements.push_back(block.closer);
+    }
+  }
+  run.Lay(statements);
+  EXPECT_EQ(Joined(run.Lines()), Joined(expected));
+}
+
 // A REM line is a comment line like an apostrophe line: no box after it.
 TEST(CommentBoxesTest, NoBoxAfterACommentLineOrARemLine) {
   LayoutHarness run(LayoutMode::kCleanWithComments);

@@ -142,6 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
             "IndentedCommentInside", {"DO", "DO"}, "            ' note", "║    ║         ' note"},
         PlainCase{"TabAtTheStartIsDropped", {}, "\tBEEP", "BEEP"},
         PlainCase{"FormFeedAndBlanksAreDropped", {"DO"}, "\x0c  \t BEEP  ", "║         BEEP"},
+        // Fewer or more than five characters in front, and controls among them.
+        PlainCase{"FewBlanksInside", {"DO"}, "  BEEP", "║         BEEP"},
+        PlainCase{"ControlsAmongManyBlanksInside", {"DO"}, "  \x0c    \t  BEEP", "║         BEEP"},
         PlainCase{"EscapeStays",
                   {},
                   "\x1b"

@@ -40,7 +40,7 @@ void Console::PutLine(std::string_view text) {
   EndLine();
 }
 
-Key Console::PollKey() {
+Key Console::PollKeyboard() {
   // One clock read serves the whole poll. The reading loop polls once per
   // source line, thousands of times a second: the terminal is read, and
   // the display offered a frame, at most once a millisecond, which no one

@@ -50,7 +50,17 @@ class Console {
   /// the display is brought up to date at once, the printer is sent what
   /// waits in its buffer (a failure is raised here), and a loop that goes
   /// on waiting rests between polls.
-  Key PollKey();
+  Key PollKey() {
+    // Without a keyboard, a poll that follows a line read only notes that
+    // the program is busy: no key, nothing to show, nothing to send.
+    if (!keys_typed_ && lines_read_ != idle_lines_read_) {
+      idle_version_ = screen_.version();
+      idle_lines_read_ = lines_read_;
+      idle_polls_ = 0;
+      return Key();
+    }
+    return PollKeyboard();
+  }
   /// Writes the prompt, lets the user type up to 255 characters (echoed in
   /// the current colour, Backspace edits) and ends with Enter, which leaves
   /// the cursor at column 1 of the next row. Ctrl-C or Ctrl-Break writes
@@ -102,6 +112,12 @@ class Console {
     ++lines_read_;
     files_.ReadLine(number, line);
   }
+  /// The next line, handed where it stands when it can be (see
+  /// FileTable::NextLine).
+  std::string_view NextLine(int number, std::string& room) {
+    ++lines_read_;
+    return files_.NextLine(number, room);
+  }
   bool AtEnd(int number) { return files_.AtEnd(number); }
   void WriteLine(int number, std::string_view text) { files_.WriteLine(number, text); }
   /// WriteLine of the two texts one after the other as one line.
@@ -125,6 +141,8 @@ class Console {
   // offered a frame.
   static constexpr int kLinesBetweenPresents = ScreenModel::kWindowRows;
   void PresentBetweenLines();
+  /// PollKey with a keyboard, or when the program may be waiting.
+  Key PollKeyboard();
 
   Ports ports_;
   bool screen_shown_;

@@ -49,8 +49,12 @@ std::size_t FindLineByte(const char* bytes, std::size_t from, std::size_t end) {
 #if defined(__SSE2__)
   // Where the processor compares sixteen bytes at once, the four bytes are
   // looked for in all sixteen together, and the first one found is taken.
+  // Most sixteen hold no byte below 27 at all, which one comparison tells.
+  const __m128i highest_low = _mm_set1_epi8(kCtrlZ);
   for (; from + 16 <= end; from += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
+    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(chunk, highest_low), chunk);
+    if (_mm_movemask_epi8(low) == 0) continue;
     const __m128i found = _mm_or_si128(
         _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_setzero_si128()),
                      _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))),
@@ -301,7 +305,52 @@ std::string FileTable::ReadLine(int number) {
 
 void FileTable::ReadLine(int number, std::string& line) {
   line.clear();
+  const std::string_view text = NextLine(number, line);
+  if (text.data() != line.data()) line.assign(text);
+}
+
+std::string_view FileTable::NextLine(int number, std::string& room) {
   Slot& slot = ReadSlot(number);
+#if defined(__SSE2__)
+  // Most lines lie whole in the chunk in hand, end in CR LF or LF and hold
+  // no byte 0: they are handed where they stand. The look goes sixteen
+  // bytes at a time up to the last sixteen of the chunk and no further
+  // than a text can be long; a lone CR must have a byte behind it in the
+  // chunk, so that it is known not to be followed by LF. Any other line is
+  // gathered byte by byte.
+  const char* const chunk = slot.chunk.get();
+  const char* const line = chunk + slot.next;
+  const std::size_t count = slot.end - slot.next;
+  const __m128i highest_low = _mm_set1_epi8(kCtrlZ);
+  for (std::size_t at = 0; at + 16 <= count; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
+    // Bytes below 27: the line ends, byte 0 and Ctrl-Z among them, and tabs.
+    const __m128i low = _mm_cmpeq_epi8(_mm_subs_epu8(bytes, highest_low), _mm_setzero_si128());
+    unsigned lows = static_cast<unsigned>(_mm_movemask_epi8(low));
+    if (lows == 0) [[likely]] continue;
+    for (; lows != 0; lows &= lows - 1) {
+      const std::size_t length = at + static_cast<std::size_t>(std::countr_zero(lows));
+      if (length > kMaxTextLength) return GatherLine(slot, room);
+      const char c = line[length];
+      if (c == '\r') {
+        if (length + 1 == count) return GatherLine(slot, room);
+        slot.next += length + (line[length + 1] == '\n' ? 2 : 1);
+        return std::string_view(line, length);
+      }
+      if (c == '\n') {
+        slot.next += length + 1;
+        return std::string_view(line, length);
+      }
+      // A tab or another control byte is part of the line.
+      if (c == '\0' || c == kCtrlZ) return GatherLine(slot, room);
+    }
+  }
+#endif
+  return GatherLine(slot, room);
+}
+
+std::string_view FileTable::GatherLine(Slot& slot, std::string& line) {
+  line.clear();
   if (!slot.HasByte() || slot.chunk[slot.next] == kCtrlZ) Raise(Condition::kInputPastEndOfFile);
 
   // Bytes 0, CR, LF and Ctrl-Z are the only ones that are not simply part
@@ -332,6 +381,7 @@ void FileTable::ReadLine(int number, std::string& line) {
     line.clear();
     Raise(Condition::kIllegalFunctionCall);
   }
+  return line;
 }
 
 void FileTable::Rewind(int number) {

@@ -83,6 +83,11 @@ class FileTable {
   /// The same into a given text, whose room is used again (a failure
   /// leaves it empty).
   void ReadLine(int number, std::string& line);
+  /// The next line as ReadLine reads it, without a copy where it can be
+  /// had: a line that lies whole in the bytes read in is handed where it
+  /// stands (valid until the number is read again or closed); any other
+  /// is gathered in `room`, whose text it then is.
+  std::string_view NextLine(int number, std::string& room);
   /// A number open for reading starts again at its first byte: bytes in
   /// hand are read again, a file is opened anew.
   void Rewind(int number);
@@ -119,6 +124,8 @@ class FileTable {
   void OpenReadAt(int number, std::string host);
   Slot& ReadSlot(int number);
   Slot& WriteSlot(int number);
+  /// The next line gathered in `line`, byte 0 dropped, across chunks.
+  std::string_view GatherLine(Slot& slot, std::string& line);
 
   FileSystem& files_;
   std::array<std::unique_ptr<Slot>, 256> slots_;

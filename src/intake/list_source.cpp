@@ -88,6 +88,8 @@ bool TakeKeys(Program& program) {
   IntakeState& intake = program.intake;
   for (;;) {
     Key key = program.console.PollKey();
+    // Most polls find no key while the run goes on.
+    if (key.empty() && intake.PauseFlag == 0) return true;
     if (key == kEscKey) return false;
     if (key == kSpaceKey) intake.PauseFlag = intake.PauseFlag == 0 ? 1 : 0;
     if (intake.PauseFlag == 0) return true;
@@ -99,10 +101,10 @@ bool TakeKeys(Program& program) {
 bool ReadSource(Program& program) {
   Console& console = program.console;
   long line_number = 0;
-  std::string line;  // its room serves every line
+  std::string room;  // a line not handed where it was read is gathered here
   while (!console.AtEnd(1)) {
     program.where = Whereabouts{"reading the source file", ++line_number};
-    console.ReadLine(1, line);
+    const std::string_view line = console.NextLine(1, room);
     program.intake.CommentLineFlag = 0;
     if (!TakeKeys(program)) {
       console.CloseAll();

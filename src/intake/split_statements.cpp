@@ -24,7 +24,7 @@ class LayoutSink : public StatementSink {
 
 }  // namespace
 
-void SplitStatements(Program& program, std::string& line) {
+void SplitStatements(Program& program, std::string_view line) {
   LayoutSink sink(program);
   SplitLine(line, program.intake.CommentLineFlag, sink);
 }

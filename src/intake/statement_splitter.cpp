@@ -218,7 +218,7 @@ std::size_t HeadEnd(std::string_view code) {
 
 class Splitter {
  public:
-  Splitter(std::string& line, int16_t& flag, StatementSink& sink)
+  Splitter(std::string_view line, int16_t& flag, StatementSink& sink)
       : line_text_(line),
         rest_(TrimBlanks(line)),
         flag_(flag),
@@ -300,12 +300,11 @@ class Splitter {
     sink_.TakeTrimmed(statement_, blanks, end - blanks);
   }
 
-  // The whole line, as read, is one statement: it is handed in the line's
-  // own memory, the line and the room changing places. The line is not
-  // looked at again.
+  // The whole line, as read, is one statement, handed with its outer
+  // blanks measured.
   void HandLine() {
     const auto blanks = static_cast<std::size_t>(rest_.data() - line_text_.data());
-    statement_.swap(line_text_);
+    statement_.assign(line_text_);
     sink_.TakeTrimmed(statement_, blanks, rest_.size());
   }
 
@@ -360,7 +359,7 @@ class Splitter {
     sink_.Take(statement_);
   }
 
-  std::string& line_text_;
+  std::string_view line_text_;
   std::string_view rest_;
   int16_t& flag_;
   StatementSink& sink_;
@@ -369,7 +368,7 @@ class Splitter {
 
 }  // namespace
 
-void SplitLine(std::string& line, int16_t& CommentLineFlag, StatementSink& sink) {
+void SplitLine(std::string_view line, int16_t& CommentLineFlag, StatementSink& sink) {
   Splitter(line, CommentLineFlag, sink).Split();
 }
 

@@ -48,10 +48,7 @@ class StatementSink {
 /// colon ("Start: PRINT X" gives "Start:" and " PRINT X"); a word that is
 /// a statement by itself ("CLS: PRINT") is cut as usual. Keywords count
 /// only as words of their own (IFLAG is a name, not IF).
-/// A statement that is the whole line as read (the most common case) is
-/// handed in the line's own memory: the line and the sink's room change
-/// places, no byte is copied, and the line holds the room's old text
-/// afterwards.
-void SplitLine(std::string& line, int16_t& CommentLineFlag, StatementSink& sink);
+/// The line may lie anywhere but in the sink's room.
+void SplitLine(std::string_view line, int16_t& CommentLineFlag, StatementSink& sink);
 
 }  // namespace strata

@@ -178,6 +178,13 @@ TEST_F(FileTableTest, LinesUpToTheTextLimitAreRead) {
   table.OpenRead(1, PathOf("LONG.BAS"));
   EXPECT_EQ(Raised([&] { table.ReadLine(1); }), Condition::kIllegalFunctionCall);
   EXPECT_EQ(table.ReadLine(1), "NEXT");  // the long line was passed over
+  table.CloseFile(1);
+
+  // One byte over the limit, with the rest of the line in the same chunk.
+  Store("LONG.BAS", longest + "L\r\n" + longest + "\r\n");
+  table.OpenRead(1, PathOf("LONG.BAS"));
+  EXPECT_EQ(Raised([&] { table.ReadLine(1); }), Condition::kIllegalFunctionCall);
+  EXPECT_EQ(table.ReadLine(1), longest);
 }
 
 TEST_F(FileTableTest, LinesAreTheSameWhereverTheFileIsCutIntoChunks) {
@@ -213,6 +220,41 @@ TEST_F(FileTableTest, LinesAreTheSameWhereverTheFileIsCutIntoChunks) {
     const Lines lines = LinesOf(lead_up + c.bytes);
     ASSERT_EQ(lines.size(), expected.size());
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << i;
+  }
+}
+
+TEST_F(FileTableTest, NextLineHandsTheLinesReadLineReads) {
+  // Lines with bytes enough behind them are handed where they stand in the
+  // chunk; a tab, a byte 0, a Ctrl-Z or a line end anywhere among sixteen
+  // bytes reads as ReadLine reads it.
+  const std::string tail = "TAIL LINE ONE TAIL LINE ONE\r\nTAIL LINE TWO TAIL LINE TWO\r\n";
+  const Lines tail_lines = {"TAIL LINE ONE TAIL LINE ONE", "TAIL LINE TWO TAIL LINE TWO"};
+  struct MiddleCase {
+    const char* name;
+    std::string bytes;
+    Lines lines;
+    bool tail_read;
+  };
+  const std::vector<MiddleCase> cases = {
+      {"tabs before the line end", "\tA\tB\tC\tD\tE\tF\tG\tH\tI\r\n", {"\tA\tB\tC\tD\tE\tF\tG\tH\tI"}, true},
+      {"tab and CR in one sixteen", "A\tB\rC\n", {"A\tB", "C"}, true},
+      {"CR last of sixteen, LF next", "123456789012345\r\n", {"123456789012345"}, true},
+      {"sixteen bytes, then CR LF", "1234567890123456\r\n", {"1234567890123456"}, true},
+      {"lone CR, lone LF, CR CR LF", "AB\rCD\nEF\r\r\n", {"AB", "CD", "EF", ""}, true},
+      {"byte 0 dropped", std::string("A\0B\r\n", 5), {"AB"}, true},
+      {"Ctrl-Z inside a line", "AB\r\nC\x1a" "D\r\n", {"AB", "C"}, false},
+  };
+  for (const MiddleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    table.OpenInput(1, std::make_unique<TextInputFile>(c.bytes + tail), "MIDDLE.BAS");
+    Lines expected = c.lines;
+    if (c.tail_read) expected.insert(expected.end(), tail_lines.begin(), tail_lines.end());
+    Lines lines;
+    std::string room;
+    while (!table.AtEnd(1)) lines.emplace_back(table.NextLine(1, room));
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(Raised([&] { table.NextLine(1, room); }), Condition::kInputPastEndOfFile);
+    table.CloseFile(1);
   }
 }
 

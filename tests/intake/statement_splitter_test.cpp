@@ -282,9 +282,9 @@ TEST(SplitStatements, LeavesTheCommentFlagSetByEarlierLinesAlone) {
 }
 
 TEST(SplitStatements, LinesReadIntoOneStringAndSplitIntoOneRoomComeOutAsAlone) {
-  // The reading loop reads every line into the same string, and a line
-  // handed whole changes places with the room: neither may carry a text
-  // over to the next line.
+  // The reading loop hands every line in the same string or chunk, and
+  // every statement is made in the same room: neither may carry a text over
+  // to the next line.
   const std::vector<std::string> lines = {
       "    PRINT \"a fairly long line, longer than the room was\"",
       "X = 1: Y = 2",

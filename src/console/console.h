@@ -50,16 +50,17 @@ class Console {
   /// the display is brought up to date at once, the printer is sent what
   /// waits in its buffer (a failure is raised here), and a loop that goes
   /// on waiting rests between polls.
-  Key PollKey() {
-    // Without a keyboard, a poll that follows a line read only notes that
-    // the program is busy: no key, nothing to show, nothing to send.
-    if (!keys_typed_ && lines_read_ != idle_lines_read_) {
-      idle_version_ = screen_.version();
-      idle_lines_read_ = lines_read_;
-      idle_polls_ = 0;
-      return Key();
-    }
-    return PollKeyboard();
+  Key PollKey() { return PollFindsNoKey() ? Key() : PollKeyboard(); }
+  /// True when a poll is sure to find no key and has nothing else to do:
+  /// without a keyboard, a poll that follows a line read only notes that
+  /// the program is busy. That poll is then made. False when PollKey must
+  /// be asked.
+  bool PollFindsNoKey() {
+    if (keys_typed_ || lines_read_ == idle_lines_read_) return false;
+    idle_version_ = screen_.version();
+    idle_lines_read_ = lines_read_;
+    idle_polls_ = 0;
+    return true;
   }
   /// Writes the prompt, lets the user type up to 255 characters (echoed in
   /// the current colour, Backspace edits) and ends with Enter, which leaves

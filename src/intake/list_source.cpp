@@ -86,10 +86,10 @@ void StartRun(Program& program, RunRequest& request) {
 /// it is paused, polls until the space bar resumes it. False on ESC.
 bool TakeKeys(Program& program) {
   IntakeState& intake = program.intake;
+  // A batch run has no keyboard: its polls find no key.
+  if (intake.PauseFlag == 0 && program.console.PollFindsNoKey()) return true;
   for (;;) {
     Key key = program.console.PollKey();
-    // Most polls find no key while the run goes on.
-    if (key.empty() && intake.PauseFlag == 0) return true;
     if (key == kEscKey) return false;
     if (key == kSpaceKey) intake.PauseFlag = intake.PauseFlag == 0 ? 1 : 0;
     if (intake.PauseFlag == 0) return true;

@@ -125,6 +125,10 @@ class Console {
   void WriteLine(int number, std::string_view first, std::string_view rest) {
     files_.WriteLine(number, first, rest);
   }
+  /// WriteLine of the text behind that many blanks.
+  void WriteIndentedLine(int number, std::size_t blanks, std::string_view text) {
+    files_.WriteIndentedLine(number, blanks, text);
+  }
   void CloseFile(int number) { files_.CloseFile(number); }
   void CloseAll() { files_.CloseAll(); }
 

@@ -82,6 +82,10 @@ std::size_t FindLineByte(const char* bytes, std::size_t from, std::size_t end) {
 
 enum class Direction { kRead, kWrite };
 
+/// The blanks an indentation is written with at a time.
+constexpr std::size_t kBlankWord = 8;
+constexpr char kBlanks[kBlankWord + 1] = "        ";
+
 /// The directory part of a host path ("" for the working directory) and
 /// the name part.
 std::pair<std::string, std::string> SplitPath(const std::string& path) {
@@ -409,6 +413,22 @@ void FileTable::WriteLine(int number, std::string_view first, std::string_view r
   char* out = slot.PendingRoom(size);
   if (!first.empty()) std::memcpy(out, first.data(), first.size());
   if (!rest.empty()) std::memcpy(out + first.size(), rest.data(), rest.size());
+  out[size - 2] = '\r';
+  out[size - 1] = '\n';
+  slot.pending_size += size;
+  if (slot.pending_size >= kBufferSize) slot.Flush();
+}
+
+void FileTable::WriteIndentedLine(int number, std::size_t blanks, std::string_view text) {
+  Slot& slot = WriteSlot(number);
+  const std::size_t size = blanks + text.size() + 2;
+  // The blanks go in eight at a time; those past the last one are
+  // overwritten by the text and the line end, in room taken for them.
+  char* out = slot.PendingRoom(size + kBlankWord);
+  for (std::size_t at = 0; at < blanks; at += kBlankWord) {
+    std::memcpy(out + at, kBlanks, kBlankWord);
+  }
+  if (!text.empty()) std::memcpy(out + blanks, text.data(), text.size());
   out[size - 2] = '\r';
   out[size - 1] = '\n';
   slot.pending_size += size;

@@ -100,6 +100,8 @@ class FileTable {
   void WriteLine(int number, std::string_view text);
   /// WriteLine of the two texts one after the other as one line.
   void WriteLine(int number, std::string_view first, std::string_view rest);
+  /// WriteLine of the text behind that many blanks.
+  void WriteIndentedLine(int number, std::size_t blanks, std::string_view text);
   /// Writes the lines waiting for the number.
   void Flush(int number);
   /// The first failure a write to this number raised since it was opened

@@ -288,12 +288,62 @@ void EmitPieces(Program& program, std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// A line of the cleaned copy that nobody sees drawn and no printer takes
+// (the batch clean jobs): it is never cut, and it goes into the copy's
+// buffer as the blanks of the lead line and the text, without the blanks at
+// its end outside a string. The lead line shows nowhere, so it is not
+// blanked first, and OldLeadLine, which only the pages of a listing read,
+// stays as it is.
+void EmitCopyLine(Program& program, std::string& text) {
+  EmitterState& emitter = program.emitter;
+  emitter.ContinuationFlag = 0;
+  // The layout of the next statement looks back at this line.
+  emitter.PreviousLine.assign(text);
+  if (text.size() > kMaxTextLength) {
+    // A comment of any length passes the highlighter; other text fails
+    // before the line moves the cursor on.
+    const std::size_t first = LeadingBlanks(text);
+    if (first >= text.size() || text[first] != '\'') CheckLength(text);
+  }
+  program.console.EndLine();
+  const std::size_t blanks = program.structure.LeadLine.size();
+  // The line is made whole before it is trimmed: one too long for a text
+  // fails even when its trimmed form would fit.
+  if (blanks + text.size() > kMaxTextLength) Raise(Condition::kIllegalFunctionCall);
+  const std::string_view kept = TrimEndOutsideString(text);
+  // A line of blanks alone loses them all, those of the lead line too.
+  program.console.WriteIndentedLine(2, kept.empty() ? 0 : blanks, kept);
+  // Nothing reads the count in clean mode; it stays inside the 16-bit range.
+  if (emitter.LineNumber < INT16_MAX) ++emitter.LineNumber;
+}
+
+// Whether the line only goes to the cleaned copy.
+bool CopyOnly(const Program& program) {
+  return program.emitter.Sink == nullptr && program.modes.PrinterFlag != 1 &&
+         !program.console.ScreenShown();
+}
+
+// In the clean modes every line belongs to the copy: one that cannot be
+// made or written leaves the copy incomplete, which the end of the run must
+// know even though the statement trap swallows the failure. Kept apart from
+// EmitLine, so that a line of a listing does not set up what this needs.
+[[gnu::noinline]] void EmitCleanLine(Program& program, std::string& text) {
+  NotingFailure(program.emitter.CleanCopyFailure, [&] {
+    if (CopyOnly(program)) {
+      EmitCopyLine(program, text);
+    } else {
+      EmitPieces(program, text);
+    }
+  });
+}
+
+}  // namespace
+
 void EmitLine(Program& program, std::string& text) {
-  // In the clean modes every line belongs to the copy: one that cannot be
-  // made or written leaves the copy incomplete, which the end of the run
-  // must know even though the statement trap swallows the failure.
   if (program.modes.CleanFlag == 1) {
-    NotingFailure(program.emitter.CleanCopyFailure, [&] { EmitPieces(program, text); });
+    EmitCleanLine(program, text);
   } else {
     EmitPieces(program, text);
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/headless_ports.h"
 #include "console/printer_channel.h"
 #include "listing_fixture.h"
 #include "listing/lead_line_state.h"
@@ -544,6 +545,81 @@ TEST_F(EmitLineTest, ACleanLineThatCannotBeMadeIsNotedForTheCopy) {
   // A later failure (file 2 is not open here) does not replace the first.
   trap.Step([&] { Emit("PRINT 1"); });
   EXPECT_EQ(program.emitter.CleanCopyFailure, Condition::kIllegalFunctionCall);
+}
+
+// A clean job nobody watches (the batch command) takes a shorter way to the
+// copy than one shown on the screen: both must write the same copy and leave
+// the same state for the next statement, also for lines that fail.
+TEST_F(EmitLineTest, CleanLineUnseenGoesToTheCopyAsOneShown) {
+  NoDisplay no_display;
+  Console unseen_console(Ports{no_display, rig.keys, rig.clock, rig.printer, rig.files});
+  Program unseen(unseen_console);
+  ASSERT_FALSE(unseen_console.ScreenShown());
+  ASSERT_TRUE(rig.console.ScreenShown());
+  Program* const programs[] = {&program, &unseen};
+  const char* const paths[] = {"SHOWN.NEW", "UNSEEN.NEW"};
+  for (int i = 0; i < 2; ++i) {
+    programs[i]->modes.CleanFlag = 1;
+    programs[i]->console.OpenWrite(2, paths[i]);
+  }
+  struct Case {
+    const char* name;
+    std::size_t lead;
+    std::string text;
+    std::string written;
+    bool fails = false;
+    bool moves_on = true;  // the cursor goes to the next row
+  };
+  const std::string wide(32700, 'x');
+  const Case cases[] = {
+      {"no lead", 0, "x = 1", "x = 1"},
+      {"a lead of whole words of blanks", 16, "x = 1", std::string(16, ' ') + "x = 1"},
+      {"a lead of an odd width", 13, "PRINT a", std::string(13, ' ') + "PRINT a"},
+      {"blanks at the end", 5, "x = 1   ", "     x = 1"},
+      {"blanks of a string left open", 5, "a$ = \"open  ", "     a$ = \"open  "},
+      {"a remark keeps its quote", 3, "' say \"hi  ", "   ' say \"hi"},
+      {"an empty line", 10, "", ""},
+      {"a line of blanks", 10, "   ", ""},
+      {"the longest line", 67, wide, std::string(67, ' ') + wide},
+      {"a line too long for a text", 68, wide, "", true},
+      {"a comment too long for a text", 0, "'" + std::string(32767, 'c'), "", true},
+      {"code too long for a text", 0, std::string(32768, 'c'), "", true, false},
+      {"a line after the failures", 5, "END", "     END"},
+  };
+  std::string expected;
+  int row = unseen_console.screen().row();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (Program* each : programs) {
+      each->emitter.CleanCopyFailure.reset();
+      each->structure.LeadLine = Times(static_cast<int>(c.lead / 5), Cp("║    ")) +
+                                 std::string(c.lead % 5, ' ');
+      std::string text = c.text;
+      StatementTrap trap;
+      trap.Step([&] { EmitLine(*each, text); });
+      EXPECT_TRUE(text == c.text);
+      EXPECT_EQ(each->emitter.CleanCopyFailure.has_value(), c.fails);
+    }
+    if (c.fails) {
+      EXPECT_EQ(unseen.emitter.CleanCopyFailure, Condition::kIllegalFunctionCall);
+    } else {
+      expected += c.written + "\r\n";
+      EXPECT_TRUE(program.emitter.PreviousLine == c.text);
+    }
+    // The line as it came is the one the next statement looks back at,
+    // also when it could not be made.
+    EXPECT_TRUE(unseen.emitter.PreviousLine == c.text);
+    EXPECT_EQ(unseen.emitter.LineNumber, program.emitter.LineNumber);
+    EXPECT_EQ(unseen.emitter.ContinuationFlag, 0);
+    // The screen nobody sees moves on by the line as the one shown does.
+    if (c.moves_on) ++row;
+    EXPECT_EQ(unseen_console.screen().row(), row);
+    EXPECT_EQ(unseen_console.screen().col(), 1);
+  }
+
+  for (int i = 0; i < 2; ++i) programs[i]->console.CloseFile(2);
+  EXPECT_EQ(rig.files.Load(rig.files.Resolve(paths[0])), expected);
+  EXPECT_EQ(rig.files.Load(rig.files.Resolve(paths[1])), expected);
 }
 
 }  // namespace

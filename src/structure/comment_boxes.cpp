@@ -96,12 +96,14 @@ int CommentBoxTitleStart(int frame_width, std::string_view title, std::string_vi
 }
 
 // The place of the made boxes that a box of this title, frame width and
-// prefixes is kept in. The titles differ in length and the frame width in
-// steps of a unit, so the boxes of a run seldom pick the same place.
+// prefixes is kept in. The frame width changes by a unit of the lead line
+// from one depth to the next, which moves the place by forty: sixteen
+// depths in a row take different places, and the lengths of the titles
+// and prefixes set the boxes of one depth apart.
 std::size_t MadeBoxPlace(int frame_width, std::string_view title, std::string_view frame_prefix,
                          std::string_view emit_prefix) {
-  const std::size_t key = static_cast<unsigned>(frame_width) + title.size() * 11 +
-                          frame_prefix.size() * 3 + emit_prefix.size();
+  const std::size_t key = static_cast<unsigned>(frame_width) * 8 + title.size() * 2 +
+                          frame_prefix.size() * 3 + emit_prefix.size() * 7;
   return key % kMadeBoxPlaces;
 }
 

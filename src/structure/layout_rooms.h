@@ -36,7 +36,7 @@ struct MadeBox {
 };
 
 /// The places for the comment boxes made so far.
-inline constexpr std::size_t kMadeBoxPlaces = 64;
+inline constexpr std::size_t kMadeBoxPlaces = 128;
 
 struct LayoutRooms {
   /// The box line being emitted.

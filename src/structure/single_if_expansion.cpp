@@ -105,33 +105,51 @@ unsigned ReaderMarksAt(std::string_view s, std::size_t at) {
 }
 #endif
 
-// The offset of the first reader mark at or after `from` (the text's
-// length when there is none).
-std::size_t NextReaderMark(std::string_view s, std::size_t from) {
-  std::size_t at = from;
+// The reader marks of a text, looked for from left to right: each call
+// asks for the first one at or after an offset no smaller than the one
+// asked for before.
+class ReaderMarks {
+ public:
+  explicit ReaderMarks(std::string_view s) : s_(s) {}
+
+  // The offset of the first reader mark at or after `from` (the text's
+  // length when there is none).
+  std::size_t From(std::size_t from) {
+    std::size_t at = from;
 #if defined(__SSE2__)
-  // Where the processor compares sixteen characters at once, a statement
-  // of seventeen and more is looked at in steps of sixteen; the last step
-  // ends at its last character.
-  if (s.size() >= 17 && at < s.size()) {
-    if (at == 0) {
-      if (IsReaderMark(s, 0)) return 0;
-      at = 1;
-    }
-    for (; at + 16 <= s.size(); at += 16) {
-      if (const unsigned marks = ReaderMarksAt(s, at); marks != 0) {
-        return at + static_cast<std::size_t>(std::countr_zero(marks));
+    // Where the processor compares sixteen characters at once, a text of
+    // seventeen and more is looked at in blocks of sixteen, each block
+    // once: the marks of the block last looked at are kept for the next
+    // call. The last block ends at the text's last character.
+    if (s_.size() >= 17) {
+      if (at == 0) {
+        if (IsReaderMark(s_, 0)) return 0;
+        at = 1;
+      }
+      for (;;) {
+        if (at >= s_.size()) return s_.size();
+        if (at < block_ || at >= block_ + 16) {
+          block_ = std::min(at, s_.size() - 16);
+          marks_ = ReaderMarksAt(s_, block_);
+        }
+        const unsigned ahead = marks_ >> (at - block_);
+        if (ahead != 0) return at + static_cast<std::size_t>(std::countr_zero(ahead));
+        at = block_ + 16;
       }
     }
-    if (at == s.size()) return at;
-    const std::size_t last = s.size() - 16;
-    const unsigned marks = ReaderMarksAt(s, last) >> (at - last);
-    return marks == 0 ? s.size() : at + static_cast<std::size_t>(std::countr_zero(marks));
-  }
 #endif
-  while (at < s.size() && !IsReaderMark(s, at)) ++at;
-  return at;
-}
+    while (at < s_.size() && !IsReaderMark(s_, at)) ++at;
+    return at;
+  }
+
+ private:
+  std::string_view s_;
+#if defined(__SSE2__)
+  // The block looked at last (from its offset on) and its marks.
+  std::size_t block_ = kNone;
+  unsigned marks_ = 0;
+#endif
+};
 
 // Finds, in one look from left to right, the places in the code of the
 // statement where an IF's head or a statement of a branch can end: its
@@ -143,7 +161,8 @@ std::size_t NextReaderMark(std::string_view s, std::size_t from) {
 // statement stays whole.
 bool FindStops(std::string_view s, std::vector<std::size_t>& stops) {
   stops.clear();
-  for (std::size_t at = NextReaderMark(s, 0); at < s.size(); at = NextReaderMark(s, at + 1)) {
+  ReaderMarks marks(s);
+  for (std::size_t at = marks.From(0); at < s.size(); at = marks.From(at + 1)) {
     const char c = s[at];
     if (c == ':') {
       stops.push_back(at);

@@ -43,6 +43,26 @@ TEST(SingleIfExpansionTest, WorkedExampleInTheCleanCopies) {
   EXPECT_EQ(Joined(boxed.Lines()), Joined(expected));
 }
 
+// The same statement with a longer and longer condition: its words, its
+// colon and its string stand at every offset of the text in turn.
+TEST(SingleIfExpansionTest, ReadsTheSameWhereverItsWordsStand) {
+  for (int width = 0; width <= 40; ++width) {
+    std::string condition = "A";
+    condition.append(static_cast<std::size_t>(width), 'B');
+    std::string statement = "IF ";
+    statement.append(condition).append(" THEN X = \"e:t\": Y = 2 ELSE Z = 3");
+    std::string head = "     IF ";
+    head.append(condition).append(" THEN");
+    LayoutHarness run(LayoutMode::kCleanWithoutComments);
+    run.LayOne(statement);
+    const Lines expected = {
+        head,        "          X = \"e:t\"", "          Y = 2",
+        "     ELSE", "          Z = 3",        "     END IF",
+    };
+    EXPECT_EQ(Joined(run.Lines()), Joined(expected)) << "condition of " << condition.size();
+  }
+}
+
 TEST(SingleIfExpansionTest, WorkedExampleInsideABlockWithAColonInAString) {
   LayoutHarness run(LayoutMode::kPrint);
   run.Lay({"FOR I = 1 TO 3", "IF I = 2 THEN PRINT \"a:b\": GOTO Start ELSE PRINT I", "NEXT I"});

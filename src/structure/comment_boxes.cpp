@@ -109,7 +109,7 @@ std::size_t MadeBoxPlace(int frame_width, std::string_view title, std::string_vi
 
 // The box made for this title, frame width and prefixes, made now when it
 // is not kept (in its place, over the box kept there).
-const MadeBox& FindMadeBox(LayoutRooms& rooms, int frame_width, std::string_view title,
+MadeBox& FindMadeBox(LayoutRooms& rooms, int frame_width, std::string_view title,
                            std::string_view frame_prefix, std::string_view emit_prefix) {
   MadeBox& made = rooms.made_boxes[MadeBoxPlace(frame_width, title, frame_prefix, emit_prefix)];
   if (made.frame_width == frame_width && made.title == title &&
@@ -135,13 +135,19 @@ const MadeBox& FindMadeBox(LayoutRooms& rooms, int frame_width, std::string_view
 void CommentBox(Program& program, StatementTrap& trap, int box_end, std::string_view title,
                 std::string_view frame_prefix, std::string_view emit_prefix) {
   const int frame_width = FrameWidthBehindLead(program, box_end);
-  const MadeBox* made = nullptr;
+  MadeBox* made = nullptr;
   trap.Step([&] {
     made = &FindMadeBox(program.layout, frame_width, title, frame_prefix, emit_prefix);
   });
   std::string& line = program.layout.BoxLine;
   for (std::size_t i = 0; i < std::size(kBoxShapes); ++i) {
     trap.Step([&] {
+      if (made != nullptr && program.modes.CleanFlag == 1) {
+        // The cleaned copy takes a line as it stands, never cut: the kept
+        // line itself is emitted.
+        EmitLine(program, made->lines[i]);
+        return;
+      }
       if (made != nullptr) {
         line.assign(made->lines[i]);
       } else {

@@ -162,12 +162,13 @@ class StatementLayout {
     EmitStatement();
   }
 
-  // The lead line between this statement and the next. A line emitted in
-  // full leaves it behind as it was then: a statement whose line was the
-  // last thing it changed has it already.
+  // The lead line between this statement and the next, which the pages of
+  // a listing draw. A line emitted in full has seen to it (a listing's line
+  // leaves it as the lead line stood then), so a statement whose line was
+  // the last thing it changed is done.
   void Finish() {
     if (old_lead_kept_) return;
-    trap_.Step([&] { program_.structure.OldLeadLine = lead_; });
+    trap_.Step([&] { KeepLeadLine(program_.structure.OldLeadLine, lead_); });
   }
 
  private:

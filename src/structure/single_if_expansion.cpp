@@ -414,6 +414,20 @@ class Expansion {
     if (!front.empty()) return front == kNextFront;
     const std::string_view s = bare;
     if (s.empty() || s.front() == '\'') return false;
+    // Most statements begin with a letter no block statement begins with.
+    switch (AsCapital(s.front())) {
+      case 'C':
+      case 'D':
+      case 'E':
+      case 'F':
+      case 'L':
+      case 'N':
+      case 'S':
+      case 'W':
+        break;
+      default:
+        if (IsLetter(s.front())) return false;
+    }
     switch (ClassifyStatement(s, program_.modes.CleanFlag, program_.emitter.PreviousLine)) {
       case StatementKind::kPlain:
       case StatementKind::kSub:
@@ -449,10 +463,10 @@ class Expansion {
     if (!lead_.empty()) trap_.Step([&] { strata::SetLastUnit(lead_, unit); });
   }
   // A page break inside the expansion continues the rail from here. A
-  // line emitted in full, when it was the last change, has left it so.
+  // line emitted in full, when it was the last change, has seen to it.
   void KeepLeadLine(bool kept) {
     if (kept) return;
-    trap_.Step([&] { program_.structure.OldLeadLine = lead_; });
+    trap_.Step([&] { strata::KeepLeadLine(program_.structure.OldLeadLine, lead_); });
   }
 
   Program& program_;

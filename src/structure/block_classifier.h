@@ -4,6 +4,7 @@
 // A keyword counts only as a word of its own (FORTUNE opens no FOR block),
 // and a line number in front of the statement does not hide it.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -31,6 +32,25 @@ enum class StatementKind {
   kNext,
   kPlain,  // everything else
 };
+
+/// The characters a statement of any kind but kPlain can begin with: the
+/// first letters of the keywords (in either case) and the digits of a line
+/// number ahead of one.
+inline constexpr std::array<bool, 256> kBlockStatementStarts = [] {
+  std::array<bool, 256> starts{};
+  for (const char c : std::string_view("CDEFILNSW")) {
+    starts[static_cast<unsigned char>(c)] = true;
+    starts[static_cast<unsigned char>(c - 'A' + 'a')] = true;
+  }
+  for (int c = '0'; c <= '9'; ++c) starts[c] = true;
+  return starts;
+}();
+
+/// A statement that begins with this character may be of a kind other
+/// than kPlain; one that begins with any other is plain.
+inline bool MayOpenOrCloseABlock(char first) {
+  return kBlockStatementStarts[static_cast<unsigned char>(first)];
+}
 
 /// Classifies the statement s (trimmed, not empty, not a comment). A
 /// FUNCTION statement right after a comment line is a plain statement in

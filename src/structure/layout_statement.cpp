@@ -96,6 +96,9 @@ class StatementLayout {
   }
 
   void Classified() {
+    // Most statements (assignments, PRINT, GOSUB) begin with a letter that
+    // begins no block statement: they are plain at once.
+    if (!MayOpenOrCloseABlock(s_[front_])) return Plain();
     StatementKind kind = StatementKind::kPlain;
     trap_.Step([&] {
       kind = ClassifyStatement(Text(), program_.modes.CleanFlag, program_.emitter.PreviousLine);

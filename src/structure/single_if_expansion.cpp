@@ -415,19 +415,7 @@ class Expansion {
     const std::string_view s = bare;
     if (s.empty() || s.front() == '\'') return false;
     // Most statements begin with a letter no block statement begins with.
-    switch (AsCapital(s.front())) {
-      case 'C':
-      case 'D':
-      case 'E':
-      case 'F':
-      case 'L':
-      case 'N':
-      case 'S':
-      case 'W':
-        break;
-      default:
-        if (IsLetter(s.front())) return false;
-    }
+    if (!MayOpenOrCloseABlock(s.front())) return false;
     switch (ClassifyStatement(s, program_.modes.CleanFlag, program_.emitter.PreviousLine)) {
       case StatementKind::kPlain:
       case StatementKind::kSub:

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "support/case_names.h"
 
@@ -69,58 +70,75 @@ TEST_P(ClassifyTest, GivesTheKindOfTheFirstRowThatMatches) {
       << "statement: " << row.statement;
 }
 
+const Row kRows[] = {
+    // IF: single-line unless it ends with THEN; the third character must be a blank.
+    Row{"IF X THEN Y = 1", K::kSingleLineIf}, Row{"IF X GOTO 10", K::kSingleLineIf},
+    Row{"if x then y", K::kSingleLineIf}, Row{"IF X THEN", K::kBlockIf},
+    Row{"If a < b Then", K::kBlockIf}, Row{"IF(X)THEN", K::kBlockIf}, Row{"IFFY = 1", K::kPlain},
+    Row{"END IF", K::kEndIf}, Row{"end if", K::kEndIf}, Row{"ENDIF", K::kPlain},
+    Row{"END  IF", K::kPlain},
+    // ELSE and ELSEIF, followed by a blank or alone.
+    Row{"ELSE", K::kElse}, Row{"ELSE IF X THEN", K::kElse}, Row{"ELSEIF X THEN", K::kElse},
+    Row{"ELSEIF", K::kElse}, Row{"ELSEWHERE = 1", K::kPlain},
+    // SELECT CASE needs its single blank; CASE is told from a label by its colon.
+    Row{"SELECT CASE K", K::kSelectCase}, Row{"SELECT  CASE X", K::kPlain},
+    Row{"CASE 1", K::kCase}, Row{"CASE ELSE", K::kCase}, Row{"CASES = 2", K::kPlain},
+    Row{"CASE1:", K::kPlain}, Row{"END SELECT", K::kEndSelect},
+    // Loops.
+    Row{"WHILE X < 3", K::kWhile}, Row{"WHILE", K::kWhile}, Row{"WHILES = 1", K::kPlain},
+    Row{"WEND", K::kWend}, Row{"DO", K::kDo}, Row{"DO WHILE N% > 0", K::kDo},
+    Row{"DOUBLE = 1", K::kPlain}, Row{"LOOP", K::kLoop}, Row{"LOOP UNTIL X", K::kLoop},
+    Row{"LOOPS = 2", K::kPlain},
+    // FOR is compared in its own letters, without a test on what follows.
+    Row{"FOR I = 1 TO 3", K::kFor}, Row{"FORMAT:", K::kPlain}, Row{"for i = 1 to 3", K::kPlain},
+    Row{"FOR I = 1 TO 3: NEXT I", K::kPlain}, Row{"FOR I = 1 TO 3: next i", K::kFor},
+    Row{"NEXT I", K::kNext}, Row{"next i", K::kNext}, Row{"NEXT", K::kNext},
+    Row{"NEXTONE = 1", K::kPlain},
+    // Procedures.
+    Row{"SUB Show (N%)", K::kSub}, Row{"SUB Show STATIC", K::kSub}, Row{"SUB", K::kPlain},
+    Row{"SUBTOTAL = 1", K::kPlain}, Row{"END SUB", K::kPlain},
+    Row{"DECLARE SUB Show (N%)", K::kPlain}, Row{"FUNCTION Area (R)", K::kFunction},
+    Row{"FUNCTION", K::kPlain}, Row{"EXIT FUNCTION", K::kPlain},
+    // A FUNCTION right after a comment line is plain in the clean modes only.
+    Row{"FUNCTION Area (R)", K::kFunction, 0, "' area of a circle"},
+    Row{"FUNCTION Area (R)", K::kPlain, 1, "   ' area of a circle"},
+    Row{"FUNCTION Area (R)", K::kFunction, 1, "REM area"},
+    Row{"FUNCTION Area (R)", K::kFunction, 1, "X = 1 ' note"},
+    // A block word counts only as a word of its own, also behind a line
+    // number, and a block IF may have a comment behind its THEN.
+    Row{"FORTUNE", K::kPlain}, Row{"FORMAT$ = \"x\"", K::kPlain},
+    Row{"NEXT'comment", K::kNext}, Row{"9 NEXT", K::kNext}, Row{"9\tNEXT I", K::kNext},
+    Row{"10 FOR I = 1 TO 3", K::kFor}, Row{"NEXTX = A(1, 2)", K::kPlain},
+    Row{"WEND'x", K::kWend}, Row{"ELSE'x", K::kElse}, Row{"END IF 'x", K::kEndIf},
+    Row{"END IFFY = 1", K::kPlain}, Row{"DO: X = 1", K::kDo}, Row{"100", K::kPlain},
+    Row{"IF A THEN 'c", K::kBlockIf}, Row{"if a then\t", K::kBlockIf},
+    Row{"IF A$ = \"x\" THEN ' it's", K::kBlockIf}, Row{"IF A THEN B ' or THEN", K::kSingleLineIf},
+    Row{"IF A$ = \"THEN\" THEN B", K::kSingleLineIf}, Row{"20 IF A THEN B", K::kSingleLineIf},
+    Row{"20 IF A THEN", K::kBlockIf}, Row{"10 SUB Show", K::kPlain},
+    // Anything else.
+    Row{"PRINT \"IF X THEN\"", K::kPlain}, Row{"Loop1:", K::kPlain},
+};
+
 INSTANTIATE_TEST_SUITE_P(
-    Rows, ClassifyTest,
-    ::testing::Values(
-        // IF: single-line unless it ends with THEN; the third character must be a blank.
-        Row{"IF X THEN Y = 1", K::kSingleLineIf}, Row{"IF X GOTO 10", K::kSingleLineIf},
-        Row{"if x then y", K::kSingleLineIf}, Row{"IF X THEN", K::kBlockIf},
-        Row{"If a < b Then", K::kBlockIf}, Row{"IF(X)THEN", K::kBlockIf}, Row{"IFFY = 1", K::kPlain},
-        Row{"END IF", K::kEndIf}, Row{"end if", K::kEndIf}, Row{"ENDIF", K::kPlain},
-        Row{"END  IF", K::kPlain},
-        // ELSE and ELSEIF, followed by a blank or alone.
-        Row{"ELSE", K::kElse}, Row{"ELSE IF X THEN", K::kElse}, Row{"ELSEIF X THEN", K::kElse},
-        Row{"ELSEIF", K::kElse}, Row{"ELSEWHERE = 1", K::kPlain},
-        // SELECT CASE needs its single blank; CASE is told from a label by its colon.
-        Row{"SELECT CASE K", K::kSelectCase}, Row{"SELECT  CASE X", K::kPlain},
-        Row{"CASE 1", K::kCase}, Row{"CASE ELSE", K::kCase}, Row{"CASES = 2", K::kPlain},
-        Row{"CASE1:", K::kPlain}, Row{"END SELECT", K::kEndSelect},
-        // Loops.
-        Row{"WHILE X < 3", K::kWhile}, Row{"WHILE", K::kWhile}, Row{"WHILES = 1", K::kPlain},
-        Row{"WEND", K::kWend}, Row{"DO", K::kDo}, Row{"DO WHILE N% > 0", K::kDo},
-        Row{"DOUBLE = 1", K::kPlain}, Row{"LOOP", K::kLoop}, Row{"LOOP UNTIL X", K::kLoop},
-        Row{"LOOPS = 2", K::kPlain},
-        // FOR is compared in its own letters, without a test on what follows.
-        Row{"FOR I = 1 TO 3", K::kFor}, Row{"FORMAT:", K::kPlain}, Row{"for i = 1 to 3", K::kPlain},
-        Row{"FOR I = 1 TO 3: NEXT I", K::kPlain}, Row{"FOR I = 1 TO 3: next i", K::kFor},
-        Row{"NEXT I", K::kNext}, Row{"next i", K::kNext}, Row{"NEXT", K::kNext},
-        Row{"NEXTONE = 1", K::kPlain},
-        // Procedures.
-        Row{"SUB Show (N%)", K::kSub}, Row{"SUB Show STATIC", K::kSub}, Row{"SUB", K::kPlain},
-        Row{"SUBTOTAL = 1", K::kPlain}, Row{"END SUB", K::kPlain},
-        Row{"DECLARE SUB Show (N%)", K::kPlain}, Row{"FUNCTION Area (R)", K::kFunction},
-        Row{"FUNCTION", K::kPlain}, Row{"EXIT FUNCTION", K::kPlain},
-        // A FUNCTION right after a comment line is plain in the clean modes only.
-        Row{"FUNCTION Area (R)", K::kFunction, 0, "' area of a circle"},
-        Row{"FUNCTION Area (R)", K::kPlain, 1, "   ' area of a circle"},
-        Row{"FUNCTION Area (R)", K::kFunction, 1, "REM area"},
-        Row{"FUNCTION Area (R)", K::kFunction, 1, "X = 1 ' note"},
-        // A block word counts only as a word of its own, also behind a line
-        // number, and a block IF may have a comment behind its THEN.
-        Row{"FORTUNE", K::kPlain}, Row{"FORMAT$ = \"x\"", K::kPlain},
-        Row{"NEXT'comment", K::kNext}, Row{"9 NEXT", K::kNext}, Row{"9\tNEXT I", K::kNext},
-        Row{"10 FOR I = 1 TO 3", K::kFor}, Row{"NEXTX = A(1, 2)", K::kPlain},
-        Row{"WEND'x", K::kWend}, Row{"ELSE'x", K::kElse}, Row{"END IF 'x", K::kEndIf},
-        Row{"END IFFY = 1", K::kPlain}, Row{"DO: X = 1", K::kDo}, Row{"100", K::kPlain},
-        Row{"IF A THEN 'c", K::kBlockIf}, Row{"if a then\t", K::kBlockIf},
-        Row{"IF A$ = \"x\" THEN ' it's", K::kBlockIf}, Row{"IF A THEN B ' or THEN", K::kSingleLineIf},
-        Row{"IF A$ = \"THEN\" THEN B", K::kSingleLineIf}, Row{"20 IF A THEN B", K::kSingleLineIf},
-        Row{"20 IF A THEN", K::kBlockIf}, Row{"10 SUB Show", K::kPlain},
-        // Anything else.
-        Row{"PRINT \"IF X THEN\"", K::kPlain}, Row{"Loop1:", K::kPlain}),
+    Rows, ClassifyTest, ::testing::ValuesIn(kRows),
     [](const ::testing::TestParamInfo<Row>& info) {
       return testing::CaseName(info.index, info.param.statement);
     });
+
+// The layout takes a statement that begins with any other character for a
+// plain one without asking the classifier.
+TEST(ClassifierTest, EveryOtherKindBeginsWhereABlockStatementMayBegin) {
+  for (const Row& row : kRows) {
+    if (row.kind == K::kPlain) continue;
+    EXPECT_TRUE(MayOpenOrCloseABlock(row.statement[0])) << row.statement;
+    std::string lower(row.statement);
+    lower[0] = static_cast<char>(lower[0] | 0x20);
+    EXPECT_TRUE(MayOpenOrCloseABlock(lower[0])) << lower;
+  }
+  for (const char c : std::string_view("ABGHJKMOPQRTUVXYZ_$ ")) {
+    EXPECT_FALSE(MayOpenOrCloseABlock(c)) << c;
+  }
+}
 
 }  // namespace
 }  // namespace strata

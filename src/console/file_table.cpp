@@ -82,9 +82,6 @@ std::size_t FindLineByte(const char* bytes, std::size_t from, std::size_t end) {
 
 enum class Direction { kRead, kWrite };
 
-/// The blanks an indentation is written with at a time.
-constexpr std::size_t kBlankWord = 8;
-constexpr char kBlanks[kBlankWord + 1] = "        ";
 
 /// The directory part of a host path ("" for the working directory) and
 /// the name part.
@@ -111,11 +108,7 @@ struct FileTable::Slot {
 
   // Writing: the bytes of whole lines gathered and written in one go.
   std::unique_ptr<OutputFile> output;
-  /// The gathered bytes are the first `pending_size` of `pending`, whose
-  /// room (a buffer and the longest line) is made once.
-  std::unique_ptr<char[]> pending;
-  std::size_t pending_size = 0;
-  std::size_t pending_room = 0;
+  PendingLines pending;
   /// For a staged copy: the temporary file the bytes go to until commit.
   std::string staged_path;
   /// Opened onto an output made elsewhere: its bytes are where they go.
@@ -135,24 +128,24 @@ struct FileTable::Slot {
   /// Writes the gathered bytes; they are gone from the buffer also when the
   /// write fails.
   void Flush() {
-    if (pending_size == 0) return;
+    if (pending.size == 0) return;
     struct Emptied {
       std::size_t& size;
       ~Emptied() { size = 0; }
-    } emptied{pending_size};
-    output->Write(std::string_view(pending.get(), pending_size));
+    } emptied{pending.size};
+    output->Write(std::string_view(pending.bytes.get(), pending.size));
   }
 
   /// Room for `more` bytes behind the gathered ones.
   char* PendingRoom(std::size_t more) {
-    if (pending_size + more > pending_room) {
-      const std::size_t room = std::max(kBufferSize + more, 2 * pending_room);
+    if (pending.size + more > pending.room) {
+      const std::size_t room = std::max(kBufferSize + more, 2 * pending.room);
       auto bigger = std::make_unique_for_overwrite<char[]>(room);
-      if (pending_size > 0) std::memcpy(bigger.get(), pending.get(), pending_size);
-      pending = std::move(bigger);
-      pending_room = room;
+      if (pending.size > 0) std::memcpy(bigger.get(), pending.bytes.get(), pending.size);
+      pending.bytes = std::move(bigger);
+      pending.room = room;
     }
-    return pending.get() + pending_size;
+    return pending.bytes.get() + pending.size;
   }
 };
 
@@ -201,7 +194,7 @@ void FileTable::OpenWrite(int number, const std::string& dos_name) {
   slot->direction = Direction::kWrite;
   slot->output = files_.Create(host);
   slot->host_path = std::move(host);
-  slots_[number] = std::move(slot);
+  PlaceWriting(number, std::move(slot));
 }
 
 void FileTable::OpenInput(int number, std::unique_ptr<InputFile> input,
@@ -225,7 +218,7 @@ void FileTable::OpenOutput(int number, std::unique_ptr<OutputFile> output,
   slot->output = std::move(output);
   slot->host_path = host_path;
   slot->straight = true;
-  slots_[number] = std::move(slot);
+  PlaceWriting(number, std::move(slot));
 }
 
 std::string FileTable::OpenStaged(int number, const std::string& host_target,
@@ -246,8 +239,13 @@ std::string FileTable::OpenStaged(int number, const std::string& host_target,
   slot->output = std::move(temporary.file);
   NoteStagedFile(slot->staged_path);
   slot->host_path = target;
-  slots_[number] = std::move(slot);
+  PlaceWriting(number, std::move(slot));
   return target;
+}
+
+void FileTable::PlaceWriting(int number, std::unique_ptr<Slot> slot) {
+  slots_[number] = std::move(slot);
+  writing_[number] = &slots_[number]->pending;
 }
 
 void FileTable::ReadStagedBack(int read_number, int staged_number) {
@@ -282,6 +280,7 @@ void FileTable::CommitStaged(int number) {
   slot->output->Close();
   files_.Replace(slot->staged_path, slot->host_path);
   ForgetStagedFile(slot->staged_path);
+  writing_[number] = nullptr;
   slots_[number].reset();
 }
 
@@ -415,24 +414,16 @@ void FileTable::WriteLine(int number, std::string_view first, std::string_view r
   if (!rest.empty()) std::memcpy(out + first.size(), rest.data(), rest.size());
   out[size - 2] = '\r';
   out[size - 1] = '\n';
-  slot.pending_size += size;
-  if (slot.pending_size >= kBufferSize) slot.Flush();
+  slot.pending.size += size;
+  if (slot.pending.size >= kBufferSize) slot.Flush();
 }
 
-void FileTable::WriteIndentedLine(int number, std::size_t blanks, std::string_view text) {
-  Slot& slot = WriteSlot(number);
-  const std::size_t size = blanks + text.size() + 2;
-  // The blanks go in eight at a time; those past the last one are
-  // overwritten by the text and the line end, in room taken for them.
-  char* out = slot.PendingRoom(size + kBlankWord);
-  for (std::size_t at = 0; at < blanks; at += kBlankWord) {
-    std::memcpy(out + at, kBlanks, kBlankWord);
-  }
-  if (!text.empty()) std::memcpy(out + blanks, text.data(), text.size());
-  out[size - 2] = '\r';
-  out[size - 1] = '\n';
-  slot.pending_size += size;
-  if (slot.pending_size >= kBufferSize) slot.Flush();
+void FileTable::WriteIndentedLineMakingRoom(int number, std::size_t blanks,
+                                            std::string_view text) {
+  // Raises for a number not open for writing; otherwise the line finds its
+  // room now.
+  WriteSlot(number).PendingRoom(blanks + text.size() + 2 + kBlankWord);
+  WriteIndentedLine(number, blanks, text);
 }
 
 void FileTable::Flush(int number) { WriteSlot(number).Flush(); }
@@ -459,6 +450,7 @@ void FileTable::CloseFile(int number) {
   if (number < 1 || number > 255 || !slots_[number]) return;
   // The number is closed from here on, whatever happens below.
   std::unique_ptr<Slot> slot = std::move(slots_[number]);
+  writing_[number] = nullptr;
   if (slot->direction != Direction::kWrite) return;
   // A staged copy closed without a commit is dropped; the target stays.
   if (!slot->staged_path.empty()) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,7 +102,27 @@ class FileTable {
   /// WriteLine of the two texts one after the other as one line.
   void WriteLine(int number, std::string_view first, std::string_view rest);
   /// WriteLine of the text behind that many blanks.
-  void WriteIndentedLine(int number, std::size_t blanks, std::string_view text);
+  void WriteIndentedLine(int number, std::size_t blanks, std::string_view text) {
+    const std::size_t size = blanks + text.size() + 2;
+    PendingLines* const lines = number >= 1 && number <= 255 ? writing_[number] : nullptr;
+    // A line for a file open for writing that fits the room gathered so far
+    // goes in here; any other makes room first, or raises.
+    if (lines == nullptr || lines->size + size + kBlankWord > lines->room) {
+      WriteIndentedLineMakingRoom(number, blanks, text);
+      return;
+    }
+    char* const out = lines->bytes.get() + lines->size;
+    // The blanks go in eight at a time; those past the last one are
+    // overwritten by the text and the line end, in room taken for them.
+    for (std::size_t at = 0; at < blanks; at += kBlankWord) {
+      std::memcpy(out + at, kBlankWordBytes, kBlankWord);
+    }
+    if (!text.empty()) std::memcpy(out + blanks, text.data(), text.size());
+    out[size - 2] = '\r';
+    out[size - 1] = '\n';
+    lines->size += size;
+    if (lines->size >= kBufferSize) Flush(number);
+  }
   /// Writes the lines waiting for the number.
   void Flush(int number);
   /// The first failure a write to this number raised since it was opened
@@ -122,6 +143,21 @@ class FileTable {
 
  private:
   struct Slot;
+  /// The bytes of whole lines gathered for a file open for writing: the
+  /// first `size` of `bytes`, whose room (a buffer and the longest line)
+  /// is made once.
+  struct PendingLines {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    std::size_t room = 0;
+  };
+  /// The blanks an indentation is written with at a time.
+  static constexpr std::size_t kBlankWord = 8;
+  static constexpr char kBlankWordBytes[kBlankWord + 1] = "        ";
+
+  /// Puts a slot open for writing in place as the number.
+  void PlaceWriting(int number, std::unique_ptr<Slot> slot);
+  void WriteIndentedLineMakingRoom(int number, std::size_t blanks, std::string_view text);
   /// Opens the host file for reading as the number.
   void OpenReadAt(int number, std::string host);
   Slot& ReadSlot(int number);
@@ -131,6 +167,9 @@ class FileTable {
 
   FileSystem& files_;
   std::array<std::unique_ptr<Slot>, 256> slots_;
+  /// The gathered lines of each number open for writing (in its slot), so
+  /// that a write finds them at once; null for any other number.
+  std::array<PendingLines*, 256> writing_{};
 };
 
 }  // namespace strata

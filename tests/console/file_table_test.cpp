@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -288,6 +289,11 @@ TEST_F(FileTableTest, NumbersAndDirectionsAreChecked) {
   Store("IN.BAS", "X\r\n");
   table.OpenRead(1, PathOf("IN.BAS"));
   table.OpenWrite(2, PathOf("OUT.NEW"));
+  // Numbers that were open for writing and are closed again.
+  table.OpenWrite(4, PathOf("CLOSED.NEW"));
+  table.CloseFile(4);
+  table.OpenStaged(5, PathOf("STAGED.NEW"));
+  table.CommitStaged(5);
   struct NumberCase {
     const char* name;
     std::function<void()> action;
@@ -303,6 +309,12 @@ TEST_F(FileTableTest, NumbersAndDirectionsAreChecked) {
       {"read a file open for writing", [&] { table.ReadLine(2); }, Condition::kBadFileMode},
       {"at end of a file open for writing", [&] { table.AtEnd(2); }, Condition::kBadFileMode},
       {"write a file open for reading", [&] { table.WriteLine(1, "x"); }, Condition::kBadFileMode},
+      {"indent into a closed number", [&] { table.WriteIndentedLine(3, 4, "x"); }, Condition::kBadFileNameOrNumber},
+      {"indent into a number closed after writing", [&] { table.WriteIndentedLine(4, 4, "x"); }, Condition::kBadFileNameOrNumber},
+      {"indent into a committed copy", [&] { table.WriteIndentedLine(5, 0, "x"); }, Condition::kBadFileNameOrNumber},
+      {"indent into number 0", [&] { table.WriteIndentedLine(0, 4, "x"); }, Condition::kBadFileNameOrNumber},
+      {"indent into number 256", [&] { table.WriteIndentedLine(256, 4, "x"); }, Condition::kBadFileNameOrNumber},
+      {"indent into a file open for reading", [&] { table.WriteIndentedLine(1, 4, "x"); }, Condition::kBadFileMode},
       {"open a missing file", [&] { table.OpenRead(3, PathOf("NONE.BAS")); }, Condition::kFileNotFound},
       {"open in a missing directory", [&] { table.OpenRead(3, PathOf("NODIR/X.BAS")); }, Condition::kPathNotFound},
       {"open a directory", [&] { table.OpenRead(3, dir); }, Condition::kPathFileAccessError},
@@ -367,6 +379,34 @@ TEST_F(FileTableTest, WriteLineAddsCrLfAndNeverBreaksALine) {
   table.OpenWrite(2, PathOf("OUT.NEW"));
   table.CloseAll();
   EXPECT_EQ(Load("OUT.NEW"), "");
+}
+
+TEST_F(FileTableTest, IndentedLinesGoOutWholeBehindTheirBlanks) {
+  // Lines of every width of indentation, mixed with plain ones, past the
+  // first buffer's end and through a line longer than any buffer so far.
+  table.OpenWrite(2, PathOf("OUT.NEW"));
+  std::string expected;
+  int line = 0;
+  while (expected.size() < 3 * FileTable::kBufferSize) {
+    const std::size_t blanks = static_cast<std::size_t>(line % 19);
+    std::string text = "PRINT " + std::to_string(line);
+    if (line == 3000) text = std::string(FileTable::kBufferSize + 5, 'w');
+    if (line % 7 == 0) text.clear();
+    if (line % 5 == 0) {
+      table.WriteLine(2, std::string(blanks, ' '), text);
+    } else {
+      table.WriteIndentedLine(2, blanks, text);
+    }
+    expected += std::string(blanks, ' ') + text + "\r\n";
+    ++line;
+  }
+  table.CloseFile(2);
+  const std::string written = Load("OUT.NEW");
+  EXPECT_EQ(written.size(), expected.size());
+  EXPECT_TRUE(written == expected)
+      << "the copy differs from byte "
+      << std::mismatch(written.begin(), written.end(), expected.begin(), expected.end()).first -
+             written.begin();
 }
 
 }  // namespace

@@ -76,6 +76,7 @@ void FillKeywordTable(KeywordTable& table) {
   // forms.
   table.index = {};
   table.emphasised = {};
+  table.lengths_by_start = {};
   for (int slot = 2; slot < kSearchedSlots; ++slot) {
     const std::string& keyword = table.slots[slot];
     std::array<char, KeywordTable::kLongestKeyword + 4>& emphasised = table.emphasised[slot];
@@ -84,6 +85,11 @@ void FillKeywordTable(KeywordTable& table) {
     std::copy(keyword.begin(), keyword.end(), emphasised.begin() + 2);
     emphasised[keyword.size() + 2] = '\033';
     emphasised[keyword.size() + 3] = 'F';
+
+    const auto first = static_cast<unsigned char>(keyword[0]);
+    const auto second = static_cast<unsigned char>(keyword[1]);
+    table.lengths_by_start[(first & 31u) << 5 | (second & 31u)] |=
+        static_cast<uint16_t>(1u << keyword.size());
 
     const keyword_index::PackedWord packed = keyword_index::Pack(keyword, 0, keyword.size());
     std::size_t place = keyword_index::PlaceOf(packed);

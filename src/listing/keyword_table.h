@@ -39,6 +39,11 @@ struct KeywordTable {
   /// For each slot the keyword between the printer's emphasis codes, ESC E
   /// and ESC F, as the highlighter writes it.
   std::array<std::array<char, kLongestKeyword + 4>, 301> emphasised{};
+  /// For each pair of first two bytes, each taken by its low five bits (a
+  /// capital and its small letter share them), one bit for every length of
+  /// a keyword that begins so: most names are told from the keywords by
+  /// their bit alone, without the search.
+  std::array<uint16_t, 32 * 32> lengths_by_start{};
 };
 
 /// Fills slots 1 to 260 and sets KeywordCount to 260 (once per program start).
@@ -109,28 +114,75 @@ inline PackedWord Pack(std::string_view text, std::size_t at, std::size_t length
   return packed;
 }
 
+/// The bits of a word's first `length` bytes (0 to 12) that its folded
+/// form keeps: for the first eight bytes and for the rest.
+inline constexpr std::array<uint64_t, 13> kHeadKept = [] {
+  std::array<uint64_t, 13> kept{};
+  for (std::size_t length = 0; length <= 12; ++length) {
+    for (std::size_t i = 0; i < length && i < 8; ++i) kept[length] |= uint64_t{0xDF} << (8 * i);
+  }
+  return kept;
+}();
+inline constexpr std::array<uint32_t, 13> kTailKept = [] {
+  std::array<uint32_t, 13> kept{};
+  for (std::size_t length = 9; length <= 12; ++length) {
+    for (std::size_t i = 8; i < length; ++i) kept[length] |= uint32_t{0xDF} << (8 * (i - 8));
+  }
+  return kept;
+}();
+
 /// Where the index looks first for the packed word.
 inline std::size_t PlaceOf(PackedWord packed) {
   const uint64_t mixed = (packed.head ^ (uint64_t{packed.tail} << 29)) * 0x9E3779B97F4A7C15ULL;
   return static_cast<std::size_t>(mixed >> 40) & kPlaceMask;
 }
 
-}  // namespace keyword_index
-
-/// The search for the word of `length` bytes of word bytes that stands at
-/// `at` in the text, compared where it stands: the slot of the keyword, or 0.
-inline int FindKeywordSlotAt(const KeywordTable& table, std::string_view text, std::size_t at,
-                             std::size_t length) {
-  if (length == 0 || length > KeywordTable::kLongestKeyword) return 0;
-  const keyword_index::PackedWord packed = keyword_index::Pack(text, at, length);
-  for (std::size_t place = keyword_index::PlaceOf(packed);;
-       place = (place + 1) & keyword_index::kPlaceMask) {
+/// The slot of the packed word of `length` bytes, or 0.
+inline int SearchIndex(const KeywordTable& table, PackedWord packed, std::size_t length) {
+  for (std::size_t place = PlaceOf(packed);; place = (place + 1) & kPlaceMask) {
     const KeywordTable::Packed& entry = table.index[place];
     if (entry.length == 0) return 0;
     if (entry.head == packed.head && entry.tail == packed.tail && entry.length == length) {
       return entry.slot;
     }
   }
+}
+
+}  // namespace keyword_index
+
+/// Whether a word of `length` bytes (1 to 12) that begins with these two
+/// bytes may be a keyword. For a word of one byte, `second` is the byte
+/// after it, whatever it is.
+inline bool MayBeKeyword(const KeywordTable& table, unsigned char first, unsigned char second,
+                         std::size_t length) {
+  return ((table.lengths_by_start[(first & 31u) << 5 | (second & 31u)] >> length) & 1u) != 0;
+}
+
+/// The search for a word of `length` word bytes (1 to 12) that stands
+/// where the twelve bytes from its start can be read, whatever follows the
+/// word: the slot of the keyword, or 0.
+inline int FindKeywordSlotInPlace(const KeywordTable& table, const char* word,
+                                  std::size_t length) {
+  keyword_index::PackedWord packed;
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t head;
+    uint32_t tail;
+    std::memcpy(&head, word, sizeof head);
+    std::memcpy(&tail, word + 8, sizeof tail);
+    packed.head = head & keyword_index::kHeadKept[length];
+    packed.tail = tail & keyword_index::kTailKept[length];
+  } else {
+    packed = keyword_index::Pack(std::string_view(word, length), 0, length);
+  }
+  return keyword_index::SearchIndex(table, packed, length);
+}
+
+/// The search for the word of `length` bytes of word bytes that stands at
+/// `at` in the text, compared where it stands: the slot of the keyword, or 0.
+inline int FindKeywordSlotAt(const KeywordTable& table, std::string_view text, std::size_t at,
+                             std::size_t length) {
+  if (length == 0 || length > KeywordTable::kLongestKeyword) return 0;
+  return keyword_index::SearchIndex(table, keyword_index::Pack(text, at, length), length);
 }
 
 }  // namespace strata

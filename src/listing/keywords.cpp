@@ -1,5 +1,6 @@
 #include "listing/keywords.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -22,7 +23,8 @@ constexpr std::size_t kNone = std::string_view::npos;
 // What a byte is to the scan of code: a byte of a word ("$", every byte
 // from "A" through "z", which takes in [ \ ] ^ _ and the grave accent
 // besides the letters, and the digits), a letter that can begin a keyword,
-// a double quote or an apostrophe. Every other byte ends a word.
+// a double quote, an apostrophe, or the NUL byte, which the scan also
+// finds behind the piece. Every other byte ends a word.
 // The two kinds of word bytes have the lowest bit set.
 enum ByteKind : uint8_t {
   kOtherByte = 0,
@@ -30,6 +32,7 @@ enum ByteKind : uint8_t {
   kLetterByte = 3,
   kQuoteByte = 4,
   kApostropheByte = 8,
+  kNulByte = 16,
 };
 
 constexpr std::array<uint8_t, 256> kByteKinds = [] {
@@ -41,116 +44,183 @@ constexpr std::array<uint8_t, 256> kByteKinds = [] {
   for (int b = 'a'; b <= 'z'; ++b) kind[b] = kLetterByte;
   kind['"'] = kQuoteByte;
   kind['\''] = kApostropheByte;
+  kind[0] = kNulByte;
   return kind;
 }();
 
-ByteKind KindOf(char c) { return static_cast<ByteKind>(kByteKinds[static_cast<unsigned char>(c)]); }
+unsigned KindOf(unsigned char c) { return kByteKinds[c]; }
 
-bool IsWordByte(char c) { return (KindOf(c) & 1) != 0; }
+// The room of a piece: the rebuilt piece is written at its start; the
+// piece itself is copied behind that, with a blank before it and a NUL
+// byte after it, so that the scan finds the end of a word or of the piece
+// without counting, and the search may read a whole word at once.
+// Each part has room to spare: spans are copied sixteen bytes at a time,
+// and a keyword as the sixteen bytes of its emphasised form, whatever
+// stands past their ends.
+constexpr std::size_t kSpare = 32;
 
-// Appends the piece to out with the keywords of its code upper-cased
-// between the emphasis codes. Strings, remarks and DATA items are copied as
-// they stand; the state says where the scan begins and is left where it
-// ends. Text between keywords is copied in spans, not byte by byte, into
-// room made once: the piece grows by the four bytes of the emphasis codes
-// around each keyword (a keyword has two letters at least and a byte
-// between it and the next), and a keyword is copied as the sixteen bytes of
-// its emphasised form, whatever stands past its end.
-void ScanCode(const KeywordTable& keywords, std::string_view piece, QuoteState& where,
-              std::string& out) {
-  QuoteState state = where;
-  const char* const bytes = piece.data();
+// Copies the bytes from `from` up to `to` sixteen at a time, with as many
+// bytes past them as fill the last sixteen; returns the end of the copy.
+char* CopySpan(char* out, const unsigned char* from, const unsigned char* to) {
+  const auto size = static_cast<std::size_t>(to - from);
+  for (std::size_t i = 0; i < size; i += 16) std::memcpy(out + i, from + i, 16);
+  return out + size;
+}
+
+// A word of its own that begins with the capitals given, after the first:
+// no name character stands right before or right after it. The piece's
+// copy in the room has a byte on either side of it.
+bool IsWordOfItsOwn(const unsigned char* word, std::string_view rest_in_capitals) {
+  for (std::size_t i = 0; i < rest_in_capitals.size(); ++i) {
+    if (AsCapital(static_cast<char>(word[i + 1])) != rest_in_capitals[i]) return false;
+  }
+  return !IsNameCharacter(static_cast<char>(word[-1])) &&
+         !IsNameCharacter(static_cast<char>(word[rest_in_capitals.size() + 1]));
+}
+
+// The rest of a string from `at` on: where the code after it goes on, or
+// the end of the piece with the state left inside the string.
+const unsigned char* PastString(const unsigned char* at, const unsigned char* end,
+                                QuoteState& state) {
+  const void* quote = std::memchr(at, '"', static_cast<std::size_t>(end - at));
+  if (quote == nullptr) {
+    state = QuoteState::kString;
+    return end;
+  }
+  state = QuoteState::kCode;
+  return static_cast<const unsigned char*>(quote) + 1;
+}
+
+// The rest of the DATA items from `at` on: where the code after them goes
+// on (behind the colon that ends the statement), or the end of the piece
+// with the state left there. An apostrophe outside a string starts a
+// remark, as it does for the statement splitter.
+const unsigned char* PastData(const unsigned char* at, const unsigned char* end,
+                              QuoteState& state) {
+  for (;;) {
+    while (at < end && *at != '"' && *at != ':' && *at != '\'') ++at;
+    if (at == end) {
+      state = QuoteState::kData;
+      return end;
+    }
+    const unsigned char c = *at++;
+    if (c == ':') {
+      state = QuoteState::kCode;
+      return at;
+    }
+    if (c == '\'') {
+      state = QuoteState::kRemark;
+      return end;
+    }
+    const void* quote = std::memchr(at, '"', static_cast<std::size_t>(end - at));
+    if (quote == nullptr) {
+      state = QuoteState::kDataString;
+      return end;
+    }
+    at = static_cast<const unsigned char*>(quote) + 1;
+  }
+}
+
+// Where the code of the piece begins, for a piece that begins in the state
+// the piece before it left (the end of the piece, the state changed, when
+// there is no code in it).
+const unsigned char* CodeBegins(const unsigned char* at, const unsigned char* end,
+                                QuoteState& state) {
+  switch (state) {
+    case QuoteState::kCode:
+      return at;
+    case QuoteState::kString:
+      return PastString(at, end, state);
+    case QuoteState::kData:
+      return PastData(at, end, state);
+    case QuoteState::kDataString: {
+      const void* quote = std::memchr(at, '"', static_cast<std::size_t>(end - at));
+      if (quote == nullptr) return end;
+      return PastData(static_cast<const unsigned char*>(quote) + 1, end, state);
+    }
+    case QuoteState::kRemark:
+      break;
+  }
+  return end;
+}
+
+// Rebuilds the piece behind the continuation indent (`indent` blanks) into
+// result.text, with the keywords of its code upper-cased between the
+// emphasis codes. Strings, remarks and DATA items are copied as they
+// stand; the state says where the scan begins and is left where it ends.
+// The piece grows by the four bytes of the emphasis codes around each
+// keyword (a keyword has two letters at least and a byte between it and
+// the next).
+void ScanCode(const KeywordTable& keywords, std::string_view piece, std::size_t indent,
+              QuoteState& where, HighlightedPiece& result) {
   const std::size_t size = piece.size();
-  if (size == 0) return;
-  constexpr std::size_t kEmphasisedSize = KeywordTable::kLongestKeyword + 4;
-  const std::size_t start = out.size();
-  out.resize(start + size + 4 * (size / 3 + 1) + kEmphasisedSize);
-  char* written = out.data() + start;
-  std::size_t copied = 0;  // the bytes of the piece already in out
-  std::size_t at = 0;
-  while (at < size) {
-    switch (state) {
-      case QuoteState::kCode: {
-        // Word after word, up to a string, a remark or DATA items.
-        while (state == QuoteState::kCode) {
-          // Over the blanks and signs between words at once.
-          ByteKind kind = KindOf(bytes[at]);
-          while (kind == kOtherByte) {
-            if (++at == size) break;
-            kind = KindOf(bytes[at]);
-          }
-          if (at == size) break;
-          if (kind == kQuoteByte || kind == kApostropheByte) {
-            state = kind == kQuoteByte ? QuoteState::kString : QuoteState::kRemark;
-            ++at;
-            break;
-          }
-          std::size_t end = at + 1;
-          while (end < size && IsWordByte(bytes[end])) ++end;
-          if (kind == kLetterByte) {
-            // Only a word that begins with a letter and is no longer than
-            // the longest keyword can be one.
-            const std::size_t length = end - at;
-            if (length <= KeywordTable::kLongestKeyword) {
-              const int slot = FindKeywordSlotAt(keywords, piece, at, length);
-              if (slot != 0) {
-                std::memcpy(written, bytes + copied, at - copied);
-                written += at - copied;
-                std::memcpy(written, keywords.emphasised[slot].data(), kEmphasisedSize);
-                written += length + 4;
-                copied = end;
-              }
-            }
-            // A REM takes the rest of the line; DATA the items behind it.
-            // Both are words of their own: REMARK and X.REM are names,
-            // while a type character or another word byte ends the word
-            // (REM$ and REM_X are REM).
-            const char capital = AsCapital(bytes[at]);
-            if (capital == 'R' && length >= 3 && WordAtInFull(piece, at, "REM")) {
-              state = QuoteState::kRemark;
-            } else if (capital == 'D' && length >= 4 && WordAtInFull(piece, at, "DATA")) {
-              state = QuoteState::kData;
-            }
-          }
-          at = end;
-          if (at == size) break;
+  const std::size_t rebuilt_room = indent + size + 4 * (size / 3 + 1) + kSpare;
+  const std::size_t needed = rebuilt_room + size + kSpare;
+  std::string& room = result.room;
+  if (room.size() < needed) room.resize(std::max(needed, 2 * room.size()));
+  char* const rebuilt = room.data();
+  char* const copy = rebuilt + rebuilt_room;
+  copy[-1] = ' ';
+  if (size != 0) std::memcpy(copy, piece.data(), size);
+  copy[size] = '\0';
+
+  char* written = rebuilt;
+  if (indent != 0) {
+    std::memcpy(written, kContinuationIndent.data(), indent);
+    written += indent;
+  }
+  const auto* const begin = reinterpret_cast<const unsigned char*>(copy);
+  const unsigned char* const end = begin + size;
+  const unsigned char* copied = begin;  // the bytes before it are in the rebuilt piece
+  QuoteState state = where;
+  const unsigned char* at = CodeBegins(begin, end, state);
+  // Word after word, up to a remark or the end; strings and DATA items
+  // are passed over where they stand.
+  while (at < end) {
+    // Over the blanks and signs between words at once.
+    unsigned kind;
+    while ((kind = KindOf(*at)) == kOtherByte) ++at;
+    if ((kind & 1) != 0) {
+      const unsigned char* const word = at;
+      while ((KindOf(*++at) & 1) != 0) {
+      }
+      // Only a word that begins with a letter can be a keyword.
+      if (kind != kLetterByte) continue;
+      const auto length = static_cast<std::size_t>(at - word);
+      if (length <= KeywordTable::kLongestKeyword &&
+          MayBeKeyword(keywords, word[0], word[1], length)) {
+        const int slot =
+            FindKeywordSlotInPlace(keywords, reinterpret_cast<const char*>(word), length);
+        if (slot != 0) {
+          written = CopySpan(written, copied, word);
+          std::memcpy(written, keywords.emphasised[slot].data(), KeywordTable::kLongestKeyword + 4);
+          written += length + 4;
+          copied = at;
         }
+      }
+      // A REM takes the rest of the line; DATA the items behind it. Both
+      // are words of their own: REMARK and X.REM are names, while a type
+      // character or another word byte ends the word (REM$ and REM_X are
+      // REM).
+      const unsigned capital = word[0] & 0xDFu;
+      if (capital == 'R' && length >= 3 && IsWordOfItsOwn(word, "EM")) {
+        state = QuoteState::kRemark;
         break;
       }
-      case QuoteState::kString:
-      case QuoteState::kDataString: {
-        const std::size_t quote = piece.find('"', at);
-        if (quote == kNone) {
-          at = size;
-        } else {
-          state = state == QuoteState::kString ? QuoteState::kCode : QuoteState::kData;
-          at = quote + 1;
-        }
-        break;
+      if (capital == 'D' && length >= 4 && IsWordOfItsOwn(word, "ATA")) {
+        at = PastData(at, end, state);
       }
-      case QuoteState::kData: {
-        // A colon outside a string ends the statement; an apostrophe starts
-        // a remark, as it does for the statement splitter.
-        const std::size_t stop = piece.find_first_of("\":'", at);
-        if (stop == kNone) {
-          at = size;
-        } else {
-          const char c = piece[stop];
-          state = c == '"'   ? QuoteState::kDataString
-                  : c == ':' ? QuoteState::kCode
-                             : QuoteState::kRemark;
-          at = stop + 1;
-        }
-        break;
-      }
-      case QuoteState::kRemark:
-        at = size;
-        break;
+    } else if (kind == kQuoteByte) {
+      at = PastString(at + 1, end, state);
+    } else if (kind == kApostropheByte) {
+      state = QuoteState::kRemark;
+      break;
+    } else if (at < end) {
+      ++at;  // a NUL byte of the piece
     }
   }
-  std::memcpy(written, bytes + copied, size - copied);
-  written += size - copied;
-  out.resize(static_cast<std::size_t>(written - out.data()));
+  written = CopySpan(written, copied, end);
+  result.text.append(rebuilt, static_cast<std::size_t>(written - rebuilt));
   where = state;
 }
 
@@ -209,19 +279,16 @@ void KEYWORDS(const KeywordTable& keywords, std::string_view piece, PieceModes m
     text.append(piece);
     text.append(kEmphasisOff);
     CheckLength(text);
-  } else {
+  } else if (modes.comment_line || modes.clean) {
+    // The pieces of a cut whole-line comment are indented, not scanned;
+    // nothing is emphasised in the cleaned copy.
     if (modes.continuation) text.append(kContinuationIndent);
-    if (modes.comment_line) {
-      // The pieces of a cut whole-line comment are indented, not scanned.
-      text.append(piece);
-      quote = QuoteState::kRemark;
-    } else if (modes.clean) {
-      // Nothing is emphasised in the cleaned copy.
-      text.append(piece);
-    } else {
-      ScanCode(keywords, piece, quote, text);
-    }
+    text.append(piece);
+    if (modes.comment_line) quote = QuoteState::kRemark;
     CheckLength(text);
+  } else {
+    ScanCode(keywords, piece, modes.continuation ? kContinuationIndent.size() : 0, quote, result);
+    if (text.size() > kMaxTextLength) CheckLength(text);
   }
 
   if (modes.screen) {

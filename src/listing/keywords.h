@@ -71,6 +71,9 @@ struct HighlightedPiece {
   std::vector<ScreenRun> screen;
   /// Where the scan stands at the end of the piece.
   QuoteState quote = QuoteState::kCode;
+  /// Where the code of a piece is highlighted: kept from piece to piece,
+  /// made larger only for a longer piece than any before it.
+  std::string room;
 };
 
 /// Highlights one piece, scanned from the quote state left by the piece

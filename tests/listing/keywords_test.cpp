@@ -56,6 +56,17 @@ const PieceCase kPieces[] = {
     {"literal from the previous piece goes on", "//print\" print",
      kIndent + "//print\" " + Em("PRINT"), 1, 0, 0, QuoteState::kString},
     {"first piece starts outside any literal", "print", Em("PRINT"), 0, 0, 0, QuoteState::kString},
+    // A word is looked at where it stands in the piece, also at its end and
+    // past the sixteenth byte; a NUL byte in the code ends a word.
+    {"keyword ends the piece", "x = y: GOTO", "x = y: " + Em("GOTO")},
+    {"longest keyword ends a long piece", "a = b + c: d = e: MOVEPREVIOUS",
+     "a = b + c: d = e: " + Em("MOVEPREVIOUS")},
+    {"word one longer than the longest keyword", "MOVEPREVIOUSX = 1", "MOVEPREVIOUSX = 1"},
+    {"keyword's start in a longer word", "PRINTER = PRINTS + x", "PRINTER = PRINTS + x"},
+    {"one letter at the end", "IF x THEN y", Em("IF") + " x " + Em("THEN") + " y"},
+    {"NUL byte between keywords", std::string("END\0IF", 6),
+     Em("END") + std::string("\0", 1) + Em("IF")},
+    {"NUL byte at the end", std::string("CLS\0", 4), Em("CLS") + std::string("\0", 1)},
     {"empty piece", "", ""},
     {"blanks only", "   ", "   "},
     {"lone star", "*", ""},
@@ -87,6 +98,10 @@ const PieceCase kOnlyCode[] = {
     {"remark behind DATA items", "DATA 1, 2 ' print: read", Em("DATA") + " 1, 2 ' print: read"},
     {"a type character ends DATA", "DATA% print, and: print",
      Em("DATA") + "% print, and: " + Em("PRINT")},
+    {"REM ends the piece", "CLS: rem", Em("CLS") + ": " + Em("REM")},
+    {"DATA ends the piece", "CLS: data", Em("CLS") + ": " + Em("DATA")},
+    {"DATA string, then code", "DATA \"x\", y: CLS", Em("DATA") + " \"x\", y: " + Em("CLS")},
+    {"string left open", "PRINT \"if then", Em("PRINT") + " \"if then"},
     {"commented-out label", "'pt2:", "'pt2:"},
     {"whole-line comment that ends in a colon", "REM---:", "REM---:", 0, 0, 1},
     {"remark from the previous piece that ends in a colon", "//here:", kIndent + "//here:", 1, 0, 0,
@@ -127,6 +142,59 @@ TEST_P(KeywordsTest, RebuildsThePieceForThePrinter) {
 
 INSTANTIATE_TEST_SUITE_P(Pieces, KeywordsTest, ::testing::ValuesIn(kPieces), CaseName);
 INSTANTIATE_TEST_SUITE_P(OnlyCode, KeywordsTest, ::testing::ValuesIn(kOnlyCode), CaseName);
+
+TEST(KeywordsQuote, TheScanStandsWhereThePieceEnds) {
+  // What a piece leaves for the piece after a cut: the literal, remark or
+  // DATA list it ends in, or code once they are closed.
+  struct Case {
+    const char* piece;
+    QuoteState before;
+    QuoteState after;
+  };
+  const Case cases[] = {
+      {"print x", QuoteState::kCode, QuoteState::kCode},
+      {"print \"a", QuoteState::kCode, QuoteState::kString},
+      {"//a\" + x", QuoteState::kString, QuoteState::kCode},
+      {"//a + x", QuoteState::kString, QuoteState::kString},
+      {"x 'a", QuoteState::kCode, QuoteState::kRemark},
+      {"//\"a\"", QuoteState::kRemark, QuoteState::kRemark},
+      {"rem x", QuoteState::kCode, QuoteState::kRemark},
+      {"data 1, 2", QuoteState::kCode, QuoteState::kData},
+      {"data 1, \"2", QuoteState::kCode, QuoteState::kDataString},
+      {"//1, 2: x", QuoteState::kData, QuoteState::kCode},
+      {"//1, 2", QuoteState::kData, QuoteState::kData},
+      {"//1\", 2: x", QuoteState::kDataString, QuoteState::kCode},
+      {"//1\", \"2", QuoteState::kDataString, QuoteState::kDataString},
+      {"//1 ' x", QuoteState::kData, QuoteState::kRemark},
+  };
+  KeywordTable keywords;
+  FillKeywordTable(keywords);
+  HighlightedPiece result;
+  for (const Case& c : cases) {
+    KEYWORDS(keywords, c.piece, PieceModes{.continuation = true}, c.before, result);
+    EXPECT_EQ(result.quote, c.after) << c.piece;
+  }
+}
+
+TEST(KeywordsRoom, OneResultServesPiecesLongAndShort) {
+  // The result kept from piece to piece makes its room larger for a long
+  // piece; a short piece after it comes out the same as on its own.
+  KeywordTable keywords;
+  FillKeywordTable(keywords);
+  std::string long_piece;
+  std::string long_printed;
+  for (int i = 0; i < 400; ++i) {
+    long_piece += "if x then ";
+    long_printed += Em("IF") + " x " + Em("THEN") + " ";
+  }
+  HighlightedPiece result;
+  KEYWORDS(keywords, "print x", PieceModes{}, QuoteState::kCode, result);
+  EXPECT_EQ(result.text, Em("PRINT") + " x");
+  KEYWORDS(keywords, long_piece, PieceModes{}, QuoteState::kCode, result);
+  EXPECT_EQ(result.text, long_printed);
+  KEYWORDS(keywords, "//cls x", PieceModes{.continuation = true}, QuoteState::kCode, result);
+  EXPECT_EQ(result.text, kIndent + "//" + Em("CLS") + " x");
+}
 
 // The screen as EmitLine shows a highlighted piece: behind the lead line,
 // keywords in bright white, the rest in the listing colours.

@@ -45,11 +45,15 @@ class PrinterChannel {
   /// Queues a text that neither moves the print head back nor reaches the
   /// automatic break in one go; false, with nothing queued, for any other.
   bool QueueWhole(std::string_view text);
+  /// PrinterLine of a lead and a text that may reach the automatic break.
+  [[gnu::noinline]] void LineByParts(std::string_view lead, std::string_view text);
   /// Queues the text byte by byte with the column count and the break.
   void QueueByByte(std::string_view text);
   void FlushWhenFull() {
     if (used_ >= buffer_size_) Flush();
   }
+  /// The bytes past those written that a line's copy and look may touch.
+  static constexpr std::size_t kLookAhead = 16 + 2;
   /// Room for `more` bytes behind those waiting, written there before
   /// used_ takes them in.
   char* Room(std::size_t more) {

@@ -113,6 +113,16 @@ TEST(PrinterChannelLine, LeadAndTextInOneCallAreSentAsPutThenLine) {
       {"ABCDEF", "a line long enough to pass the width of eighty columns, so it is broken "
                  "by the channel"},
       {"AB", "CD\rEF"},
+      // Lines near the automatic break: 79 bytes, 80 bytes of which 8 are
+      // emphasis codes, and 80 bytes of text alone.
+      {"\xba    ", std::string(74, 'x')},
+      {"\xba    ", "\x1b" "E" + std::string(71, 'y') + "\x1b" "F\x1b" "EZ\x1b" "F"},
+      {"", std::string(80, 'z')},
+      // A CR or a backspace in any sixteen bytes of the lead or the text, or
+      // as the last byte of the line.
+      {"\xba\b   ", "ABCDEFGH"},
+      {"\xba    ", "0123456789ABCDEFGHIJ\bKL"},
+      {"\xba    \xba    ", "0123456789ABCDEF0123456789ABCDE\r"},
   };
   for (std::size_t size = 1; size <= 40; ++size) {
     Sends together_port;

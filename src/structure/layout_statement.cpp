@@ -95,10 +95,16 @@ class StatementLayout {
     if (label_) trap_.Step([&] { AddIndexEntry(program_, "LABEL", *label_); });
   }
 
-  void Classified() {
+  // (Made where it is called: the plain statement goes through without a
+  // call of its own.)
+  [[gnu::always_inline]] void Classified() {
     // Most statements (assignments, PRINT, GOSUB) begin with a letter that
     // begins no block statement: they are plain at once.
     if (!MayOpenOrCloseABlock(s_[front_])) return Plain();
+    ClassifiedInFull();
+  }
+
+  [[gnu::noinline]] void ClassifiedInFull() {
     StatementKind kind = StatementKind::kPlain;
     trap_.Step([&] {
       kind = ClassifyStatement(Text(), program_.modes.CleanFlag, program_.emitter.PreviousLine);
@@ -155,7 +161,7 @@ class StatementLayout {
   // An empty statement (two colons in a row, a line of control
   // characters) is no line of the cleaned copy: a blank line there would
   // vanish when the copy is cleaned again.
-  void Plain() {
+  [[gnu::always_inline]] void Plain() {
     if (Text().empty() && program_.modes.CleanFlag == 1) return DropFront();
     if (comment_column_ > 1 && lead_.empty()) {
       trap_.Step([&] { PrependBlanks(comment_column_); });

@@ -121,10 +121,10 @@ void ScreenModel::DrawGlyph(uint8_t byte) {
 void ScreenModel::MakePendingScrolls() {
   // The top rows leave the ring and their slots come back as the blank rows
   // at the bottom; 24 scrolls or more replace every row.
-  const int scrolls = pending_scrolls_;
+  const uint64_t scrolls = pending_scrolls_;
   pending_scrolls_ = 0;
-  const int blank_rows = std::min(scrolls, kWindowRows);
-  top_ = (top_ + scrolls) % kWindowRows;
+  const int blank_rows = static_cast<int>(std::min<uint64_t>(scrolls, kWindowRows));
+  top_ = static_cast<int>((static_cast<uint64_t>(top_) + scrolls) % kWindowRows);
   if (blank_row_[0].attr != color_) blank_row_.fill(Cell{' ', color_});
   static_assert(std::is_trivially_copyable_v<Cell>);
   for (int row = kWindowRows - blank_rows + 1; row <= kWindowRows; ++row) {
@@ -136,9 +136,8 @@ const Cell& ScreenModel::AtBeforeScrolls(int row, int col) const {
   if (row > kWindowRows) return cells_[RowStart(row) + (col - 1)];
   // Row `row` will show what stands `pending_scrolls_` rows further down
   // now, or a blank when that is past the window.
-  const int from = row + pending_scrolls_;
-  if (from > kWindowRows) return pending_blank_;
-  return cells_[RowStart(from) + (col - 1)];
+  if (pending_scrolls_ >= static_cast<uint64_t>(kWindowRows - row + 1)) return pending_blank_;
+  return cells_[RowStart(row + static_cast<int>(pending_scrolls_)) + (col - 1)];
 }
 
 void ScreenModel::ClearWindow() {
@@ -197,7 +196,7 @@ void ScreenModel::WriteAttribute(int row, int col, uint8_t value) {
 }
 
 int ScreenModel::TakeScrolls() {
-  int n = scrolls_;
+  const int n = static_cast<int>(std::min<uint64_t>(scrolls_, kWindowRows));
   scrolls_ = 0;
   return n;
 }

@@ -45,20 +45,18 @@ class ScreenModel {
   void PutText(std::string_view text);
   void EndLine() {
     col_ = 1;
+    ++version_;
     if (row_ < kWindowRows) {
       ++row_;
-    } else {
-      // The window scrolls. Lines often follow each other with nobody
-      // looking (the batch commands): the scroll is only counted here and
-      // made when the cells are next read or written.
-      if (pending_scrolls_ == 0) pending_blank_ = Cell{' ', color_};
-      // Past a whole window the count is kept small: a further 24 scrolls
-      // leave the same cells and the same ring.
-      pending_scrolls_ = pending_scrolls_ < 2 * kWindowRows - 1 ? pending_scrolls_ + 1 : kWindowRows;
-      if (scrolls_ < kWindowRows) ++scrolls_;
-      row_ = kWindowRows;
-      ++version_;
+      return;
     }
+    // The window scrolls. Lines often follow each other with nobody
+    // looking (the batch commands): the scroll is only counted here and
+    // made when the cells are next read or written.
+    if (pending_scrolls_ == 0) pending_blank_ = Cell{' ', color_};
+    ++pending_scrolls_;
+    ++scrolls_;
+    row_ = kWindowRows;  // also from row 25
     ++version_;
   }
   void PutLine(std::string_view text);
@@ -120,11 +118,14 @@ class ScreenModel {
   int col_ = 1;
   bool cursor_shown_ = false;
   uint64_t version_ = 0;
-  int scrolls_ = 0;
+  // Window scrolls since a display last took them (it takes 24 at most).
+  uint64_t scrolls_ = 0;
   int beeps_ = 0;
   // Window scrolls counted but not made yet, and the blank row they bring
   // in (the colour cannot change while they wait: SetColor makes them).
-  int pending_scrolls_ = 0;
+  // From 24 on every row is blank and only the count's place in the ring
+  // of rows matters.
+  uint64_t pending_scrolls_ = 0;
   Cell pending_blank_{};
 };
 

@@ -218,7 +218,7 @@ TEST_F(ScreenModelTest, LineEndsWithNothingDrawnScrollAsIfEachWereSeen) {
   // Line ends in a row at the bottom (a listing nobody sees) leave the rows
   // as that many scrolls would, whether the cells are read before anything
   // is drawn again, after a colour change, or after a glyph.
-  for (int line_ends : {1, 2, 23, 24, 25, 47, 48, 49, 100}) {
+  for (int line_ends : {1, 2, 23, 24, 25, 47, 48, 49, 100, 967}) {
     SCOPED_TRACE(line_ends);
     for (int way = 0; way < 3; ++way) {
       SCOPED_TRACE(way);

@@ -422,7 +422,7 @@ void FileTable::WriteIndentedLineMakingRoom(int number, std::size_t blanks,
                                             std::string_view text) {
   // Raises for a number not open for writing; otherwise the line finds its
   // room now.
-  WriteSlot(number).PendingRoom(blanks + text.size() + 2 + kBlankWord);
+  WriteSlot(number).PendingRoom(blanks + text.size() + 2 + kBlanksAtOnce);
   WriteIndentedLine(number, blanks, text);
 }
 

@@ -107,15 +107,17 @@ class FileTable {
     PendingLines* const lines = number >= 1 && number <= 255 ? writing_[number] : nullptr;
     // A line for a file open for writing that fits the room gathered so far
     // goes in here; any other makes room first, or raises.
-    if (lines == nullptr || lines->size + size + kBlankWord > lines->room) {
+    if (lines == nullptr || lines->size + size + kBlanksAtOnce > lines->room) {
       WriteIndentedLineMakingRoom(number, blanks, text);
       return;
     }
     char* const out = lines->bytes.get() + lines->size;
-    // The blanks go in eight at a time; those past the last one are
-    // overwritten by the text and the line end, in room taken for them.
-    for (std::size_t at = 0; at < blanks; at += kBlankWord) {
-      std::memcpy(out + at, kBlankWordBytes, kBlankWord);
+    // The blanks go in sixteen at a time, the first sixteen always (most
+    // indentations are shorter); those past the last one are overwritten by
+    // the text and the line end, in room taken for them.
+    std::memcpy(out, kBlanksAtOnceBytes, kBlanksAtOnce);
+    for (std::size_t at = kBlanksAtOnce; at < blanks; at += kBlanksAtOnce) {
+      std::memcpy(out + at, kBlanksAtOnceBytes, kBlanksAtOnce);
     }
     if (!text.empty()) std::memcpy(out + blanks, text.data(), text.size());
     out[size - 2] = '\r';
@@ -152,8 +154,8 @@ class FileTable {
     std::size_t room = 0;
   };
   /// The blanks an indentation is written with at a time.
-  static constexpr std::size_t kBlankWord = 8;
-  static constexpr char kBlankWordBytes[kBlankWord + 1] = "        ";
+  static constexpr std::size_t kBlanksAtOnce = 16;
+  static constexpr char kBlanksAtOnceBytes[kBlanksAtOnce + 1] = "                ";
 
   /// Puts a slot open for writing in place as the number.
   void PlaceWriting(int number, std::unique_ptr<Slot> slot);

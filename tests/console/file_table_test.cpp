@@ -388,7 +388,7 @@ TEST_F(FileTableTest, IndentedLinesGoOutWholeBehindTheirBlanks) {
   std::string expected;
   int line = 0;
   while (expected.size() < 3 * FileTable::kBufferSize) {
-    const std::size_t blanks = static_cast<std::size_t>(line % 19);
+    const std::size_t blanks = static_cast<std::size_t>(line % 41);
     std::string text = "PRINT " + std::to_string(line);
     if (line == 3000) text = std::string(FileTable::kBufferSize + 5, 'w');
     if (line % 7 == 0) text.clear();

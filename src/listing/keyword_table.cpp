@@ -67,38 +67,64 @@ static_assert(std::all_of(std::begin(kSlotWords), std::end(kSlotWords), [](std::
 
 }  // namespace
 
-void FillKeywordTable(KeywordTable& table) {
-  table.KeywordCount = kSearchedSlots;
-  for (int slot = 1; slot <= kSearchedSlots; ++slot) {
-    table.slots[slot] = std::string(kSlotWords[slot - 1]);
-  }
+namespace {
+
+// The parts of the table that follow from the words alone, made when the
+// program is built.
+struct MadeParts {
+  std::array<KeywordTable::Packed, KeywordTable::kIndexPlaces> index{};
+  std::array<std::array<char, KeywordTable::kLongestKeyword + 4>, 301> emphasised{};
+  std::array<uint16_t, 32 * 32> lengths_by_start{};
+};
+
+constexpr MadeParts kMadeParts = [] {
+  MadeParts made;
   // The sentinels are empty and join neither the index nor the emphasised
   // forms.
-  table.index = {};
-  table.emphasised = {};
-  table.lengths_by_start = {};
   for (int slot = 2; slot < kSearchedSlots; ++slot) {
-    const std::string& keyword = table.slots[slot];
-    std::array<char, KeywordTable::kLongestKeyword + 4>& emphasised = table.emphasised[slot];
+    const std::string_view keyword = kSlotWords[slot - 1];
+    std::array<char, KeywordTable::kLongestKeyword + 4>& emphasised = made.emphasised[slot];
     emphasised[0] = '\033';
     emphasised[1] = 'E';
-    std::copy(keyword.begin(), keyword.end(), emphasised.begin() + 2);
+    for (std::size_t i = 0; i < keyword.size(); ++i) emphasised[i + 2] = keyword[i];
     emphasised[keyword.size() + 2] = '\033';
     emphasised[keyword.size() + 3] = 'F';
 
     const auto first = static_cast<unsigned char>(keyword[0]);
     const auto second = static_cast<unsigned char>(keyword[1]);
-    table.lengths_by_start[(first & 31u) << 5 | (second & 31u)] |=
+    made.lengths_by_start[(first & 31u) << 5 | (second & 31u)] |=
         static_cast<uint16_t>(1u << keyword.size());
 
-    const keyword_index::PackedWord packed = keyword_index::Pack(keyword, 0, keyword.size());
+    // Packed as keyword_index::Pack packs a word, byte by byte.
+    keyword_index::PackedWord packed;
+    for (std::size_t i = 0; i < keyword.size(); ++i) {
+      const auto folded = static_cast<unsigned char>(keyword[i] & ~0x20);
+      if (i < 8) {
+        packed.head |= uint64_t{folded} << (8 * i);
+      } else {
+        packed.tail |= uint32_t{folded} << (8 * (i - 8));
+      }
+    }
     std::size_t place = keyword_index::PlaceOf(packed);
-    while (table.index[place].length != 0) place = (place + 1) & keyword_index::kPlaceMask;
-    table.index[place] = {.head = packed.head,
-                          .tail = packed.tail,
-                          .length = static_cast<uint8_t>(keyword.size()),
-                          .slot = static_cast<int16_t>(slot)};
+    while (made.index[place].length != 0) place = (place + 1) & keyword_index::kPlaceMask;
+    made.index[place] = {.head = packed.head,
+                         .tail = packed.tail,
+                         .length = static_cast<uint8_t>(keyword.size()),
+                         .slot = static_cast<int16_t>(slot)};
   }
+  return made;
+}();
+
+}  // namespace
+
+void FillKeywordTable(KeywordTable& table) {
+  table.KeywordCount = kSearchedSlots;
+  for (int slot = 1; slot <= kSearchedSlots; ++slot) {
+    table.slots[slot] = std::string(kSlotWords[slot - 1]);
+  }
+  table.index = kMadeParts.index;
+  table.emphasised = kMadeParts.emphasised;
+  table.lengths_by_start = kMadeParts.lengths_by_start;
 }
 
 int FindKeywordSlot(const KeywordTable& table, std::string_view word) {

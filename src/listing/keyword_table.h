@@ -132,7 +132,7 @@ inline constexpr std::array<uint32_t, 13> kTailKept = [] {
 }();
 
 /// Where the index looks first for the packed word.
-inline std::size_t PlaceOf(PackedWord packed) {
+constexpr std::size_t PlaceOf(PackedWord packed) {
   const uint64_t mixed = (packed.head ^ (uint64_t{packed.tail} << 29)) * 0x9E3779B97F4A7C15ULL;
   return static_cast<std::size_t>(mixed >> 40) & kPlaceMask;
 }

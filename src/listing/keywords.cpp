@@ -67,6 +67,28 @@ char* CopySpan(char* out, const unsigned char* from, const unsigned char* to) {
   return out + size;
 }
 
+// Copies the piece to `out`, where the sixteen bytes past it may be
+// written: in steps of sixteen, eight or four bytes, the last step over
+// the bytes that end the piece, which is not read past its end.
+void CopyPiece(char* out, std::string_view piece) {
+  const char* from = piece.data();
+  const std::size_t size = piece.size();
+  if (size >= 16) {
+    for (std::size_t at = 0; at + 16 < size; at += 16) std::memcpy(out + at, from + at, 16);
+    std::memcpy(out + size - 16, from + size - 16, 16);
+  } else if (size >= 8) {
+    std::memcpy(out, from, 8);
+    std::memcpy(out + size - 8, from + size - 8, 8);
+  } else if (size >= 4) {
+    std::memcpy(out, from, 4);
+    std::memcpy(out + size - 4, from + size - 4, 4);
+  } else if (size > 0) {
+    out[0] = from[0];
+    out[size / 2] = from[size / 2];
+    out[size - 1] = from[size - 1];
+  }
+}
+
 // A word of its own that begins with the capitals given, after the first:
 // no name character stands right before or right after it. The piece's
 // copy in the room has a byte on either side of it.
@@ -154,14 +176,16 @@ const unsigned char* CodeBegins(const unsigned char* at, const unsigned char* en
 void ScanCode(const KeywordTable& keywords, std::string_view piece, std::size_t indent,
               QuoteState& where, HighlightedPiece& result) {
   const std::size_t size = piece.size();
-  const std::size_t rebuilt_room = indent + size + 4 * (size / 3 + 1) + kSpare;
+  // The four bytes of codes around each keyword, as many as a third of the
+  // piece and one, are less than twice the piece and two.
+  const std::size_t rebuilt_room = indent + 3 * size + kSpare;
   const std::size_t needed = rebuilt_room + size + kSpare;
   std::string& room = result.room;
   if (room.size() < needed) room.resize(std::max(needed, 2 * room.size()));
   char* const rebuilt = room.data();
   char* const copy = rebuilt + rebuilt_room;
   copy[-1] = ' ';
-  if (size != 0) std::memcpy(copy, piece.data(), size);
+  CopyPiece(copy, piece);
   copy[size] = '\0';
 
   char* written = rebuilt;
@@ -178,8 +202,11 @@ void ScanCode(const KeywordTable& keywords, std::string_view piece, std::size_t 
   // are passed over where they stand.
   while (at < end) {
     // Over the blanks and signs between words at once.
-    unsigned kind;
-    while ((kind = KindOf(*at)) == kOtherByte) ++at;
+    while (KindOf(*at) == kOtherByte) ++at;
+    // The byte the word starts with is read again below rather than kept
+    // from this loop, which would cost a copy for every byte passed over.
+    asm("" : "+r"(at));
+    const unsigned kind = KindOf(*at);
     if ((kind & 1) != 0) {
       const unsigned char* const word = at;
       while ((KindOf(*++at) & 1) != 0) {
@@ -249,6 +276,16 @@ void ScreenRunsOf(std::string_view text, std::vector<ScreenRun>& runs) {
   if (run.length > 0 || run.colour != RunColour::kKeep) runs.push_back(run);
 }
 
+// Whether the piece, from its first byte that is no blank (at `first`)
+// to its last, is one word of no blanks that ends in a colon.
+bool IsLabelAlone(std::string_view piece, std::size_t first) {
+  // Most pieces end in a byte that is neither a blank nor a colon.
+  if (first == piece.size() || (piece.back() != ' ' && piece.back() != ':')) return false;
+  std::size_t last = piece.size();
+  while (piece[last - 1] == ' ') --last;
+  return piece[last - 1] == ':' && piece.substr(first, last - first).find(' ') == kNone;
+}
+
 }  // namespace
 
 void KEYWORDS(const KeywordTable& keywords, std::string_view piece, PieceModes modes,
@@ -257,22 +294,24 @@ void KEYWORDS(const KeywordTable& keywords, std::string_view piece, PieceModes m
   text.clear();
   if (!modes.continuation) quote = QuoteState::kCode;
 
+  const std::size_t size = piece.size();
   std::size_t first = 0;
-  while (first < piece.size() && piece[first] == ' ') ++first;
-  std::size_t last = piece.size();
-  while (last > first && piece[last - 1] == ' ') --last;
-  const std::string_view trimmed = piece.substr(first, last - first);
+  while (first < size && piece[first] == ' ') ++first;
+  // The first byte that is no blank; a blank when there is none.
+  const char front = first < size ? piece[first] : ' ';
 
-  if (!modes.clean && !trimmed.empty() && trimmed.front() == '*') {
+  if (!modes.clean && front == '*') {
     // Raw line: the star and the outer blanks dropped, nothing scanned.
     // In the cleaned copy a star is the program's own and stays.
-    text.append(trimmed.substr(1));
-  } else if (!trimmed.empty() && trimmed.front() == '\'') {
+    std::size_t last = size;
+    while (piece[last - 1] == ' ') --last;
+    text.append(piece.substr(first + 1, last - first - 1));
+  } else if (front == '\'') {
     // A comment passes through unchanged, and so does the rest of its line.
     text.append(piece);
     quote = QuoteState::kRemark;
   } else if (!modes.clean && !modes.comment_line && quote == QuoteState::kCode &&
-             !trimmed.empty() && trimmed.back() == ':' && trimmed.find(' ') == kNone) {
+             IsLabelAlone(piece, first)) {
     // A label alone on its line is emphasised whole, in its own letter case;
     // a comment or a string that looks like one is not.
     text.append(kEmphasisOn);

@@ -28,15 +28,15 @@ Console::Console(Ports ports)
       printer_(ports.printer),
       files_(ports.files) {}
 
-void Console::PutText(std::string_view text) { screen_.PutText(text); }
+void Console::PutText(std::string_view text) { Screen().PutText(text); }
 
 void Console::PresentBetweenLines() {
   lines_since_present_ = 0;
-  ports_.display.Present(screen_, false);
+  ports_.display.Present(Screen(), false);
 }
 
 void Console::PutLine(std::string_view text) {
-  screen_.PutText(text);
+  Screen().PutText(text);
   EndLine();
 }
 
@@ -66,14 +66,14 @@ Key Console::PollKeyboard() {
   // now. A poll in the reading loop (once per source line, also for a blank
   // line that draws nothing) only lets the display catch up at its own pace,
   // so a fast listing is not sent line by line, and never rests.
-  const bool waiting = screen_.version() == idle_version_ && lines_read_ == idle_lines_read_;
+  const bool waiting = SeenVersion() == idle_version_ && lines_read_ == idle_lines_read_;
   if (waiting || due) {
-    ports_.display.Present(screen_, waiting);
+    ports_.display.Present(Screen(), waiting);
     lines_since_present_ = 0;
   }
   if (waiting) printer_.Flush();
   if (!waiting) {
-    idle_version_ = screen_.version();
+    idle_version_ = SeenVersion();
     idle_lines_read_ = lines_read_;
     idle_polls_ = 0;
   } else if (++idle_polls_ > kIdleAfterPolls) {
@@ -83,8 +83,8 @@ Key Console::PollKeyboard() {
 }
 
 std::string Console::ReadTypedLine(std::string_view prompt) {
-  screen_.PutText(prompt);
-  screen_.ShowCursor(true);
+  Screen().PutText(prompt);
+  Screen().ShowCursor(true);
   std::string typed;
   for (;;) {
     Key key = PollKey();
@@ -93,41 +93,41 @@ std::string Console::ReadTypedLine(std::string_view prompt) {
     uint8_t byte = static_cast<uint8_t>(key[0]);
     if (byte == 13) break;
     if (byte == 3) {
-      screen_.PutText("*Break*");
+      Screen().PutText("*Break*");
       Present();
       throw BreakRequest{};
     }
     if (byte == 8) {
-      if (!typed.empty() && (screen_.col() > 1 || screen_.row() > 1)) {
+      if (!typed.empty() && (Screen().col() > 1 || Screen().row() > 1)) {
         typed.pop_back();
         // Step back over the last character and blank it; a line that
         // folded onto the next row steps back to the end of the row above.
-        int row = screen_.row();
-        int col = screen_.col() - 1;
+        int row = Screen().row();
+        int col = Screen().col() - 1;
         if (col < 1) {
           --row;
           col = ScreenModel::kCols;
         }
-        screen_.SetCursor(row, col);
-        screen_.PutText(" ");
-        screen_.SetCursor(row, col);
+        Screen().SetCursor(row, col);
+        Screen().PutText(" ");
+        Screen().SetCursor(row, col);
       }
       continue;
     }
     if (byte < 32 || typed.size() >= 255) continue;
     typed.push_back(static_cast<char>(byte));
-    screen_.PutText(key);
+    Screen().PutText(key);
   }
-  screen_.ShowCursor(false);
-  screen_.EndLine();
+  Screen().ShowCursor(false);
+  Screen().EndLine();
   Present();
   return typed;
 }
 
 std::optional<std::string> Console::ReadTypedField(std::string_view prompt, int last_column) {
-  screen_.PutText(prompt);
-  const int row = screen_.row();
-  const int first_column = std::min(screen_.col(), last_column);
+  Screen().PutText(prompt);
+  const int row = Screen().row();
+  const int first_column = std::min(Screen().col(), last_column);
   // One cell stays free for the cursor behind the text.
   const std::size_t width = static_cast<std::size_t>(std::max(1, last_column - first_column));
   std::string typed;
@@ -135,24 +135,24 @@ std::optional<std::string> Console::ReadTypedField(std::string_view prompt, int 
     const std::size_t shown = std::min(typed.size(), width);
     std::string field = typed.substr(typed.size() - shown);
     field.append(width + 1 - shown, ' ');
-    screen_.SetCursor(row, first_column);
-    screen_.PutText(field);
-    screen_.SetCursor(row, first_column + static_cast<int>(shown));
+    Screen().SetCursor(row, first_column);
+    Screen().PutText(field);
+    Screen().SetCursor(row, first_column + static_cast<int>(shown));
   };
   show();
-  screen_.ShowCursor(true);
+  Screen().ShowCursor(true);
   for (;;) {
     Key key = PollKey();
     if (key.empty() || key.size() == 2) continue;  // arrows and function keys do nothing
     const auto byte = static_cast<uint8_t>(key[0]);
     if (byte == 13) break;
     if (byte == 27) {
-      screen_.ShowCursor(false);
+      Screen().ShowCursor(false);
       Present();
       return std::nullopt;
     }
     if (byte == 3) {
-      screen_.PutText("*Break*");
+      Screen().PutText("*Break*");
       Present();
       throw BreakRequest{};
     }
@@ -165,8 +165,8 @@ std::optional<std::string> Console::ReadTypedField(std::string_view prompt, int 
     }
     show();
   }
-  screen_.ShowCursor(false);
-  screen_.EndLine();
+  Screen().ShowCursor(false);
+  Screen().EndLine();
   Present();
   return typed;
 }

@@ -23,10 +23,16 @@ class Console {
   explicit Console(Ports ports);
 
   // Screen.
-  void SetColor(ColorPair color) { screen_.SetColor(color.foreground, color.background); }
-  void SetCursor(int row, int col) { screen_.SetCursor(row, col); }
+  void SetColor(ColorPair color) { Screen().SetColor(color.foreground, color.background); }
+  void SetCursor(int row, int col) { Screen().SetCursor(row, col); }
   void PutText(std::string_view text);
   void EndLine() {
+    // A screen nobody sees only counts its line ends here; they are made
+    // in one go when the screen is next used.
+    if (!screen_shown_) {
+      ++unseen_line_ends_;
+      return;
+    }
     screen_.EndLine();
     // Continuous output reaches the display at short intervals: in the
     // reading loop through the poll of every source line, elsewhere (the
@@ -34,14 +40,14 @@ class Console {
     if (++lines_since_present_ >= kLinesBetweenPresents) PresentBetweenLines();
   }
   void PutLine(std::string_view text);
-  void ClearWindow() { screen_.ClearWindow(); }
-  uint8_t ReadAttribute(int row, int col) const { return screen_.ReadAttribute(row, col); }
-  void WriteAttribute(int row, int col, uint8_t value) { screen_.WriteAttribute(row, col, value); }
-  ScreenModel& screen() { return screen_; }
+  void ClearWindow() { Screen().ClearWindow(); }
+  uint8_t ReadAttribute(int row, int col) const { return Screen().ReadAttribute(row, col); }
+  void WriteAttribute(int row, int col, uint8_t value) { Screen().WriteAttribute(row, col, value); }
+  ScreenModel& screen() { return Screen(); }
   /// Whether a display shows the screen to anyone. When it does not (the
   /// batch commands), the listing need not be drawn into the model.
   bool ScreenShown() const { return screen_shown_; }
-  const ScreenModel& screen() const { return screen_; }
+  const ScreenModel& screen() const { return Screen(); }
 
   // Keyboard.
   /// The next waiting key (one byte, or 0 and a scan code), or the empty
@@ -57,7 +63,7 @@ class Console {
   /// be asked.
   bool PollFindsNoKey() {
     if (keys_typed_ || lines_read_ == idle_lines_read_) return false;
-    idle_version_ = screen_.version();
+    idle_version_ = SeenVersion();
     idle_lines_read_ = lines_read_;
     idle_polls_ = 0;
     return true;
@@ -133,11 +139,11 @@ class Console {
   void CloseAll() { files_.CloseAll(); }
 
   /// Brings the display up to date at once (before a wait or the end).
-  void Present() { ports_.display.Present(screen_, true); }
+  void Present() { ports_.display.Present(Screen(), true); }
   /// Lets an idle polling loop rest (the pause, the menu, the waits). A
   /// terminal whose size changed meanwhile is painted again first.
   void Idle() {
-    ports_.display.Present(screen_, false);
+    ports_.display.Present(Screen(), false);
     ports_.keys.Idle();
   }
 
@@ -152,7 +158,23 @@ class Console {
   Ports ports_;
   bool screen_shown_;
   bool keys_typed_;
-  ScreenModel screen_;
+  // The screen with the line ends counted for it made (see EndLine); the
+  // screen stays as it is to anyone who looks, so a look that makes them
+  // changes nothing they can see.
+  ScreenModel& Screen() const {
+    if (unseen_line_ends_ != 0) {
+      screen_.EndLines(unseen_line_ends_);
+      unseen_line_ends_ = 0;
+    }
+    return screen_;
+  }
+  // The screen's version with the counted line ends in it: each line end
+  // counts two.
+  uint64_t SeenVersion() const { return screen_.version() + 2 * unseen_line_ends_; }
+
+  mutable ScreenModel screen_;
+  // Line ends of a screen nobody sees, not made on it yet.
+  mutable uint64_t unseen_line_ends_ = 0;
   KeyDecoder decoder_;
   PrinterChannel printer_;
   FileTable files_;

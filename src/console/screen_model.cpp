@@ -118,6 +118,23 @@ void ScreenModel::DrawGlyph(uint8_t byte) {
   ++version_;
 }
 
+void ScreenModel::EndLines(uint64_t count) {
+  if (count == 0) return;
+  col_ = 1;
+  version_ += 2 * count;
+  // Down to the bottom of the window, then a scroll for each further one.
+  if (row_ < kWindowRows) {
+    const uint64_t down = std::min<uint64_t>(count, static_cast<uint64_t>(kWindowRows - row_));
+    row_ += static_cast<int>(down);
+    count -= down;
+    if (count == 0) return;
+  }
+  if (pending_scrolls_ == 0) pending_blank_ = Cell{' ', color_};
+  pending_scrolls_ += count;
+  scrolls_ += count;
+  row_ = kWindowRows;
+}
+
 void ScreenModel::MakePendingScrolls() {
   // The top rows leave the ring and their slots come back as the blank rows
   // at the bottom; 24 scrolls or more replace every row.

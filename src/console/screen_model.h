@@ -43,9 +43,11 @@ class ScreenModel {
   /// Writes the bytes at the cursor: control bytes 7, 9, 10, 11, 12, 13 and
   /// 28-31 act, every other byte is drawn as its glyph.
   void PutText(std::string_view text);
+  /// The cursor to column 1 of the next row; at the bottom of the window
+  /// (and on row 25) the window scrolls. Counts two in version().
   void EndLine() {
     col_ = 1;
-    ++version_;
+    version_ += 2;
     if (row_ < kWindowRows) {
       ++row_;
       return;
@@ -57,8 +59,9 @@ class ScreenModel {
     ++pending_scrolls_;
     ++scrolls_;
     row_ = kWindowRows;  // also from row 25
-    ++version_;
   }
+  /// EndLine that many times.
+  void EndLines(uint64_t count);
   void PutLine(std::string_view text);
   /// Rows 1-24 blank in the current colour, cursor to row 1, column 1.
   void ClearWindow();

@@ -120,6 +120,47 @@ TEST(ConsolePollKey, WithoutAKeyboardAWaitStillSendsThePrinterItsBytes) {
   EXPECT_EQ(rig.printer.bytes, "LINE\r\n");
 }
 
+TEST(ConsoleScreen, AScreenNobodySeesEndsItsLinesAsOneShown) {
+  // Line ends on a screen nobody sees are only counted until the screen is
+  // used again; whoever looks finds it as a shown screen would be.
+  testing::Rig rig;
+  NoDisplay display;
+  NoKeys keys;
+  Console unseen(Ports{display, keys, rig.clock, rig.printer, rig.files});
+  ASSERT_FALSE(unseen.ScreenShown());
+  ASSERT_TRUE(rig.console.ScreenShown());
+  Console* const consoles[] = {&rig.console, &unseen};
+  const auto same = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const Console& shown = rig.console;
+    const Console& hidden = unseen;
+    EXPECT_EQ(hidden.screen().row(), shown.screen().row());
+    EXPECT_EQ(hidden.screen().col(), shown.screen().col());
+    EXPECT_EQ(hidden.screen().version(), shown.screen().version());
+    for (int row = 1; row <= ScreenModel::kRows; ++row) {
+      EXPECT_EQ(RowBytes(hidden.screen(), row), RowBytes(shown.screen(), row)) << row;
+      EXPECT_EQ(hidden.ReadAttribute(row, 1), shown.ReadAttribute(row, 1)) << row;
+    }
+  };
+  for (Console* console : consoles) {
+    console->SetColor(ColorPair{7, 1});
+    console->ClearWindow();
+    for (int line = 1; line <= 30; ++line) {
+      console->PutText("line " + std::to_string(line));
+      console->EndLine();
+      if (line % 7 == 0) console->SetColor(ColorPair{line % 16, 1});
+    }
+  }
+  same("thirty lines");
+  for (Console* console : consoles) {
+    for (int line = 0; line < 100; ++line) console->EndLine();
+    console->SetCursor(25, 1);
+    console->PutLine("status");
+    console->WriteAttribute(3, 3, 0x4E);
+  }
+  same("a hundred line ends, then row 25");
+}
+
 TEST(ConsoleIdle, AWaitThatOnlyWatchesTheClockRepaintsAResizedTerminal) {
   struct Sink : OutputSink {
     void Write(std::string_view bytes) override { written += bytes; }

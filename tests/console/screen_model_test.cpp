@@ -290,5 +290,35 @@ TEST_F(ScreenModelTest, ALongListingScrollsEveryRowAndNothingElse) {
   EXPECT_EQ(RowBytes(screen, 25), Padded("Disk full"));
 }
 
+TEST_F(ScreenModelTest, EndLinesDoesWhatAsManyLineEndsDo) {
+  // From rows above the bottom, at it and on row 25, with scrolls already
+  // waiting or not: the screen, the cursor, the version and the scrolls a
+  // display takes are those of the line ends made one by one.
+  for (int start_row : {1, 10, 23, 24, 25}) {
+    for (int waiting : {0, 3}) {
+      for (uint64_t count : {0, 1, 2, 13, 14, 24, 25, 50}) {
+        SCOPED_TRACE(::testing::Message() << start_row << " " << waiting << " " << count);
+        ScreenModel one_by_one = screen;
+        one_by_one.SetCursor(24, 1);
+        for (int i = 0; i < waiting; ++i) one_by_one.EndLine();
+        one_by_one.SetColor(14, 1);
+        one_by_one.SetCursor(start_row, 7);
+        ScreenModel at_once = one_by_one;
+        for (uint64_t i = 0; i < count; ++i) one_by_one.EndLine();
+        at_once.EndLines(count);
+        EXPECT_EQ(at_once.row(), one_by_one.row());
+        EXPECT_EQ(at_once.col(), one_by_one.col());
+        EXPECT_EQ(at_once.version(), one_by_one.version());
+        for (ScreenModel* model : {&one_by_one, &at_once}) model->PutText("x");
+        for (int row = 1; row <= ScreenModel::kRows; ++row) {
+          EXPECT_EQ(RowBytes(at_once, row), RowBytes(one_by_one, row)) << row;
+          EXPECT_EQ(at_once.ReadAttribute(row, 80), one_by_one.ReadAttribute(row, 80)) << row;
+        }
+        EXPECT_EQ(at_once.TakeScrolls(), one_by_one.TakeScrolls());
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace strata

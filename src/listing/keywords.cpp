@@ -173,8 +173,8 @@ const unsigned char* CodeBegins(const unsigned char* at, const unsigned char* en
 // The piece grows by the four bytes of the emphasis codes around each
 // keyword (a keyword has two letters at least and a byte between it and
 // the next).
-void ScanCode(const KeywordTable& keywords, std::string_view piece, std::size_t indent,
-              QuoteState& where, HighlightedPiece& result) {
+void ScanCode(const KeywordTable& keywords, std::string_view piece, std::size_t first,
+              std::size_t indent, QuoteState& where, HighlightedPiece& result) {
   const std::size_t size = piece.size();
   // The four bytes of codes around each keyword, as many as a third of the
   // piece and one, are less than twice the piece and two.
@@ -197,7 +197,9 @@ void ScanCode(const KeywordTable& keywords, std::string_view piece, std::size_t 
   const unsigned char* const end = begin + size;
   const unsigned char* copied = begin;  // the bytes before it are in the rebuilt piece
   QuoteState state = where;
-  const unsigned char* at = CodeBegins(begin, end, state);
+  // The blanks before the first byte that is no blank (at `first`) hold no
+  // word: code begins behind them.
+  const unsigned char* at = CodeBegins(begin + first, end, state);
   // Word after word, up to a remark or the end; strings and DATA items
   // are passed over where they stand.
   while (at < end) {
@@ -326,7 +328,8 @@ void KEYWORDS(const KeywordTable& keywords, std::string_view piece, PieceModes m
     if (modes.comment_line) quote = QuoteState::kRemark;
     CheckLength(text);
   } else {
-    ScanCode(keywords, piece, modes.continuation ? kContinuationIndent.size() : 0, quote, result);
+    ScanCode(keywords, piece, first, modes.continuation ? kContinuationIndent.size() : 0, quote,
+             result);
     if (text.size() > kMaxTextLength) CheckLength(text);
   }
 

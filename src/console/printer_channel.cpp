@@ -16,7 +16,7 @@ namespace strata {
 
 PrinterChannel::PrinterChannel(PrinterPort& port, std::size_t buffer_size)
     : port_(port), buffer_size_(buffer_size) {
-  buffer_.resize(buffer_size_ + 256);
+  buffer_.resize(buffer_size_ + kSpareRoom);
 }
 
 void PrinterChannel::Grow(std::size_t more) {
@@ -236,7 +236,9 @@ void PrinterChannel::PrinterLine(std::string_view lead, std::string_view text) {
   // other takes the steps one by one, so that the buffer is sent after
   // the same bytes either way.
   const std::size_t size = lead.size() + text.size();
-  if (used_ + size + kLookAhead <= buffer_.size() && used_ + size < buffer_size_ &&
+  // A line that leaves the buffer short of full has the look-ahead in the
+  // room past the buffer's size, which the buffer never loses.
+  if (used_ + size < buffer_size_ &&
       (width_ == 255 || static_cast<std::size_t>(column_) + size < static_cast<std::size_t>(width_))) {
     // Fewer bytes than columns are left: the line cannot reach the break,
     // whatever control bytes it holds. Lead and text are copied behind the

@@ -54,6 +54,9 @@ class PrinterChannel {
   }
   /// The bytes past those written that a line's copy and look may touch.
   static constexpr std::size_t kLookAhead = 16 + 2;
+  /// The room the buffer has past its size from the start.
+  static constexpr std::size_t kSpareRoom = 256;
+  static_assert(kLookAhead <= kSpareRoom);
   /// Room for `more` bytes behind those waiting, written there before
   /// used_ takes them in.
   char* Room(std::size_t more) {

@@ -301,17 +301,19 @@ void EmitCopyLine(Program& program, std::string& text) {
   emitter.ContinuationFlag = 0;
   // The layout of the next statement looks back at this line.
   emitter.PreviousLine.assign(text);
-  if (text.size() > kMaxTextLength) {
-    // A comment of any length passes the highlighter; other text fails
-    // before the line moves the cursor on.
+  const std::size_t blanks = program.structure.LeadLine.size();
+  if (blanks + text.size() > kMaxTextLength) {
+    // The line is made whole before it is trimmed: one too long for a text
+    // fails even when its trimmed form would fit. Code too long for a text
+    // fails before the line moves the cursor on; a comment of any length
+    // passes the highlighter, and fails after.
     const std::size_t first = LeadingBlanks(text);
-    if (first >= text.size() || text[first] != '\'') CheckLength(text);
+    const bool comment = first < text.size() && text[first] == '\'';
+    if (text.size() > kMaxTextLength && !comment) CheckLength(text);
+    program.console.EndLine();
+    Raise(Condition::kIllegalFunctionCall);
   }
   program.console.EndLine();
-  const std::size_t blanks = program.structure.LeadLine.size();
-  // The line is made whole before it is trimmed: one too long for a text
-  // fails even when its trimmed form would fit.
-  if (blanks + text.size() > kMaxTextLength) Raise(Condition::kIllegalFunctionCall);
   const std::string_view kept = TrimEndOutsideString(text);
   // A line of blanks alone loses them all, those of the lead line too.
   program.console.WriteIndentedLine(2, kept.empty() ? 0 : blanks, kept);

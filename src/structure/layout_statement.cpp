@@ -1,6 +1,8 @@
 #include "structure/layout_statement.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +24,8 @@ namespace {
 // A plain statement inside a block stands this many blanks right of the
 // last marker.
 constexpr int kBlockIndent = 5;
+constexpr std::string_view kBlockIndentBlanks = "     ";
+static_assert(kBlockIndentBlanks.size() == kBlockIndent);
 
 // Characters below this code are dropped from the front of a statement in
 // the listing. The cleaned copy drops only tabs there: any other character
@@ -109,6 +113,11 @@ class StatementLayout {
     trap_.Step([&] {
       kind = ClassifyStatement(Text(), program_.modes.CleanFlag, program_.emitter.PreviousLine);
     });
+    ClassifiedAs(kind);
+  }
+
+  // The layout of a statement of the kind given.
+  void ClassifiedAs(StatementKind kind) {
     switch (kind) {
       case StatementKind::kSingleLineIf: {
         bool expanded = false;
@@ -306,6 +315,86 @@ class StatementLayout {
   std::optional<std::string> label_;
 };
 
+// The characters a statement can begin with that make it plain at once:
+// no block statement, no comment (an apostrophe or REM) and no character
+// the front drops begins with one of them.
+constexpr std::array<bool, 256> kPlainStarts = [] {
+  std::array<bool, 256> plain{};
+  for (int c = kFirstKeptCode; c < 256; ++c) {
+    plain[c] = !kBlockStatementStarts[c] && c != '\'' && c != 'R' && c != 'r';
+  }
+  return plain;
+}();
+
+// A plain statement as the splitter measured it, its first character kept
+// and no label: the statement goes to the line in one move, behind the
+// blanks it stands at inside a block, in place of its front. The front is
+// all blanks, so the blanks it keeps need no writing.
+[[gnu::always_inline]] inline void LayPlain(Program& program, std::string& s,
+                                            StatementBounds bounds) {
+  StatementTrap trap;
+  const std::string& lead = program.structure.LeadLine;
+  const std::size_t front = bounds.blanks;
+  const std::size_t length = bounds.length;
+  // A statement that would grow too long for a text keeps no blanks.
+  constexpr auto kBlanks = static_cast<std::size_t>(kBlockIndent);
+  std::size_t indent = lead.empty() || kBlanks + length > kMaxTextLength ? 0 : kBlanks;
+  if (indent > front && s.size() < indent + length) {
+    // The room may have to grow; when it cannot, the statement goes without
+    // its blanks.
+    const std::size_t wanted = indent;
+    indent = 0;
+    trap.Step([&] {
+      s.resize(wanted + length);
+      indent = wanted;
+    });
+  }
+  char* const text = s.data();
+  if (front != indent) {
+    std::memmove(text + indent, text + front, length);
+    // A front shorter than the blanks is all blanks: they are written whole.
+    if (front < indent) std::memcpy(text, kBlockIndentBlanks.data(), kBlanks);
+  }
+  s.resize(indent + length);
+  bool emitted = false;
+  trap.Step([&] {
+    EmitLine(program, s);
+    emitted = true;
+  });
+  // The lead line between this statement and the next, which a line
+  // emitted in full has seen to.
+  if (!emitted) {
+    trap.Step([&] { KeepLeadLine(program.structure.OldLeadLine, program.structure.LeadLine); });
+  }
+}
+
+// A statement whose kind is known, with no label: laid out step by step.
+[[gnu::noinline]] void LayClassified(Program& program, std::string& s, StatementBounds bounds,
+                                     StatementKind kind) {
+  StatementTrap trap;
+  StatementLayout layout(program, trap, s);
+  layout.MeasureCommentColumn(bounds);
+  layout.TrimMeasured();
+  layout.ClassifiedAs(kind);
+  layout.Finish();
+}
+
+// Any other statement: a comment, a label, an empty statement, one with a
+// front to drop.
+[[gnu::noinline]] void LayInFull(Program& program, std::string& s, StatementBounds bounds) {
+  StatementTrap trap;  // armed for this statement, disarmed at its end
+  StatementLayout layout(program, trap, s);
+  layout.MeasureCommentColumn(bounds);
+  if (layout.TrimMeasured()) {
+    layout.Label();
+    layout.Classified();
+    layout.RecordLabel();
+  } else {
+    layout.Plain();
+  }
+  layout.Finish();
+}
+
 }  // namespace
 
 void LayoutStatement(Program& program, std::string& StatementText) {
@@ -316,17 +405,23 @@ void LayoutStatement(Program& program, std::string& StatementText) {
 }
 
 void LayoutStatement(Program& program, std::string& StatementText, StatementBounds bounds) {
-  StatementTrap trap;  // armed for this statement, disarmed at its end
-  StatementLayout layout(program, trap, StatementText);
-  layout.MeasureCommentColumn(bounds);
-  if (layout.TrimMeasured()) {
-    layout.Label();
-    layout.Classified();
-    layout.RecordLabel();
-  } else {
-    layout.Plain();
+  // Most statements are plain or a block statement, without a label, and
+  // their first character is kept: their kind is told from the text as it
+  // came.
+  if (bounds.length != 0) {
+    const std::string_view kept(StatementText.data() + bounds.blanks, bounds.length);
+    if (kept.back() != ':') {
+      const auto first = static_cast<unsigned char>(kept.front());
+      if (kPlainStarts[first]) return LayPlain(program, StatementText, bounds);
+      if (kBlockStatementStarts[first]) {
+        const StatementKind kind =
+            ClassifyStatement(kept, program.modes.CleanFlag, program.emitter.PreviousLine);
+        if (kind == StatementKind::kPlain) return LayPlain(program, StatementText, bounds);
+        return LayClassified(program, StatementText, bounds, kind);
+      }
+    }
   }
-  layout.Finish();
+  LayInFull(program, StatementText, bounds);
 }
 
 }  // namespace strata

@@ -145,6 +145,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Fewer or more than five characters in front, and controls among them.
         PlainCase{"FewBlanksInside", {"DO"}, "  BEEP", "║         BEEP"},
         PlainCase{"ControlsAmongManyBlanksInside", {"DO"}, "  \x0c    \t  BEEP", "║         BEEP"},
+        PlainCase{"FiveBlanksInside", {"DO"}, "     BEEP", "║         BEEP"},
+        PlainCase{"ManyBlanksInside", {"DO"}, "            BEEP   ", "║         BEEP"},
+        PlainCase{"ManyBlanksOutside", {}, "            BEEP   ", "BEEP"},
+        // Told plain by the classifier, not by its first letter.
+        PlainCase{"CallInside", {"DO"}, "  CALL Show(1)  ", "║         CALL Show(1)"},
+        PlainCase{"LineNumberInside", {"DO"}, "10 BEEP", "║         10 BEEP"},
+        // A colon at the end with a blank before it makes no label.
+        PlainCase{"ColonAtTheEndInside", {"DO"}, "  PRINT X:", "║         PRINT X:"},
+        PlainCase{"OpenStringKeepsItsBlanksInside", {"DO"}, "  PRINT \"a  ", "║         PRINT \"a  "},
         PlainCase{"EscapeStays",
                   {},
                   "\x1b"

@@ -142,7 +142,7 @@ inline int SearchIndex(const KeywordTable& table, PackedWord packed, std::size_t
   for (std::size_t place = PlaceOf(packed);; place = (place + 1) & kPlaceMask) {
     const KeywordTable::Packed& entry = table.index[place];
     if (entry.length == 0) return 0;
-    if (entry.head == packed.head && entry.tail == packed.tail && entry.length == length) {
+    if (entry.length == length && entry.head == packed.head && entry.tail == packed.tail) {
       return entry.slot;
     }
   }

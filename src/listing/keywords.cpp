@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -298,6 +299,15 @@ void KEYWORDS(const KeywordTable& keywords, std::string_view piece, PieceModes m
 
   const std::size_t size = piece.size();
   std::size_t first = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // The blanks of an indentation, up to eight, are passed in one look.
+    if (size >= 8) {
+      uint64_t front_bytes;
+      std::memcpy(&front_bytes, piece.data(), sizeof front_bytes);
+      const uint64_t not_blank = front_bytes ^ 0x2020202020202020ULL;
+      first = not_blank != 0 ? static_cast<std::size_t>(std::countr_zero(not_blank)) / 8 : 8;
+    }
+  }
   while (first < size && piece[first] == ' ') ++first;
   // The first byte that is no blank; a blank when there is none.
   const char front = first < size ? piece[first] : ' ';

@@ -75,6 +75,12 @@ const PieceCase kPieces[] = {
     {"NUL byte at the end", std::string("CLS\0", 4), Em("CLS") + std::string("\0", 1)},
     {"empty piece", "", ""},
     {"blanks only", "   ", "   "},
+    // An indentation is passed eight blanks at a time.
+    {"eight blanks only", "        ", "        "},
+    {"eight blanks before a keyword", "        print", "        " + Em("PRINT")},
+    {"nine blanks before a star", "         *raw ", "raw"},
+    {"seven blanks before a comment", "       'x", "       'x"},
+    {"ten blanks before a label", "          Here:", Em("          Here:")},
     {"lone star", "*", ""},
 };
 

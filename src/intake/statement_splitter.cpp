@@ -1,6 +1,7 @@
 #include "intake/statement_splitter.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -19,76 +20,149 @@ namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
 
-/// The line without its outer blanks; blanks at the end that stand inside a
-/// string left open there belong to the string and stay.
-std::string_view TrimBlanks(std::string_view s) {
-  const std::size_t first = LeadingBlanks(s);
-  if (first == s.size()) return {};
-  return TrimEndOutsideString(s.substr(first));
-}
-
-/// The flags (the high bit of a byte) of the bytes of `word` that are a
-/// double quote, an apostrophe or a colon: the only bytes that decide where
-/// a line is cut.
-inline uint64_t MarksIn(uint64_t word) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr uint64_t kLows = kOnes * 0x7F;
-  // The high bit of a byte of non_zero(x) is set when that byte of x is not zero.
-  const auto non_zero = [](uint64_t x) { return ((x & kLows) + kLows) | x; };
-  const uint64_t other = non_zero(word ^ (kOnes * '"')) & non_zero(word ^ (kOnes * '\'')) &
-                         non_zero(word ^ (kOnes * ':'));
-  return ~other & ~kLows;
-}
-
-/// The offset of the first double quote, apostrophe or colon at or after
-/// `from` (the text's length when there is none). Eight bytes are looked at
-/// in one step; the last step of a line ends at its last byte.
-std::size_t NextMark(std::string_view s, std::size_t from) {
-  std::size_t at = from;
+/// The bytes that decide where a line is cut: double quotes, apostrophes
+/// and colons.
+struct CutMarks {
+  static bool Is(char c) { return c == '"' || c == '\'' || c == ':'; }
 #if defined(__SSE2__)
-  // Where the processor compares sixteen bytes at once, lines of sixteen
-  // bytes and more are looked at in steps of sixteen.
-  if (s.size() >= 16) {
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i apostrophe = _mm_set1_epi8('\'');
-    const __m128i colon = _mm_set1_epi8(':');
-    const auto marks_at = [&](std::size_t i) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
-      const __m128i found = _mm_or_si128(
-          _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, apostrophe)),
-          _mm_cmpeq_epi8(bytes, colon));
-      return static_cast<unsigned>(_mm_movemask_epi8(found));
-    };
-    for (; at + 16 <= s.size(); at += 16) {
-      if (const unsigned marks = marks_at(at); marks != 0) {
-        return at + static_cast<std::size_t>(std::countr_zero(marks));
-      }
-    }
-    if (at == s.size()) return at;
-    const std::size_t last = s.size() - 16;
-    const unsigned marks = marks_at(last) >> (at - last);
-    return marks == 0 ? s.size() : at + static_cast<std::size_t>(std::countr_zero(marks));
+  static __m128i In(__m128i bytes) {
+    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\''))),
+                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8(':')));
   }
 #endif
-  if constexpr (std::endian::native == std::endian::little) {
-    if (s.size() >= 8) {
-      uint64_t word;
-      for (; at + 8 <= s.size(); at += 8) {
-        std::memcpy(&word, s.data() + at, sizeof word);
-        if (const uint64_t marks = MarksIn(word); marks != 0) {
-          return at + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
-        }
-      }
-      if (at == s.size()) return at;
-      // The eight bytes that end the line, without those before `at`.
-      const std::size_t last = s.size() - 8;
-      std::memcpy(&word, s.data() + last, sizeof word);
-      const uint64_t marks = MarksIn(word) >> (8 * (at - last));
-      return marks == 0 ? s.size() : at + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+};
+
+/// The apostrophe alone: where a remark may begin.
+struct Apostrophes {
+  static bool Is(char c) { return c == '\''; }
+#if defined(__SSE2__)
+  static __m128i In(__m128i bytes) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')); }
+#endif
+};
+
+/// One bit for each of the (at most sixteen) bytes of the text from `at`
+/// on that is one of `Kind`'s, bit i for the byte at + i. Sixteen bytes are
+/// looked at in one step: the last step of a text ends at its last byte,
+/// and a text shorter than that is gathered by two overlapping reads.
+template <class Kind>
+unsigned Found(std::string_view s, std::size_t at) {
+  const std::size_t left = s.size() - at;
+#if defined(__SSE2__)
+  const auto bits = [](__m128i bytes) {
+    return static_cast<unsigned>(_mm_movemask_epi8(Kind::In(bytes)));
+  };
+  const char* data = s.data();
+  if (left >= 16) return bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)));
+  if (s.size() >= 16) {
+    return bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + s.size() - 16))) >>
+           (16 - left);
+  }
+  data += at;
+  if (left >= 8) {
+    uint64_t head;
+    uint64_t tail;
+    std::memcpy(&head, data, sizeof head);
+    std::memcpy(&tail, data + left - 8, sizeof tail);
+    const unsigned found =
+        bits(_mm_set_epi64x(static_cast<long long>(tail), static_cast<long long>(head)));
+    return (found & 0xFFU) | (found >> 8 << (left - 8));
+  }
+  if (left >= 4) {
+    uint32_t head;
+    uint32_t tail;
+    std::memcpy(&head, data, sizeof head);
+    std::memcpy(&tail, data + left - 4, sizeof tail);
+    const unsigned found =
+        bits(_mm_set_epi32(0, 0, static_cast<int>(tail), static_cast<int>(head)));
+    return (found & 0xFU) | ((found >> 4 & 0xFU) << (left - 4));
+  }
+#endif
+  unsigned found = 0;
+  for (std::size_t i = 0; i < std::min<std::size_t>(left, 16); ++i) {
+    if (Kind::Is(s[at + i])) found |= 1U << i;
+  }
+  return found;
+}
+
+/// The offset of the first byte of the text that is one of `Kind`'s, the
+/// text's length when there is none.
+template <class Kind>
+std::size_t FirstFound(std::string_view s) {
+  for (std::size_t at = 0; at < s.size(); at += 16) {
+    if (const unsigned found = Found<Kind>(s, at); found != 0) {
+      return at + static_cast<std::size_t>(std::countr_zero(found));
     }
   }
-  while (at < s.size() && s[at] != '"' && s[at] != '\'' && s[at] != ':') ++at;
-  return at;
+  return s.size();
+}
+
+/// The double quotes, apostrophes and colons of a text from an offset on,
+/// taken one after the other; each byte is looked at once.
+class Marks {
+ public:
+  Marks(std::string_view s, std::size_t from)
+      : s_(s), base_(from), marks_(Found<CutMarks>(s, from)) {}
+
+  /// The offset of the next mark, the text's length when there is none.
+  [[gnu::always_inline]] std::size_t Next() {
+    while (marks_ == 0) {
+      base_ += 16;
+      if (base_ >= s_.size()) return s_.size();
+      marks_ = Found<CutMarks>(s_, base_);
+    }
+    const std::size_t at = base_ + static_cast<std::size_t>(std::countr_zero(marks_));
+    marks_ &= marks_ - 1;
+    return at;
+  }
+
+  /// Takes the marks of a string whose opening quote was the last mark
+  /// taken, up to its closing quote; false when the string is left open.
+  bool PassString() {
+    for (std::size_t at = Next(); at < s_.size(); at = Next()) {
+      if (s_[at] == '"') return true;
+    }
+    return false;
+  }
+
+ private:
+  std::string_view s_;
+  std::size_t base_;
+  unsigned marks_;
+};
+
+/// The colons at which a line is cut, one after the other: those outside
+/// double-quoted strings and ahead of a remark. A double quote without its
+/// partner makes the rest of the line a string.
+class Cuts {
+ public:
+  /// The cuts from `from` on, an offset outside strings.
+  Cuts(std::string_view s, std::size_t from) : s_(s), marks_(s, from) {}
+
+  /// The next cut, kNone when the statement runs to the end of the line
+  /// (then there is no further cut).
+  [[gnu::always_inline]] std::size_t Next() {
+    for (std::size_t at = marks_.Next(); at < s_.size(); at = marks_.Next()) {
+      if (s_[at] == ':') return at;
+      if (s_[at] == '\'' || !marks_.PassString()) break;
+    }
+    return kNone;
+  }
+
+ private:
+  std::string_view s_;
+  Marks marks_;
+};
+
+/// The offset of the remark in the text from `from` on (an apostrophe
+/// outside a string), kNone when there is none.
+std::size_t RemarkStart(std::string_view s, std::size_t from) {
+  Marks marks(s, from);
+  for (std::size_t at = marks.Next(); at < s.size(); at = marks.Next()) {
+    if (s[at] == '\'') return at;
+    if (s[at] == '"' && !marks.PassString()) break;
+  }
+  return kNone;
 }
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -167,44 +241,6 @@ Opening OpeningOf(std::string_view words) {
   }
 }
 
-/// Where the statement that begins at `from` ends: the first colon outside
-/// a string and ahead of a remark, kNone when the statement runs to the
-/// end of the line. A double quote without its partner makes the rest of
-/// the line a string.
-std::size_t StatementEnd(std::string_view s, std::size_t from) {
-  for (std::size_t at = NextMark(s, from); at < s.size(); at = NextMark(s, at + 1)) {
-    if (s[at] == '\'') return kNone;
-    if (s[at] == ':') return at;
-    // A string: its colons and apostrophes do not count.
-    at = s.find('"', at + 1);
-    if (at == kNone) return kNone;
-  }
-  return kNone;
-}
-
-/// The offset of the remark in the text (an apostrophe outside a string),
-/// kNone when there is none.
-std::size_t RemarkStart(std::string_view s) {
-  for (std::size_t at = NextMark(s, 0); at < s.size(); at = NextMark(s, at + 1)) {
-    if (s[at] == '\'') return at;
-    if (s[at] == '"') {
-      at = s.find('"', at + 1);
-      if (at == kNone) return kNone;
-    }
-  }
-  return kNone;
-}
-
-/// True when a colon in the text is followed, behind blanks and tabs, by a
-/// digit.
-bool AnyColonBeforeADigit(std::string_view s) {
-  for (std::size_t at = s.find(':'); at != kNone; at = s.find(':', at + 1)) {
-    const std::size_t next = at + 1 + IndentOf(s.substr(at + 1));
-    if (next < s.size() && s[next] >= '0' && s[next] <= '9') return true;
-  }
-  return false;
-}
-
 /// Where the IF's head ends: the first THEN or GOTO outside strings
 /// (IF cond GOTO n has no THEN), kNone when there is neither.
 std::size_t HeadEnd(std::string_view code) {
@@ -216,17 +252,79 @@ std::size_t HeadEnd(std::string_view code) {
   return kNone;
 }
 
+/// What the first byte of a line (past its blanks) tells the splitter.
+enum class Opener { kPlain, kWord, kApostrophe, kOther };
+
+/// The first letters of IF, ELSE, REM and NEXT may begin a statement with
+/// a rule of its own, a digit a line number, a tab an indentation and an
+/// apostrophe a comment; every other byte begins a statement without a
+/// rule of its own.
+constexpr std::array<Opener, 256> kOpeners = [] {
+  std::array<Opener, 256> openers{};
+  openers.fill(Opener::kPlain);
+  for (const char c : std::string_view("EeIiNnRr")) {
+    openers[static_cast<unsigned char>(c)] = Opener::kWord;
+  }
+  for (const char c : std::string_view("0123456789\t")) {
+    openers[static_cast<unsigned char>(c)] = Opener::kOther;
+  }
+  openers['\''] = Opener::kApostrophe;
+  return openers;
+}();
+
+/// The whole line, as read, is one statement, handed with its outer
+/// blanks measured: `blanks` in front, `length` bytes of statement.
+void HandWhole(std::string_view line, std::size_t blanks, std::size_t length,
+               StatementSink& sink) {
+  std::string& room = sink.Room();
+  room.assign(line);
+  sink.TakeTrimmed(room, blanks, length);
+}
+
+/// NEXT with several counters: one NEXT per counter. The commas that count
+/// are those of the NEXT statement itself, outside strings and ahead of a
+/// remark or a colon; the last NEXT keeps whatever follows.
+void HandNext(std::string_view text, StatementSink& sink) {
+  std::string& statement = sink.Room();
+  bool in_string = false;
+  std::size_t piece = 0;
+  bool cut = false;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '"') {
+      in_string = !in_string;
+    } else if (!in_string && (c == '\'' || c == ':')) {
+      break;
+    } else if (!in_string && c == ',') {
+      statement.assign(cut ? "NEXT " : "");
+      statement.append(text.substr(piece, at - piece));
+      sink.Take(statement);
+      piece = at + 1;
+      cut = true;
+    }
+  }
+  if (cut) {
+    statement.assign("NEXT ");
+    statement.append(text.substr(piece));
+  } else {
+    statement.assign(text);
+  }
+  sink.Take(statement);
+}
+
 class Splitter {
  public:
-  Splitter(std::string_view line, int16_t& flag, StatementSink& sink)
+  /// `blanks` are the blanks that begin the line (not all of it).
+  Splitter(std::string_view line, std::size_t blanks, int16_t& flag, StatementSink& sink)
       : line_text_(line),
-        rest_(TrimBlanks(line)),
+        rest_(TrimEndOutsideString(line.substr(blanks))),
         flag_(flag),
         sink_(sink),
         statement_(sink.Room()) {}
 
-  void Split() {
-    if (rest_.empty()) return;
+  /// `mark` is an offset of the line past its blanks at or ahead of its
+  /// first quote, apostrophe or colon.
+  void Split(std::size_t mark) {
     const std::string_view words = rest_.substr(IndentOf(rest_));
     // A comment line, also one indented with tabs or a REM line, is handed
     // whole. A lone apostrophe says nothing and vanishes.
@@ -237,52 +335,76 @@ class Splitter {
     }
     // The first statement's words are past the line's indentation, found
     // above, and a line number.
-    std::string_view statement = words.substr(PastLineNumber(words));
-    for (std::size_t from = 0;;) {
-      const std::string_view piece = rest_.substr(from);
-      const Opening opening = OpeningOf(statement);
-      if (opening == Opening::kIf) return IfStatement(from);
-      if (opening == Opening::kRem) return Hand(piece);
-      std::size_t end = StatementEnd(rest_, from);
-      // A line that ends with a colon is handed as it stands: it may be a
-      // label alone, and cutting it would gain nothing.
-      // So is a line where a statement behind a colon begins with a digit:
-      // on a line of its own it would be a line number, and the statement
-      // ahead of it, left in front, could become a label.
-      // (Asked at the first cut only: a line without one is handed whole.)
-      if (from == 0 && end != kNone && (rest_.back() == ':' || CutBeforeADigit())) end = kNone;
-      if (end == kNone) {
-        if (opening == Opening::kNext) return Next(piece);
-        return from == 0 ? HandLine() : Hand(piece);
-      }
-      std::string_view text = rest_.substr(from, end - from);
-      // A label at the start of the line (also one with blanks before its
-      // colon) is handed with its colon.
-      if (from == 0 && IsLabelName(TrimIndentAndEnd(text))) text = rest_.substr(0, end + 1);
-      if (opening == Opening::kNext) {
-        Next(text);
+    const Opening opening = OpeningOf(words.substr(PastLineNumber(words)));
+    if (opening == Opening::kIf) return IfStatement(0, mark);
+    if (opening == Opening::kRem) return Hand(rest_);
+    // A line that ends with a colon is handed as it stands: it may be a
+    // label alone, and cutting it would gain nothing.
+    if (rest_.back() == ':') return Whole(opening);
+    // The cuts are walked once: the first ones are kept for the statements
+    // to be handed, and a line with more is walked on from the last one
+    // kept. A line where a statement behind a colon begins with a digit is
+    // handed as it stands too: on a line of its own that statement would
+    // be a line number, and the statement ahead of it, left in front, could
+    // become a label (cuts end where an IF or a REM begins).
+    std::array<std::size_t, 16> kept;
+    std::size_t count = 0;
+    bool more = false;
+    Cuts walk(rest_, mark);
+    for (std::size_t cut = walk.Next(); cut != kNone; cut = walk.Next()) {
+      if (count < kept.size()) {
+        kept[count++] = cut;
       } else {
-        HandCut(text);
+        more = true;
       }
-      from = end + 1;
-      statement = StatementWords(rest_.substr(from));
+      // Most lines have no cut before a digit at all.
+      if (BeginsWithDigit(rest_.substr(cut + 1))) {
+        if (CutsReach(cut)) return Whole(opening);
+        break;
+      }
+    }
+    if (count == 0) return Whole(opening);
+    const std::size_t end = kept[0];
+    std::string_view text = rest_.substr(0, end);
+    // A label at the start of the line (also one with blanks before its
+    // colon) is handed with its colon.
+    if (IsLabelName(TrimIndentAndEnd(text))) text = rest_.substr(0, end + 1);
+    HandPiece(opening, text);
+    Cuts rest_of_walk(rest_, more ? kept[count - 1] + 1 : rest_.size());
+    for (std::size_t from = end + 1, taken = 1;;) {
+      const std::string_view piece = rest_.substr(from);
+      const Opening next = OpeningOf(StatementWords(piece));
+      if (next == Opening::kIf) return IfStatement(from, from);
+      if (next == Opening::kRem) return Hand(piece);
+      const std::size_t cut = taken < count ? kept[taken++] : rest_of_walk.Next();
+      if (cut == kNone) return next == Opening::kNext ? Next(piece) : Hand(piece);
+      HandPiece(next, rest_.substr(from, cut - from));
+      from = cut + 1;
     }
   }
 
  private:
-  // True when the line would be cut at a colon whose next statement
-  // begins with a digit (cuts end where an IF or a REM begins).
-  bool CutBeforeADigit() const {
-    // Most lines have no colon before a digit at all.
-    if (!AnyColonBeforeADigit(rest_)) return false;
-    for (std::size_t from = 0;;) {
-      const std::string_view statement = StatementWords(rest_.substr(from));
+  // The line is one statement.
+  void Whole(Opening opening) {
+    if (opening == Opening::kNext) return Next(rest_);
+    HandLine();
+  }
+
+  // True when no statement ahead of the cut `cut` (past the first, which
+  // has no rule of its own) begins with an IF or a REM.
+  bool CutsReach(std::size_t cut) const {
+    Cuts cuts(rest_, 0);
+    for (std::size_t end = cuts.Next(); end != cut; end = cuts.Next()) {
+      const std::string_view statement = StatementWords(rest_.substr(end + 1));
       if (BeginsWithIf(statement) || BeginsWithWord(statement, "REM")) return false;
-      const std::size_t end = StatementEnd(rest_, from);
-      if (end == kNone) return false;
-      if (BeginsWithDigit(rest_.substr(end + 1))) return true;
-      from = end + 1;
     }
+    return true;
+  }
+
+  // A statement cut at a colon.
+  void HandPiece(Opening opening, std::string_view text) {
+    if (opening == Opening::kNext) return Next(text);
+    HandCut(text);
   }
 
   void Hand(std::string_view text) {
@@ -304,8 +426,7 @@ class Splitter {
   // blanks measured.
   void HandLine() {
     const auto blanks = static_cast<std::size_t>(rest_.data() - line_text_.data());
-    statement_.assign(line_text_);
-    sink_.TakeTrimmed(statement_, blanks, rest_.size());
+    HandWhole(line_text_, blanks, rest_.size(), sink_);
   }
 
   // An IF keeps the rest of the line: a single-line IF is expanded or
@@ -313,11 +434,11 @@ class Splitter {
   // is cut after THEN and the character behind it; the comment follows as
   // a comment line. An IF whose head ends ahead of its last word (at a
   // GOTO or an earlier THEN) is a single-line IF.
-  void IfStatement(std::size_t from) {
+  void IfStatement(std::size_t from, std::size_t mark) {
     const std::string_view piece = rest_.substr(from);
-    // Most IF lines hold no apostrophe at all, so no remark either.
-    const std::size_t remark = piece.find('\'') == kNone ? kNone : RemarkStart(piece);
-    if (remark != kNone) {
+    const std::size_t found = RemarkStart(rest_, mark);
+    if (found != kNone) {
+      const std::size_t remark = found - from;
       std::string_view code = piece.substr(0, remark);
       while (!code.empty() && (code.back() == ' ' || code.back() == '\t')) code.remove_suffix(1);
       if (code.size() >= 4 && HeadEnd(code) == code.size() - 4 &&
@@ -333,31 +454,7 @@ class Splitter {
     Hand(piece);
   }
 
-  // NEXT with several counters: one NEXT per counter. The commas that count
-  // are those of the NEXT statement itself, outside strings and ahead of a
-  // remark or a colon; the last NEXT keeps whatever follows.
-  void Next(std::string_view text) {
-    bool in_string = false;
-    std::size_t piece = 0;
-    bool cut = false;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-      const char c = text[at];
-      if (c == '"') {
-        in_string = !in_string;
-      } else if (!in_string && (c == '\'' || c == ':')) {
-        break;
-      } else if (!in_string && c == ',') {
-        statement_.assign(cut ? "NEXT " : "");
-        statement_.append(text.substr(piece, at - piece));
-        sink_.Take(statement_);
-        piece = at + 1;
-        cut = true;
-      }
-    }
-    statement_.assign(cut ? "NEXT " : "");
-    statement_.append(text.substr(piece));
-    sink_.Take(statement_);
-  }
+  void Next(std::string_view text) { HandNext(text, sink_); }
 
   std::string_view line_text_;
   std::string_view rest_;
@@ -366,10 +463,54 @@ class Splitter {
   std::string& statement_;
 };
 
+/// The splitting rules for a line that begins with `blanks` blanks (not
+/// all of it); `mark` as for Splitter::Split.
+[[gnu::noinline]] void SplitInFull(std::string_view line, std::size_t blanks, std::size_t mark,
+                                   int16_t& flag, StatementSink& sink) {
+  Splitter(line, blanks, flag, sink).Split(mark);
+}
+
 }  // namespace
 
 void SplitLine(std::string_view line, int16_t& CommentLineFlag, StatementSink& sink) {
-  Splitter(line, CommentLineFlag, sink).Split();
+  const std::size_t blanks = LeadingBlanks(line);
+  if (blanks == line.size()) return;
+  const std::string_view rest = line.substr(blanks);
+  const auto whole = [&] { HandWhole(line, blanks, rest.size(), sink); };
+  // Most lines end in a character other than a blank and either are
+  // comment lines or hold no quote, apostrophe or colon, so no cut: the
+  // first word tells how they are handed.
+  std::size_t mark = 0;
+  if (rest.back() != ' ') {
+    Opening opening = Opening::kOther;
+    switch (kOpeners[static_cast<unsigned char>(rest[0])]) {
+      case Opener::kApostrophe:
+        CommentLineFlag = 1;
+        // A lone apostrophe says nothing and vanishes.
+        if (rest.size() > 1) whole();
+        return;
+      case Opener::kWord:
+        opening = OpeningOf(rest);
+        if (opening == Opening::kRem) {
+          CommentLineFlag = 1;
+          return whole();
+        }
+        if (opening == Opening::kIf) {
+          // An IF keeps the rest of its line; one without an apostrophe
+          // has no comment to hand apart either.
+          if (FirstFound<Apostrophes>(rest) == rest.size()) return whole();
+          break;
+        }
+        [[fallthrough]];
+      case Opener::kPlain:
+        mark = FirstFound<CutMarks>(rest);
+        if (mark == rest.size()) return opening == Opening::kNext ? HandNext(rest, sink) : whole();
+        break;
+      case Opener::kOther:
+        break;
+    }
+  }
+  SplitInFull(line, blanks, mark, CommentLineFlag, sink);
 }
 
 }  // namespace strata

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -105,51 +106,25 @@ unsigned ReaderMarksAt(std::string_view s, std::size_t at) {
 }
 #endif
 
-// The reader marks of a text, looked for from left to right: each call
-// asks for the first one at or after an offset no smaller than the one
-// asked for before.
-class ReaderMarks {
- public:
-  explicit ReaderMarks(std::string_view s) : s_(s) {}
+// What a reader mark other than a quote means for the stops: a colon and
+// a word THEN, ELSE or GOTO are one, an apostrophe begins a remark and
+// ends the look, a word glued to a number makes the statement stay whole.
+enum class MarkMeans { kGoOn, kRemark, kGlued };
 
-  // The offset of the first reader mark at or after `from` (the text's
-  // length when there is none).
-  std::size_t From(std::size_t from) {
-    std::size_t at = from;
-#if defined(__SSE2__)
-    // Where the processor compares sixteen characters at once, a text of
-    // seventeen and more is looked at in blocks of sixteen, each block
-    // once: the marks of the block last looked at are kept for the next
-    // call. The last block ends at the text's last character.
-    if (s_.size() >= 17) {
-      if (at == 0) {
-        if (IsReaderMark(s_, 0)) return 0;
-        at = 1;
-      }
-      for (;;) {
-        if (at >= s_.size()) return s_.size();
-        if (at < block_ || at >= block_ + 16) {
-          block_ = std::min(at, s_.size() - 16);
-          marks_ = ReaderMarksAt(s_, block_);
-        }
-        const unsigned ahead = marks_ >> (at - block_);
-        if (ahead != 0) return at + static_cast<std::size_t>(std::countr_zero(ahead));
-        at = block_ + 16;
-      }
-    }
-#endif
-    while (at < s_.size() && !IsReaderMark(s_, at)) ++at;
-    return at;
+[[gnu::always_inline]] inline MarkMeans TakeMark(std::string_view s, std::size_t at, std::vector<std::size_t>& stops) {
+  const char c = s[at];
+  if (c == ':') {
+    stops.push_back(at);
+  } else if (c == '\'') {
+    return MarkMeans::kRemark;
+  } else if (at == 0 || !IsNameCharacter(s[at - 1])) {
+    if (WordAt(s, at, StopWord(c))) stops.push_back(at);
+  } else if (GluedToANumber(s, at)) {
+    // (Behind a digit or a period.)
+    return MarkMeans::kGlued;
   }
-
- private:
-  std::string_view s_;
-#if defined(__SSE2__)
-  // The block looked at last (from its offset on) and its marks.
-  std::size_t block_ = kNone;
-  unsigned marks_ = 0;
-#endif
-};
+  return MarkMeans::kGoOn;
+}
 
 // Finds, in one look from left to right, the places in the code of the
 // statement where an IF's head or a statement of a branch can end: its
@@ -161,22 +136,56 @@ class ReaderMarks {
 // statement stays whole.
 bool FindStops(std::string_view s, std::vector<std::size_t>& stops) {
   stops.clear();
-  ReaderMarks marks(s);
-  for (std::size_t at = marks.From(0); at < s.size(); at = marks.From(at + 1)) {
-    const char c = s[at];
-    if (c == ':') {
-      stops.push_back(at);
-    } else if (c == '"') {
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  // Where the processor compares sixteen characters at once, a text of
+  // seventeen and more is looked at in blocks of sixteen from its second
+  // character on, each block once; the last block ends at the text's last
+  // character. The first character is looked at alone.
+  if (s.size() >= 17) {
+    if (IsReaderMark(s, 0)) {
+      if (s[0] == '"') {
+        at = s.find('"', 1);
+        if (at == kNone) return true;
+      } else if (const MarkMeans means = TakeMark(s, 0, stops); means != MarkMeans::kGoOn) {
+        return means == MarkMeans::kRemark;
+      }
+    }
+    ++at;
+    while (at < s.size()) {
+      const std::size_t block = std::min(at, s.size() - 16);
+      unsigned marks = ReaderMarksAt(s, block) & (~0u << (at - block));
+      at = block + 16;
+      while (marks != 0) {
+        const std::size_t mark = block + static_cast<std::size_t>(std::countr_zero(marks));
+        if (s[mark] == '"') {
+          // A string, passed whole; one left open runs to the end.
+          const std::size_t close = s.find('"', mark + 1);
+          if (close == kNone) return true;
+          if (close >= block + 16) {
+            at = close + 1;
+            break;
+          }
+          marks &= ~0u << (close - block + 1);
+          continue;
+        }
+        if (const MarkMeans means = TakeMark(s, mark, stops); means != MarkMeans::kGoOn) {
+          return means == MarkMeans::kRemark;
+        }
+        marks &= marks - 1;
+      }
+    }
+    return true;
+  }
+#endif
+  for (; at < s.size(); ++at) {
+    if (!IsReaderMark(s, at)) continue;
+    if (s[at] == '"') {
       // A string, passed whole; one left open runs to the end.
       at = s.find('"', at + 1);
       if (at == kNone) return true;
-    } else if (c == '\'') {
-      return true;
-    } else if (at == 0 || !IsNameCharacter(s[at - 1])) {
-      if (WordAt(s, at, StopWord(c))) stops.push_back(at);
-    } else if (GluedToANumber(s, at)) {
-      // (Behind a digit or a period.)
-      return false;
+    } else if (const MarkMeans means = TakeMark(s, at, stops); means != MarkMeans::kGoOn) {
+      return means == MarkMeans::kRemark;
     }
   }
   return true;
@@ -244,8 +253,8 @@ class IfReader {
   bool WordHere(std::size_t at, std::string_view word) const { return WordAt(s_, at, word); }
 
   void Line(BlockLine::Kind kind, std::size_t from, std::size_t length,
-            std::string_view front = {}) {
-    lines_.push_back({kind, front, from, length});
+            std::string_view front = {}, std::size_t bare = 0) {
+    lines_.push_back({kind, front, from, length, bare});
   }
 
   // The IF whose head starts at head_from and whose IF word stands at
@@ -295,14 +304,14 @@ class IfReader {
       if (first && AllDigits(bare)) {
         // A jump too long for a text of the program cannot be made.
         if (kGotoFront.size() + bare.size() > kMaxTextLength) return false;
-        Statement(bare, kGotoFront);
+        Statement(bare, bare.size(), kGotoFront);
       } else if (!text.empty() && text.front() >= '0' && text.front() <= '9') {
         // Any other statement that begins with a digit would be a line
         // number at the start of its line.
         return false;
       } else if (end == s_.size() || s_[end] == ':' || !bare.empty()) {
         // An ELSE: an empty statement ahead of it makes no line.
-        Statement(text, {});
+        Statement(text, bare.size(), {});
       }
       if (end == s_.size()) return true;
       if (s_[end] != ':') {
@@ -314,13 +323,15 @@ class IfReader {
     }
   }
 
-  // A statement line of the piece `text` of the statement behind `front`;
-  // a NEXT with several counters gives one NEXT per counter, as it does on
-  // a line of its own. (A GOTO in front is never a NEXT.)
-  void Statement(std::string_view text, std::string_view front) {
+  // A statement line of the piece `text` of the statement behind `front`,
+  // `bare` characters of it ahead of the blanks at its end; a NEXT with
+  // several counters gives one NEXT per counter, as it does on a line of
+  // its own. (A GOTO in front is never a NEXT.)
+  void Statement(std::string_view text, std::size_t bare, std::string_view front) {
     std::size_t from = static_cast<std::size_t>(text.data() - s_.data());
     std::size_t length = text.size();
-    if (front.empty() && BeginsWithWord(text.substr(IndentOf(text)), "NEXT")) {
+    // (The piece begins with its first word.)
+    if (front.empty() && BeginsWithWord(text, "NEXT")) {
       bool in_string = false;
       std::size_t piece = 0;
       for (std::size_t at = 0; at < text.size(); ++at) {
@@ -328,7 +339,9 @@ class IfReader {
         if (c == '"') in_string = !in_string;
         if (!in_string && c == '\'') break;
         if (!in_string && c == ',') {
-          Line(BlockLine::kStatement, from + piece, at - piece, piece > 0 ? kNextFront : "");
+          const std::string_view counter = text.substr(piece, at - piece);
+          Line(BlockLine::kStatement, from + piece, at - piece, piece > 0 ? kNextFront : "",
+               TrimBlanks(counter).size());
           piece = at + 1;
         }
       }
@@ -336,9 +349,10 @@ class IfReader {
         front = kNextFront;
         from += piece;
         length -= piece;
+        bare = TrimBlanks(text.substr(piece)).size();
       }
     }
-    Line(BlockLine::kStatement, from, length, front);
+    Line(BlockLine::kStatement, from, length, front, bare);
   }
 
   std::string_view s_;
@@ -372,20 +386,17 @@ class Expansion {
           // An empty statement is no line of the cleaned copy: it would
           // vanish when the copy is cleaned again.
           const std::string_view piece = s_.substr(line.from, line.length);
-          const std::string_view bare = TrimBlanks(piece);
-          if (program_.modes.CleanFlag == 1 && line.front.empty() && bare.empty()) continue;
+          if (program_.modes.CleanFlag == 1 && line.front.empty() && line.bare == 0) continue;
           SetLastUnit(kContinueMarker);
           // A block statement is laid out as a statement of its own line;
           // any other is made indented.
-          if (IsBlockStatement(line.front, bare)) {
-            text_.assign(line.front).append(piece);
+          if (IsBlockStatement(line.front, piece.substr(0, line.bare))) {
+            Compose({}, line.front, piece);
             lay_piece_(text_);
-          } else {
-            text_.assign(kPieceIndent);
-            if (!line.front.empty()) text_.append(line.front);
-            text_.append(piece);
+          } else if (kPieceIndent.size() + line.front.size() + piece.size() <= kMaxTextLength) {
             // (An indented line too long for a text is not made at all.)
-            if (text_.size() <= kMaxTextLength) kept = EmitText();
+            Compose(kPieceIndent, line.front, piece);
+            kept = EmitText();
           }
           break;
         }
@@ -430,13 +441,23 @@ class Expansion {
 
   // The line as it stands in the statement.
   void Emit(const BlockLine& line) {
-    const std::string_view text = s_.substr(line.from, line.length);
-    if (line.front.empty()) {
-      text_.assign(text);
-    } else {
-      text_.assign(line.front).append(text);
-    }
+    text_.assign(s_.substr(line.from, line.length));
     EmitText();
+  }
+  // The line of the indent, the front and the piece, written into the
+  // room as one.
+  void Compose(std::string_view indent, std::string_view front, std::string_view piece) {
+    text_.resize(indent.size() + front.size() + piece.size());
+    char* out = text_.data();
+    if (!indent.empty()) {
+      std::memcpy(out, indent.data(), indent.size());
+      out += indent.size();
+    }
+    if (!front.empty()) {
+      std::memcpy(out, front.data(), front.size());
+      out += front.size();
+    }
+    if (!piece.empty()) std::memcpy(out, piece.data(), piece.size());
   }
   // Whether the line went out in full.
   bool EmitText() {

@@ -45,6 +45,8 @@ struct BlockLine {
   std::string_view front;
   std::size_t from;
   std::size_t length;
+  /// For a statement, its length without the blanks at its end.
+  std::size_t bare;
 };
 
 /// Lays out the trimmed single-line IF s as a block. A statement that

@@ -228,8 +228,8 @@ class IfReader {
   bool Read() {
     lines_.clear();
     const std::size_t if_at = PastLineNumber(s_);
-    std::optional<std::size_t> pending;
-    return If(0, if_at, pending) && !pending;
+    std::size_t pending = kNone;
+    return If(0, if_at, pending) && pending == kNone;
   }
 
  private:
@@ -258,8 +258,9 @@ class IfReader {
   }
 
   // The IF whose head starts at head_from and whose IF word stands at
-  // if_at. On return `pending` holds an ELSE that this IF could not take.
-  bool If(std::size_t head_from, std::size_t if_at, std::optional<std::size_t>& pending) {
+  // if_at. On return `pending` holds an ELSE that this IF could not take
+  // (kNone when there is none).
+  bool If(std::size_t head_from, std::size_t if_at, std::size_t& pending) {
     // A colon, an ELSE or a GOTO ahead of any THEN (IF cond GOTO n) ends
     // the head there.
     const std::size_t then_at = StopFrom(if_at + 2);
@@ -271,9 +272,9 @@ class IfReader {
       return false;
     }
     if (!Branch(from, pending)) return false;
-    if (pending) {
-      const std::size_t else_at = *pending;
-      pending.reset();
+    if (pending != kNone) {
+      const std::size_t else_at = pending;
+      pending = kNone;
       const std::size_t after = SkipOneBlank(else_at + 4, false);
       Line(BlockLine::kElse, else_at, after - else_at);
       if (!Branch(after, pending)) return false;
@@ -293,7 +294,7 @@ class IfReader {
 
   // The statements of one branch, from `from` to the end of the line or to
   // an ELSE, which is left in `pending` for the IF it belongs to.
-  bool Branch(std::size_t from, std::optional<std::size_t>& pending) {
+  bool Branch(std::size_t from, std::size_t& pending) {
     for (bool first = true;; first = false) {
       const std::size_t word = from + IndentOf(s_.substr(from));
       if (WordHere(word, "IF")) return If(word, word, pending);

@@ -104,6 +104,12 @@ unsigned ReaderMarksAt(std::string_view s, std::size_t at) {
                    _mm_andnot_si128(letter_before, word_letter)));
   return static_cast<unsigned>(_mm_movemask_epi8(found));
 }
+
+// The flags of the sixteen characters from `at` that are double quotes.
+unsigned QuotesAt(std::string_view s, std::size_t at) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + at));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))));
+}
 #endif
 
 // What a reader mark other than a quote means for the stops: a colon and
@@ -159,15 +165,17 @@ bool FindStops(std::string_view s, std::vector<std::size_t>& stops) {
       while (marks != 0) {
         const std::size_t mark = block + static_cast<std::size_t>(std::countr_zero(marks));
         if (s[mark] == '"') {
-          // A string, passed whole; one left open runs to the end.
-          const std::size_t close = s.find('"', mark + 1);
-          if (close == kNone) return true;
-          if (close >= block + 16) {
-            at = close + 1;
-            break;
+          // A string, passed whole; one left open runs to the end. Most
+          // strings close in the same block.
+          const unsigned closing = QuotesAt(s, block) & (~1u << (mark - block));
+          if (closing != 0) {
+            marks &= ~1u << std::countr_zero(closing);
+            continue;
           }
-          marks &= ~0u << (close - block + 1);
-          continue;
+          const std::size_t close = s.find('"', block + 16);
+          if (close == kNone) return true;
+          at = close + 1;
+          break;
         }
         if (const MarkMeans means = TakeMark(s, mark, stops); means != MarkMeans::kGoOn) {
           return means == MarkMeans::kRemark;
@@ -195,7 +203,7 @@ bool AllDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string_view TrimBlanks(std::string_view s) {
+[[gnu::always_inline]] inline std::string_view TrimBlanks(std::string_view s) {
   // A piece of a single-line IF has a blank or two at its ends, if any.
   std::size_t first = 0;
   while (first < s.size() && s[first] == ' ') ++first;

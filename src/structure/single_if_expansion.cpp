@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <cstddef>
 #include <optional>
@@ -112,6 +113,27 @@ unsigned QuotesAt(std::string_view s, std::size_t at) {
 }
 #endif
 
+// THEN, ELSE or GOTO at `at`, where the T, E or G of a reader mark stands,
+// with no name character right behind it (see WordAt; the one before has
+// been looked at). The four letters are compared as one, made small.
+bool StopWordAt(std::string_view s, std::size_t at) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (s.size() - at < 4) return false;
+    constexpr auto kWord = [](std::string_view word) {
+      return static_cast<std::uint32_t>(word[0]) | static_cast<std::uint32_t>(word[1]) << 8 |
+             static_cast<std::uint32_t>(word[2]) << 16 | static_cast<std::uint32_t>(word[3]) << 24;
+    };
+    std::uint32_t four;
+    std::memcpy(&four, s.data() + at, sizeof four);
+    // Only a capital becomes a small letter so.
+    four |= 0x20202020u;
+    if (four != kWord("then") && four != kWord("else") && four != kWord("goto")) return false;
+    return s.size() - at == 4 || !IsNameCharacter(s[at + 4]);
+  } else {
+    return WordAt(s, at, StopWord(s[at]));
+  }
+}
+
 // What a reader mark other than a quote means for the stops: a colon and
 // a word THEN, ELSE or GOTO are one, an apostrophe begins a remark and
 // ends the look, a word glued to a number makes the statement stay whole.
@@ -124,7 +146,7 @@ enum class MarkMeans { kGoOn, kRemark, kGlued };
   } else if (c == '\'') {
     return MarkMeans::kRemark;
   } else if (at == 0 || !IsNameCharacter(s[at - 1])) {
-    if (WordAt(s, at, StopWord(c))) stops.push_back(at);
+    if (StopWordAt(s, at)) stops.push_back(at);
   } else if (GluedToANumber(s, at)) {
     // (Behind a digit or a period.)
     return MarkMeans::kGlued;

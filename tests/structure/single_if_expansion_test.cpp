@@ -232,7 +232,18 @@ INSTANTIATE_TEST_SUITE_P(
         IfCase{"ElseGluedToANumber", "IF A THEN B = 2.else C", {"IF A THEN B = 2.else C"}},
         IfCase{"ThenGluedToANumber", "IF A = 1THEN B THEN C", {"IF A = 1THEN B THEN C"}},
         IfCase{"ElseInANameWithDigits", "IF A THEN B = X2ELSE",
-               {"╔═══>IF A THEN", "║         B = X2ELSE", "╚═══>END IF"}}),
+               {"╔═══>IF A THEN", "║         B = X2ELSE", "╚═══>END IF"}},
+        // THEN, ELSE and GOTO are told in any mix of letter cases, also as
+        // the last word of the line; letters cut short by its end are none.
+        IfCase{"WordsInMixedCase",
+               "iF a tHeN b eLsE c",
+               {"╔═══>iF a tHeN", "║         b ", "╠═══>eLsE ", "║         c", "╚═══>END IF"}},
+        IfCase{"ElseEndsTheLine",
+               "IF AB THEN B ELSE",
+               {"╔═══>IF AB THEN", "║         B ", "╠═══>ELSE", "║         ", "╚═══>END IF"}},
+        IfCase{"WordCutShortByTheEnd",
+               "IF A THEN B = THE",
+               {"╔═══>IF A THEN", "║         B = THE", "╚═══>END IF"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SingleIfExpansionTest, WithoutThenInsideABlockIsAPlainStatement) {

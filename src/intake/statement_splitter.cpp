@@ -504,7 +504,12 @@ void SplitLine(std::string_view line, int16_t& CommentLineFlag, StatementSink& s
         [[fallthrough]];
       case Opener::kPlain:
         mark = FirstFound<CutMarks>(rest);
-        if (mark == rest.size()) return opening == Opening::kNext ? HandNext(rest, sink) : whole();
+        // A line whose first mark begins a remark has no cut either, nor
+        // has a line whose strings hold all its colons.
+        if (mark == rest.size() || rest[mark] == '\'' ||
+            (rest[mark] == '"' && Cuts(rest, mark).Next() == kNone)) {
+          return opening == Opening::kNext ? HandNext(rest, sink) : whole();
+        }
         break;
       case Opener::kOther:
         break;

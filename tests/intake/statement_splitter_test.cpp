@@ -274,6 +274,51 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"PRINT \"ok\"; \"x: y", {{"PRINT \"ok\"; \"x: y", 0}}, 0}),
     NameOf);
 
+// Lines are told apart by their first word and their first quote,
+// apostrophe or colon before they are walked in full: a remark or a string
+// that comes first, and marks at either end of lines of every length up to
+// and past one step of sixteen bytes.
+INSTANTIATE_TEST_SUITE_P(
+    FirstWordAndFirstMark, WorkedExamples,
+    ::testing::Values(
+        SplitCase{"A:B", {{"A:", 0}, {"B", 0}}, 0},
+        SplitCase{"AB:CD", {{"AB:", 0}, {"CD", 0}}, 0},
+        SplitCase{"ABCDEFG:H", {{"ABCDEFG:", 0}, {"H", 0}}, 0},
+        SplitCase{"ABCDEFGHIJKLMNO:P", {{"ABCDEFGHIJKLMNO:", 0}, {"P", 0}}, 0},
+        SplitCase{"AB = \"", {{"AB = \"", 0}}, 0},
+        SplitCase{"X = 1  ' a: b", {{"X = 1  ' a: b", 0}}, 0},
+        SplitCase{"PRINT \"a:b\"; X", {{"PRINT \"a:b\"; X", 0}}, 0},
+        SplitCase{"PRINT \"a:b\": X = 1", {{"PRINT \"a:b\"", 0}, {" X = 1", 0}}, 0},
+        SplitCase{"PRINT \"a:b", {{"PRINT \"a:b", 0}}, 0},
+        SplitCase{"IF A THEN B: C ' d", {{"IF A THEN B: C ' d", 0}}, 0},
+        SplitCase{"IF A THEN PRINT \"'\"", {{"IF A THEN PRINT \"'\"", 0}}, 0},
+        SplitCase{"NEXT I ' J, K", {{"NEXT I ' J, K", 0}}, 0},
+        SplitCase{"Go: X = 1: 5", {{"Go: X = 1: 5", 0}}, 0}),
+    NameOf);
+
+TEST(SplitStatements, LinesWithManyCutsAreCutAtEveryOneUnlessADigitFollowsTheLast) {
+  // The cuts of a line are kept as they are found, a few at a time: lines
+  // with about as many cuts as are kept at once, and more.
+  for (const int count : {15, 16, 17, 18, 40}) {
+    std::string line;
+    std::vector<Piece> expected;
+    for (int i = 0; i < count; ++i) {
+      std::string statement = "A";
+      statement += std::to_string(i);
+      statement += "=1";
+      if (i > 0) line += ':';
+      line += statement;
+      expected.push_back({statement, 0});
+    }
+    int16_t flag = 0;
+    EXPECT_EQ(Split(line, flag), expected) << count << " statements";
+    // A statement behind the last colon that begins with a digit keeps the
+    // whole line together.
+    line += ": 5";
+    EXPECT_EQ(Split(line, flag), (std::vector<Piece>{{line, 0}})) << count << " statements";
+  }
+}
+
 TEST(SplitStatements, LeavesTheCommentFlagSetByEarlierLinesAlone) {
   // The reading loop clears the flag for every line; the splitter only sets it.
   int16_t flag = 1;

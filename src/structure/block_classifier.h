@@ -52,6 +52,32 @@ inline bool MayOpenOrCloseABlock(char first) {
   return kBlockStatementStarts[static_cast<unsigned char>(first)];
 }
 
+/// For each character a keyword of a kind but kPlain begins with, the
+/// letters its second character can be (bit 0 for A, taken in either case).
+inline constexpr std::array<uint32_t, 256> kBlockStatementSeconds = [] {
+  std::array<uint32_t, 256> seconds{};
+  for (const std::string_view keyword :
+       {"IF", "END IF", "ELSE", "ELSEIF", "END SELECT", "SELECT CASE", "SUB", "CASE", "WHILE",
+        "WEND", "DO", "FUNCTION", "FOR", "LOOP", "NEXT"}) {
+    const uint32_t second = uint32_t{1} << (keyword[1] - 'A');
+    seconds[static_cast<unsigned char>(keyword[0])] |= second;
+    seconds[static_cast<unsigned char>(keyword[0] - 'A' + 'a')] |= second;
+  }
+  return seconds;
+}();
+
+/// The statement s (trimmed, not empty) may be of a kind other than
+/// kPlain: it begins with a line number or with the first two letters of a
+/// block statement's keyword. Any other statement is plain.
+inline bool MayBeABlockStatement(std::string_view s) {
+  const auto first = static_cast<unsigned char>(s.front());
+  if (first >= '0' && first <= '9') return true;
+  const uint32_t seconds = kBlockStatementSeconds[first];
+  if (seconds == 0 || s.size() < 2) return false;
+  const unsigned letter = static_cast<unsigned char>(AsCapital(s[1])) - unsigned{'A'};
+  return letter < 26 && ((seconds >> letter) & 1) != 0;
+}
+
 /// Classifies the statement s (trimmed, not empty, not a comment). A
 /// FUNCTION statement right after a comment line is a plain statement in
 /// the cleaned copy, so the classifier needs CleanFlag and PreviousLine too.

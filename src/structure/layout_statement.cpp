@@ -32,6 +32,78 @@ static_assert(kBlockIndentBlanks.size() == kBlockIndent);
 // is part of the program.
 constexpr int kFirstKeptCode = 20;
 
+// Boxes go ahead of block statements in this mode, after a line that is
+// no comment (the mode is asked first, without a call).
+bool BoxesHere(const Program& program) {
+  return program.modes.CommentFlag == 1 && BoxAllowed(program);
+}
+
+// The steps of a block statement of the kind given around its own line,
+// which `emit` puts out: the lead line is opened, marked or closed, and in
+// the modes with boxes a box goes ahead of an opener's or a CASE's line.
+// A branch or a closer with no open block has no unit to change: it is
+// listed at the left margin and the lead line stays empty. The lead line
+// has changed after the line in every case.
+template <class Emit>
+[[gnu::always_inline]] inline void LayBlockSteps(Program& program, StatementTrap& trap,
+                                                 StatementKind kind, Emit&& emit) {
+  std::string& lead = program.structure.LeadLine;
+  auto set_last_unit = [&](std::string_view unit) {
+    if (!lead.empty()) trap.Step([&] { SetLastUnit(lead, unit); });
+  };
+  auto open = [&](std::string_view box_title) {
+    trap.Step([&] { OpenLeadLine(lead); });
+    if (BoxesHere(program)) trap.Step([&] { BlockBox(program, trap, box_title); });
+    emit();
+    set_last_unit(kContinueMarker);
+  };
+  switch (kind) {
+    case StatementKind::kBlockIf:
+      return open(kIfBoxTitle);
+    case StatementKind::kSelectCase:
+      return open(kCaseBoxTitle);
+    case StatementKind::kWhile:
+      return open(kWhileBoxTitle);
+    case StatementKind::kDo:
+      return open(kDoBoxTitle);
+    case StatementKind::kFor:
+      return open(kForBoxTitle);
+    case StatementKind::kElse:
+      set_last_unit(kBranchMarker);
+      emit();
+      return set_last_unit(kContinueMarker);
+    case StatementKind::kCase:
+      set_last_unit(kBranchMarker);
+      if (BoxesHere(program)) trap.Step([&] { CaseBox(program, trap); });
+      emit();
+      return set_last_unit(kContinueMarker);
+    case StatementKind::kEndIf:
+    case StatementKind::kEndSelect:
+    case StatementKind::kWend:
+    case StatementKind::kLoop:
+    case StatementKind::kNext:
+      set_last_unit(kCloseMarker);
+      emit();
+      if (!lead.empty()) trap.Step([&] { CloseLeadLine(lead); });
+      return;
+    case StatementKind::kSingleLineIf:
+    case StatementKind::kSub:
+    case StatementKind::kFunction:
+    case StatementKind::kPlain:
+      return;  // no block statement with steps of this kind
+  }
+}
+
+// Whether the kind is one LayBlockSteps lays out.
+bool HasBlockSteps(StatementKind kind) {
+  return kind != StatementKind::kSingleLineIf && kind != StatementKind::kSub &&
+         kind != StatementKind::kFunction && kind != StatementKind::kPlain;
+}
+
+// Expands the single-line IF into its block form; false when it is not
+// expanded (and nothing of it went out).
+bool Expanded(Program& program, StatementTrap& trap, std::string_view text);
+
 // The steps of laying out one statement. Every elementary action runs
 // through the trap, so a failing one is abandoned and the next follows.
 class StatementLayout {
@@ -119,42 +191,24 @@ class StatementLayout {
   // The layout of a statement of the kind given.
   void ClassifiedAs(StatementKind kind) {
     switch (kind) {
-      case StatementKind::kSingleLineIf: {
-        bool expanded = false;
-        // A block statement in a branch is laid out like one on a line of
-        // its own.
-        auto lay_piece = [&](std::string& piece) {
-          StatementLayout inner(program_, trap_, piece);
-          if (inner.Trim()) {
-            inner.Classified();
-          } else {
-            inner.Plain();
-          }
-        };
-        trap_.Step([&] { expanded = ExpandSingleIf(program_, trap_, Text(), lay_piece); });
-        if (!expanded) Plain();
+      case StatementKind::kSingleLineIf:
+        if (!Expanded(program_, trap_, Text())) Plain();
         return;
-      }
       case StatementKind::kBlockIf:
-        return Opener(kIfBoxTitle);
       case StatementKind::kSelectCase:
-        return Opener(kCaseBoxTitle);
       case StatementKind::kWhile:
-        return Opener(kWhileBoxTitle);
       case StatementKind::kDo:
-        return Opener(kDoBoxTitle);
       case StatementKind::kFor:
-        return Opener(kForBoxTitle);
       case StatementKind::kElse:
-        return Branch();
       case StatementKind::kCase:
-        return CaseBranch();
       case StatementKind::kEndIf:
       case StatementKind::kEndSelect:
       case StatementKind::kWend:
       case StatementKind::kLoop:
       case StatementKind::kNext:
-        return Closer();
+        LayBlockSteps(program_, trap_, kind, [&] { EmitStatement(); });
+        old_lead_kept_ = false;
+        return;
       case StatementKind::kSub:
         return ProcedureHeader("SUBROUTINE", 4);
       case StatementKind::kFunction:
@@ -190,35 +244,6 @@ class StatementLayout {
   }
 
  private:
-  void Opener(std::string_view box_title) {
-    trap_.Step([&] { OpenLeadLine(lead_); });
-    if (BoxAllowed(program_)) trap_.Step([&] { BlockBox(program_, trap_, box_title); });
-    EmitStatement();
-    SetLastUnit(kContinueMarker);
-  }
-
-  // A branch or a closer with no open block has no unit to change: it is
-  // listed at the left margin and the lead line stays empty.
-  void Branch() {
-    SetLastUnit(kBranchMarker);
-    EmitStatement();
-    SetLastUnit(kContinueMarker);
-  }
-
-  void CaseBranch() {
-    SetLastUnit(kBranchMarker);
-    if (BoxAllowed(program_)) trap_.Step([&] { CaseBox(program_, trap_); });
-    EmitStatement();
-    SetLastUnit(kContinueMarker);
-  }
-
-  void Closer() {
-    SetLastUnit(kCloseMarker);
-    EmitStatement();
-    old_lead_kept_ = false;
-    if (!lead_.empty()) trap_.Step([&] { CloseLeadLine(lead_); });
-  }
-
   // SUB and FUNCTION: two empty lines, the statement, its index entry, and
   // in the listing modes a box titled with the heading. A procedure is not
   // a block; the lead line stays as it is.
@@ -280,10 +305,6 @@ class StatementLayout {
       EmitLine(program_, empty);
     });
   }
-  void SetLastUnit(std::string_view unit) {
-    old_lead_kept_ = false;
-    if (!lead_.empty()) trap_.Step([&] { strata::SetLastUnit(lead_, unit); });
-  }
 
   Program& program_;
   StatementTrap& trap_;
@@ -314,6 +335,22 @@ class StatementLayout {
   bool old_lead_kept_ = false;
   std::optional<std::string> label_;
 };
+
+bool Expanded(Program& program, StatementTrap& trap, std::string_view text) {
+  // A block statement in a branch is laid out like one on a line of its
+  // own.
+  auto lay_piece = [&](std::string& piece) {
+    StatementLayout inner(program, trap, piece);
+    if (inner.Trim()) {
+      inner.Classified();
+    } else {
+      inner.Plain();
+    }
+  };
+  bool expanded = false;
+  trap.Step([&] { expanded = ExpandSingleIf(program, trap, text, lay_piece); });
+  return expanded;
+}
 
 // The characters a statement can begin with that make it plain at once:
 // no block statement, no comment (an apostrophe or REM) and no character
@@ -368,6 +405,39 @@ constexpr std::array<bool, 256> kPlainStarts = [] {
   }
 }
 
+// The statement without its outer blanks at the start of s.
+inline void MoveToFront(std::string& s, StatementBounds bounds) {
+  if (bounds.blanks != 0) std::memmove(s.data(), s.data() + bounds.blanks, bounds.length);
+  s.resize(bounds.length);
+}
+
+// The lead line between this statement and the next, which the pages of a
+// listing draw, after a statement whose last step changed it.
+inline void KeepTheLeadLine(Program& program, StatementTrap& trap) {
+  trap.Step([&] { KeepLeadLine(program.structure.OldLeadLine, program.structure.LeadLine); });
+}
+
+// A block statement as the splitter measured it, with no label.
+[[gnu::noinline]] void LayBlockStatement(Program& program, std::string& s, StatementBounds bounds,
+                                         StatementKind kind) {
+  StatementTrap trap;
+  LayBlockSteps(program, trap, kind, [&] {
+    MoveToFront(s, bounds);
+    trap.Step([&] { EmitLine(program, s); });
+  });
+  KeepTheLeadLine(program, trap);
+}
+
+// A single-line IF as the splitter measured it, with no label: expanded
+// into its block form, or listed as a plain statement when it cannot be.
+[[gnu::noinline]] void LaySingleLineIf(Program& program, std::string& s, StatementBounds bounds) {
+  StatementTrap trap;
+  if (!Expanded(program, trap, std::string_view(s.data() + bounds.blanks, bounds.length))) {
+    return LayPlain(program, s, bounds);
+  }
+  KeepTheLeadLine(program, trap);
+}
+
 // A statement whose kind is known, with no label: laid out step by step.
 [[gnu::noinline]] void LayClassified(Program& program, std::string& s, StatementBounds bounds,
                                      StatementKind kind) {
@@ -414,9 +484,15 @@ void LayoutStatement(Program& program, std::string& StatementText, StatementBoun
       const auto first = static_cast<unsigned char>(kept.front());
       if (kPlainStarts[first]) return LayPlain(program, StatementText, bounds);
       if (kBlockStatementStarts[first]) {
+        // Most names that begin like a keyword go on differently at once.
+        if (!MayBeABlockStatement(kept)) return LayPlain(program, StatementText, bounds);
         const StatementKind kind =
             ClassifyStatement(kept, program.modes.CleanFlag, program.emitter.PreviousLine);
         if (kind == StatementKind::kPlain) return LayPlain(program, StatementText, bounds);
+        if (HasBlockSteps(kind)) return LayBlockStatement(program, StatementText, bounds, kind);
+        if (kind == StatementKind::kSingleLineIf) {
+          return LaySingleLineIf(program, StatementText, bounds);
+        }
         return LayClassified(program, StatementText, bounds, kind);
       }
     }

@@ -140,5 +140,36 @@ TEST(ClassifierTest, EveryOtherKindBeginsWhereABlockStatementMayBegin) {
   }
 }
 
+// The layout takes a statement whose first two characters begin no block
+// statement's keyword (and no line number) for a plain one without asking
+// the classifier: whatever two characters stand in front of the rest of a
+// statement of any kind, the classifier agrees.
+TEST(ClassifierTest, AStatementNotTakenForABlockStatementIsPlain) {
+  std::string characters = "\t";
+  for (int c = ' '; c <= '~'; ++c) characters += static_cast<char>(c);
+  characters += "\xC9\xE9";
+  for (const Row& row : kRows) {
+    const std::string_view statement = row.statement;
+    if (row.kind != K::kPlain) {
+      EXPECT_TRUE(MayBeABlockStatement(statement)) << statement;
+    }
+    if (statement.size() < 2) continue;
+    for (const char first : characters) {
+      for (const char second : characters) {
+        std::string s{first, second};
+        s.append(statement.substr(2));
+        if (MayBeABlockStatement(s)) continue;
+        EXPECT_STREQ(KindName(ClassifyStatement(s, row.clean_flag, row.previous_line)),
+                     KindName(K::kPlain))
+            << "statement: " << s;
+      }
+    }
+  }
+  EXPECT_FALSE(MayBeABlockStatement("Count% = 1"));
+  EXPECT_FALSE(MayBeABlockStatement("D"));
+  EXPECT_TRUE(MayBeABlockStatement("cALL X"));
+  EXPECT_TRUE(MayBeABlockStatement("7"));
+}
+
 }  // namespace
 }  // namespace strata

@@ -214,7 +214,8 @@ std::string_view TrimIndentAndEnd(std::string_view s) {
 
 /// The statement begins with IF, or with ELSE followed by IF: everything
 /// behind its THEN to the end of the line belongs to it.
-bool BeginsWithIf(std::string_view words) {
+// (Asked of nearly every IF or ELSE line: worked out where it is asked.)
+[[gnu::always_inline]] inline bool BeginsWithIf(std::string_view words) {
   if (BeginsWithWord(words, "IF")) return true;
   if (!BeginsWithWord(words, "ELSE")) return false;
   words.remove_prefix(4);
@@ -226,7 +227,8 @@ enum class Opening { kOther, kIf, kRem, kNext };
 
 /// The first letter tells most statements at once: only IF, ELSE IF, REM
 /// and NEXT are cut by rules of their own.
-Opening OpeningOf(std::string_view words) {
+// (Asked of the first word of many lines: worked out where it is asked.)
+[[gnu::always_inline]] inline Opening OpeningOf(std::string_view words) {
   if (words.empty()) return Opening::kOther;
   switch (AsCapital(words[0])) {
     case 'I':

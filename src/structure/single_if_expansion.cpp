@@ -91,10 +91,10 @@ unsigned ReaderMarksAt(std::string_view s, std::size_t at) {
   const __m128i small_letter_bit = _mm_set1_epi8(0x20);
   // A letter of either case becomes small; no other character becomes t, e or g.
   const __m128i small = _mm_or_si128(bytes, small_letter_bit);
-  const __m128i word_letter =
-      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(small, _mm_set1_epi8('t')),
-                                _mm_cmpeq_epi8(small, _mm_set1_epi8('e'))),
-                   _mm_cmpeq_epi8(small, _mm_set1_epi8('g')));
+  // e and g differ in one bit only: with it cleared both become e.
+  const __m128i e_or_g = _mm_andnot_si128(_mm_set1_epi8(0x02), small);
+  const __m128i word_letter = _mm_or_si128(_mm_cmpeq_epi8(small, _mm_set1_epi8('t')),
+                                           _mm_cmpeq_epi8(e_or_g, _mm_set1_epi8('e')));
   // A letter before: a to z once made small, compared without a sign.
   const __m128i from_a = _mm_sub_epi8(_mm_or_si128(before, small_letter_bit), _mm_set1_epi8('a'));
   const __m128i letter_before = _mm_cmpeq_epi8(_mm_min_epu8(from_a, _mm_set1_epi8(25)), from_a);

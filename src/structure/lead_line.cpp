@@ -16,11 +16,6 @@ void RequireUnit(const std::string& lead_line) {
 
 }  // namespace
 
-void OpenLeadLine(std::string& lead_line) {
-  if (lead_line.size() >= kMostOpenBlocks * kLeadUnitWidth) Raise(Condition::kTooManyOpenBlocks);
-  lead_line.append(kOpenMarker);
-}
-
 void SetLastUnitInPart(std::string& lead_line, std::string_view unit) {
   RequireUnit(lead_line);
   char* const last_unit = lead_line.data() + (lead_line.size() - kLeadUnitWidth);

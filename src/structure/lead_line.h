@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/condition.h"
+#include "listing/lead_line_state.h"
 
 namespace strata {
 
@@ -22,7 +23,10 @@ inline constexpr std::size_t kLeadUnitWidth = 5;
 /// raises "More than 255 blocks open at once", which ends the run: every
 /// line would carry the whole lead line, and a runaway source would make
 /// listings and cleaned copies of gigabytes.
-void OpenLeadLine(std::string& lead_line);
+inline void OpenLeadLine(std::string& lead_line) {
+  if (lead_line.size() >= kMostOpenBlocks * kLeadUnitWidth) Raise(Condition::kTooManyOpenBlocks);
+  lead_line.append(kOpenMarker, kLeadUnitWidth);
+}
 
 /// SetLastUnit for a unit shorter than a whole one.
 void SetLastUnitInPart(std::string& lead_line, std::string_view unit);

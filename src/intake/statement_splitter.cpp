@@ -89,7 +89,17 @@ unsigned Found(std::string_view s, std::size_t at) {
 /// text's length when there is none.
 template <class Kind>
 std::size_t FirstFound(std::string_view s) {
-  for (std::size_t at = 0; at < s.size(); at += 16) {
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  // The steps of sixteen bytes inside the text, then the rest.
+  for (; at + 16 <= s.size(); at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + at));
+    if (const auto found = static_cast<unsigned>(_mm_movemask_epi8(Kind::In(bytes))); found != 0) {
+      return at + static_cast<std::size_t>(std::countr_zero(found));
+    }
+  }
+#endif
+  for (; at < s.size(); at += 16) {
     if (const unsigned found = Found<Kind>(s, at); found != 0) {
       return at + static_cast<std::size_t>(std::countr_zero(found));
     }

@@ -190,27 +190,32 @@ void SendPiece(Program& program, std::string_view piece) {
     console.EndLine();
     return;
   }
-  KEYWORDS(program.keywords, piece, modes, highlighted.quote, highlighted);
-
-  auto show = [&](std::string_view run) {
-    console.PutText(run);
-    if (sink != nullptr) sink->Put(run, console.screen().color() == kEmphasisColour);
-  };
   const std::string& lead = program.structure.LeadLine;
-  if (draw) {
+  if (!draw) {
+    // Nothing is shown: the piece is made straight into PreviousLine, which
+    // keeps the piece before it when this one fails.
+    KEYWORDS(program.keywords, piece, modes, highlighted.quote, highlighted, emitter.PreviousLine);
+    console.EndLine();
+  } else {
+    std::string& shown = emitter.ShownPiece;
+    KEYWORDS(program.keywords, piece, modes, highlighted.quote, highlighted, shown);
+    auto show = [&](std::string_view run) {
+      console.PutText(run);
+      if (sink != nullptr) sink->Put(run, console.screen().color() == kEmphasisColour);
+    };
     show(lead);
-    const std::string_view text = highlighted.text;
+    const std::string_view text = shown;
     for (const ScreenRun& run : highlighted.screen) {
       if (run.colour == RunColour::kEmphasis) console.SetColor(kEmphasisColor);
       if (run.colour == RunColour::kListing) console.SetColor(kListingColor);
       if (run.length > 0) show(text.substr(run.from, run.length));
     }
+    console.EndLine();
+    if (sink != nullptr) sink->EndLine();
+    // The piece becomes PreviousLine once it is shown; the room of the one
+    // before it is kept for the next piece.
+    emitter.PreviousLine.swap(shown);
   }
-  console.EndLine();
-  if (sink != nullptr) sink->EndLine();
-  // The piece becomes PreviousLine; the room of the one before it is kept
-  // for the next piece.
-  emitter.PreviousLine.swap(highlighted.text);
 
   if (program.modes.PrinterFlag == 1) {
     console.PrinterLine(lead, emitter.PreviousLine);

@@ -26,9 +26,11 @@ struct EmitterState {
   /// The first failure while a line of the cleaned copy was made or
   /// written in this run: the copy is then incomplete and is not saved.
   std::optional<Condition> CleanCopyFailure;
-  /// What KEYWORDS makes of a piece; its text then moves to PreviousLine,
-  /// and the room of the text before it is reused for the next piece.
+  /// What KEYWORDS makes of a piece for the screen, and its room.
   HighlightedPiece highlighted;
+  /// A piece being shown, before it becomes PreviousLine; the room of the
+  /// piece before it is reused for the next.
+  std::string ShownPiece;
   /// The line of the cleaned copy being written, its room reused likewise.
   std::string CopyLine;
   /// A frame of the page header: the width it was made for (-1 before

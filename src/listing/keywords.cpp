@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/condition.h"
 #include "console/text_rules.h"
 #include "console/words.h"
 #include "listing/keyword_table.h"
@@ -50,6 +51,12 @@ constexpr std::array<uint8_t, 256> kByteKinds = [] {
 }();
 
 unsigned KindOf(unsigned char c) { return kByteKinds[c]; }
+
+// A piece rebuilt longer than a text can hold fails, and the text it was to
+// go to keeps what it held.
+void FailWhenTooLong(std::size_t length) {
+  if (length > kMaxTextLength) Raise(Condition::kIllegalFunctionCall);
+}
 
 // The room of a piece: the rebuilt piece is written at its start; the
 // piece itself is copied behind that, with a blank before it and a NUL
@@ -168,14 +175,15 @@ const unsigned char* CodeBegins(const unsigned char* at, const unsigned char* en
 }
 
 // Rebuilds the piece behind the continuation indent (`indent` blanks) into
-// result.text, with the keywords of its code upper-cased between the
+// `text`, with the keywords of its code upper-cased between the
 // emphasis codes. Strings, remarks and DATA items are copied as they
 // stand; the state says where the scan begins and is left where it ends.
 // The piece grows by the four bytes of the emphasis codes around each
 // keyword (a keyword has two letters at least and a byte between it and
-// the next).
+// the next). A rebuilt piece too long for a text fails before `text` is
+// touched.
 void ScanCode(const KeywordTable& keywords, std::string_view piece, std::size_t first,
-              std::size_t indent, QuoteState& where, HighlightedPiece& result) {
+              std::size_t indent, QuoteState& where, HighlightedPiece& result, std::string& text) {
   const std::size_t size = piece.size();
   // The four bytes of codes around each keyword, as many as a third of the
   // piece and one, are less than twice the piece and two.
@@ -250,7 +258,9 @@ void ScanCode(const KeywordTable& keywords, std::string_view piece, std::size_t 
     }
   }
   written = CopySpan(written, copied, end);
-  result.text.append(rebuilt, static_cast<std::size_t>(written - rebuilt));
+  const auto length = static_cast<std::size_t>(written - rebuilt);
+  FailWhenTooLong(length);
+  text.assign(rebuilt, length);
   where = state;
 }
 
@@ -292,9 +302,7 @@ bool IsLabelAlone(std::string_view piece, std::size_t first) {
 }  // namespace
 
 void KEYWORDS(const KeywordTable& keywords, std::string_view piece, PieceModes modes,
-              QuoteState quote, HighlightedPiece& result) {
-  std::string& text = result.text;
-  text.clear();
+              QuoteState quote, HighlightedPiece& result, std::string& text) {
   if (!modes.continuation) quote = QuoteState::kCode;
 
   const std::size_t size = piece.size();
@@ -317,30 +325,30 @@ void KEYWORDS(const KeywordTable& keywords, std::string_view piece, PieceModes m
     // In the cleaned copy a star is the program's own and stays.
     std::size_t last = size;
     while (piece[last - 1] == ' ') --last;
-    text.append(piece.substr(first + 1, last - first - 1));
+    text.assign(piece.substr(first + 1, last - first - 1));
   } else if (front == '\'') {
     // A comment passes through unchanged, and so does the rest of its line.
-    text.append(piece);
+    text.assign(piece);
     quote = QuoteState::kRemark;
   } else if (!modes.clean && !modes.comment_line && quote == QuoteState::kCode &&
              IsLabelAlone(piece, first)) {
     // A label alone on its line is emphasised whole, in its own letter case;
     // a comment or a string that looks like one is not.
-    text.append(kEmphasisOn);
+    FailWhenTooLong(kEmphasisOn.size() + piece.size() + kEmphasisOff.size());
+    text.assign(kEmphasisOn);
     text.append(piece);
     text.append(kEmphasisOff);
-    CheckLength(text);
   } else if (modes.comment_line || modes.clean) {
     // The pieces of a cut whole-line comment are indented, not scanned;
     // nothing is emphasised in the cleaned copy.
-    if (modes.continuation) text.append(kContinuationIndent);
+    const std::size_t indent = modes.continuation ? kContinuationIndent.size() : 0;
+    FailWhenTooLong(indent + piece.size());
+    text.assign(kContinuationIndent.substr(0, indent));
     text.append(piece);
     if (modes.comment_line) quote = QuoteState::kRemark;
-    CheckLength(text);
   } else {
     ScanCode(keywords, piece, first, modes.continuation ? kContinuationIndent.size() : 0, quote,
-             result);
-    if (text.size() > kMaxTextLength) CheckLength(text);
+             result, text);
   }
 
   if (modes.screen) {

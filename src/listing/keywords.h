@@ -60,13 +60,9 @@ struct ScreenRun {
   std::size_t length = 0;
 };
 
-/// What one piece becomes on each device.
+/// What one piece becomes on the screen, and where the scan of it ends.
 struct HighlightedPiece {
-  /// The rebuilt piece: what the printer gets in the listing modes (the
-  /// continuation indent, the keywords between ESC E and ESC F) and what
-  /// the cleaned copy gets in clean mode. PreviousLine keeps it.
-  std::string text;
-  /// What the screen shows of `text` behind the lead line: runs of one
+  /// What the screen shows of the rebuilt piece behind the lead line: runs of one
   /// colour, the two bytes of every ESC pair left out.
   std::vector<ScreenRun> screen;
   /// Where the scan stands at the end of the piece.
@@ -78,6 +74,11 @@ struct HighlightedPiece {
 
 /// Highlights one piece, scanned from the quote state left by the piece
 /// before it (a first piece, not a continuation, always starts in code).
+/// `text` gets the rebuilt piece: what the printer gets in the listing
+/// modes (the continuation indent, the keywords between ESC E and ESC F)
+/// and what the cleaned copy gets in clean mode. A piece rebuilt too long
+/// for a text fails with "Illegal function call" and leaves `text` and the
+/// result as they were.
 /// Every field of the result is overwritten; its room is reused, so that
 /// one result kept from piece to piece costs no new string.
 /// - A piece whose first non-blank byte is "*" loses the star and its outer
@@ -88,6 +89,6 @@ struct HighlightedPiece {
 /// - Otherwise a continuation is indented by 10 blanks and, unless the line
 ///   is a whole-line comment, its code is scanned for keywords.
 void KEYWORDS(const KeywordTable& keywords, std::string_view piece, PieceModes modes,
-              QuoteState quote, HighlightedPiece& result);
+              QuoteState quote, HighlightedPiece& result, std::string& text);
 
 }  // namespace strata

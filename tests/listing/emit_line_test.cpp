@@ -7,6 +7,7 @@
 
 #include "console/headless_ports.h"
 #include "console/printer_channel.h"
+#include "listing/keyword_table.h"
 #include "listing_fixture.h"
 #include "listing/lead_line_state.h"
 #include "listing/name_index.h"
@@ -620,6 +621,49 @@ TEST_F(EmitLineTest, CleanLineUnseenGoesToTheCopyAsOneShown) {
   for (int i = 0; i < 2; ++i) programs[i]->console.CloseFile(2);
   EXPECT_EQ(rig.files.Load(rig.files.Resolve(paths[0])), expected);
   EXPECT_EQ(rig.files.Load(rig.files.Resolve(paths[1])), expected);
+}
+
+// A piece that the highlighter makes too long for a text fails, and the next
+// statement looks back at the piece before it, on a screen shown or not.
+TEST_F(EmitLineTest, APieceMadeTooLongLeavesPreviousLineAsItWas) {
+  NoDisplay no_display;
+  Console unseen_console(Ports{no_display, rig.keys, rig.clock, rig.printer, rig.files});
+  Program unseen(unseen_console);
+  FillKeywordTable(unseen.keywords);
+  ASSERT_FALSE(unseen_console.ScreenShown());
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string made;  // empty when the piece fails
+  };
+  const Case cases[] = {
+      {"a short piece", "cls", kOn + "CLS" + kOff},
+      {"code grown past a text by its emphasis", "print " + std::string(32760, 'x'), ""},
+      {"the longest code that fits", "print " + std::string(32757, 'x'),
+       kOn + "PRINT" + kOff + " " + std::string(32757, 'x')},
+      {"a label grown past a text", std::string(32764, 'L') + ":", ""},
+      {"the longest label that fits", std::string(32762, 'L') + ":",
+       kOn + std::string(32762, 'L') + ":" + kOff},
+  };
+  std::string before = "before";
+  for (Program* each : {&program, &unseen}) each->emitter.PreviousLine = before;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (Program* each : {&program, &unseen}) {
+      // A lead line this deep leaves no room for a cut: the text is one piece.
+      each->structure.LeadLine = Times(15, Cp("║    "));
+      std::string text = c.text;
+      StatementTrap trap;
+      bool made = false;
+      trap.Step([&] {
+        EmitLine(*each, text);
+        made = true;
+      });
+      EXPECT_EQ(made, !c.made.empty());
+      EXPECT_TRUE(each->emitter.PreviousLine == (c.made.empty() ? before : c.made));
+    }
+    if (!c.made.empty()) before = c.made;
+  }
 }
 
 }  // namespace

@@ -145,11 +145,12 @@ class KeywordsTest : public ::testing::TestWithParam<PieceCase> {
 TEST_P(KeywordsTest, RebuildsThePieceForThePrinter) {
   const PieceCase& c = GetParam();
   HighlightedPiece result;
+  std::string text;
   const PieceModes modes{.clean = c.clean == 1,
                          .continuation = c.continuation == 1,
                          .comment_line = c.comment_line == 1};
-  KEYWORDS(keywords, c.piece, modes, c.quote_before, result);
-  EXPECT_EQ(result.text, c.printed);
+  KEYWORDS(keywords, c.piece, modes, c.quote_before, result, text);
+  EXPECT_EQ(text, c.printed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pieces, KeywordsTest, ::testing::ValuesIn(kPieces), CaseName);
@@ -182,8 +183,9 @@ TEST(KeywordsQuote, TheScanStandsWhereThePieceEnds) {
   KeywordTable keywords;
   FillKeywordTable(keywords);
   HighlightedPiece result;
+  std::string text;
   for (const Case& c : cases) {
-    KEYWORDS(keywords, c.piece, PieceModes{.continuation = true}, c.before, result);
+    KEYWORDS(keywords, c.piece, PieceModes{.continuation = true}, c.before, result, text);
     EXPECT_EQ(result.quote, c.after) << c.piece;
   }
 }
@@ -200,12 +202,13 @@ TEST(KeywordsRoom, OneResultServesPiecesLongAndShort) {
     long_printed += Em("IF") + " x " + Em("THEN") + " ";
   }
   HighlightedPiece result;
-  KEYWORDS(keywords, "print x", PieceModes{}, QuoteState::kCode, result);
-  EXPECT_EQ(result.text, Em("PRINT") + " x");
-  KEYWORDS(keywords, long_piece, PieceModes{}, QuoteState::kCode, result);
-  EXPECT_EQ(result.text, long_printed);
-  KEYWORDS(keywords, "//cls x", PieceModes{.continuation = true}, QuoteState::kCode, result);
-  EXPECT_EQ(result.text, kIndent + "//" + Em("CLS") + " x");
+  std::string text;
+  KEYWORDS(keywords, "print x", PieceModes{}, QuoteState::kCode, result, text);
+  EXPECT_EQ(text, Em("PRINT") + " x");
+  KEYWORDS(keywords, long_piece, PieceModes{}, QuoteState::kCode, result, text);
+  EXPECT_EQ(text, long_printed);
+  KEYWORDS(keywords, "//cls x", PieceModes{.continuation = true}, QuoteState::kCode, result, text);
+  EXPECT_EQ(text, kIndent + "//" + Em("CLS") + " x");
 }
 
 // The screen as EmitLine shows a highlighted piece: behind the lead line,

@@ -97,6 +97,8 @@ class Console {
   /// condition when it refuses the bytes.
   void FlushPrinter() { printer_.Flush(); }
   const PrinterChannel& printer() const { return printer_; }
+  /// The channel itself, for the listing, which sends it a line at a time.
+  PrinterChannel& printer() { return printer_; }
   /// The end of a run's printing: what waits in the buffer is sent and the
   /// job finished; a printer failure of the run (or of the job's end) is
   /// raised now.

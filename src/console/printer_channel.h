@@ -32,6 +32,8 @@ class PrinterChannel {
   void PrinterLine(std::string_view text);
   /// PrinterPut of the lead, then PrinterLine of the text.
   void PrinterLine(std::string_view lead, std::string_view text);
+  /// The same, made where it is called (console/printer_line.h).
+  inline void ListingLine(std::string_view lead, std::string_view text);
   /// Sends what is waiting in the buffer. Raises the port's condition when
   /// it refuses the bytes, which are then dropped.
   void Flush();

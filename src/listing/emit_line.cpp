@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/box_chars.h"
+#include "console/printer_line.h"
 #include "console/text_rules.h"
 #include "console/words.h"
 #include "listing/keywords.h"
@@ -61,7 +62,7 @@ void PrintBehindOldLead(Program& program, std::string_view line, bool to_screen,
     program.console.EndLine();
   }
   if (to_printer) {
-    program.console.PrinterLine(old_lead, line);
+    program.console.printer().ListingLine(old_lead, line);
   }
 }
 
@@ -218,7 +219,7 @@ void SendPiece(Program& program, std::string_view piece) {
   }
 
   if (program.modes.PrinterFlag == 1) {
-    console.PrinterLine(lead, emitter.PreviousLine);
+    console.printer().ListingLine(lead, emitter.PreviousLine);
   }
 }
 

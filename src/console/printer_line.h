@@ -1,0 +1,92 @@
+#pragma once
+// The printer channel's quick way with the usual listing line, made where
+// the line is sent: the line emitter sends one for every line of a
+// listing. Only the emitter and the channel itself include it.
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+#include "console/printer_channel.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace strata {
+namespace printer_line {
+
+// Copies the text to `out`, which has room for sixteen bytes past it: in
+// steps of sixteen, eight or four bytes, the last step over the bytes that
+// end the text.
+[[gnu::always_inline]] inline void CopyIn(char* out, std::string_view text) {
+  const char* from = text.data();
+  const std::size_t size = text.size();
+  if (size >= 16) {
+    for (std::size_t at = 0; at + 16 < size; at += 16) std::memcpy(out + at, from + at, 16);
+    std::memcpy(out + size - 16, from + size - 16, 16);
+  } else if (size >= 8) {
+    std::memcpy(out, from, 8);
+    std::memcpy(out + size - 8, from + size - 8, 8);
+  } else if (size >= 4) {
+    std::memcpy(out, from, 4);
+    std::memcpy(out + size - 4, from + size - 4, 4);
+  } else if (size > 0) {
+    out[0] = from[0];
+    out[size / 2] = from[size / 2];
+    out[size - 1] = from[size - 1];
+  }
+}
+
+// Whether one of the `size` bytes from `bytes` on moves the print head
+// back (a CR or a backspace). The sixteen bytes past them are cleared and
+// looked at with them.
+[[gnu::always_inline]] inline bool MovesHead(char* bytes, std::size_t size) {
+#if defined(__SSE2__)
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + size), _mm_setzero_si128());
+  unsigned found = 0;
+  for (std::size_t at = 0; at < size; at += 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    found |= static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(13)), _mm_cmpeq_epi8(b, _mm_set1_epi8(8)))));
+  }
+  return found != 0;
+#else
+  for (std::size_t at = 0; at < size; ++at) {
+    if (bytes[at] == 13 || bytes[at] == 8) return true;
+  }
+  return false;
+#endif
+}
+
+}  // namespace printer_line
+
+inline void PrinterChannel::ListingLine(std::string_view lead, std::string_view text) {
+  // The usual listing line, lead and text each queued whole and together
+  // short of a full buffer, is copied in one go with its line end; any
+  // other takes the steps one by one, so that the buffer is sent after
+  // the same bytes either way.
+  const std::size_t size = lead.size() + text.size();
+  // A line that leaves the buffer short of full has the look-ahead in the
+  // room past the buffer's size, which the buffer never loses.
+  if (used_ + size < buffer_size_ &&
+      (width_ == 255 || static_cast<std::size_t>(column_) + size < static_cast<std::size_t>(width_))) {
+    // Fewer bytes than columns are left: the line cannot reach the break,
+    // whatever control bytes it holds. Lead and text are copied behind the
+    // waiting bytes and looked at there.
+    char* const out = buffer_.data() + used_;
+    printer_line::CopyIn(out, lead);
+    printer_line::CopyIn(out + lead.size(), text);
+    if (!printer_line::MovesHead(out, size)) {
+      out[size] = '\r';
+      out[size + 1] = '\n';
+      used_ += size + 2;
+      column_ = 0;
+      FlushWhenFull();
+      return;
+    }
+  }
+  LineByParts(lead, text);
+}
+
+}  // namespace strata

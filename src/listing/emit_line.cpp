@@ -106,8 +106,13 @@ void PrintPageHeader(Program& program) {
   EmitterState& emitter = program.emitter;
   const int box_width = kLineWidth - Length(program.structure.OldLeadLine);
   const std::string page_text = NumberText(emitter.PageNumber);
-  std::string header =
-      program.intake.SourceName + " " + program.console.DateText() + " PAGE#" + page_text;
+  // The title is made in a room kept from page to page.
+  std::string& header = emitter.HeaderTitle;
+  header.assign(program.intake.SourceName);
+  header.append(" ");
+  header.append(program.console.DateText());
+  header.append(" PAGE#");
+  header.append(page_text);
 
   // The frame of each width is made once.
   EmitterState::HeaderFrame& frame =
@@ -126,7 +131,10 @@ void PrintPageHeader(Program& program) {
   }
   std::string& middle = frame.middle;
   middle.assign(frame.blank_middle);
-  if (Length(header) + 2 >= Length(middle)) header = "PAGE #" + page_text;
+  if (Length(header) + 2 >= Length(middle)) {
+    header.assign("PAGE #");
+    header.append(page_text);
+  }
   int position = RoundToInt(box_width / 2 - Length(header) / 2.0);
   if (position < 1) position = 1;
   if (!middle.empty()) Overwrite(middle, position, header);

@@ -48,6 +48,8 @@ struct EmitterState {
   /// shares the first), so that each is made once however often the lead
   /// line's depth changes from page to page.
   std::array<HeaderFrame, 79> header_frames;
+  /// The title of the page header being printed.
+  std::string HeaderTitle;
   /// When set, also takes every line the highlighter shows on the screen.
   ListingSink* Sink = nullptr;
 };

@@ -197,7 +197,7 @@ int CutPosition(std::string_view text, int lead_length, int indent) {
 // printer. The piece starts where the scan of
 // the piece before it stopped, so that a string or remark cut in two stays
 // as written.
-void SendPiece(Program& program, std::string_view piece) {
+[[gnu::always_inline]] inline void SendPiece(Program& program, std::string_view piece) {
   EmitterState& emitter = program.emitter;
   HighlightedPiece& highlighted = emitter.highlighted;
   Console& console = program.console;
@@ -254,6 +254,11 @@ void SendPiece(Program& program, std::string_view piece) {
   }
 }
 
+// A piece before a cut, which few lines have.
+[[gnu::noinline]] void SendCutPiece(Program& program, std::string_view piece) {
+  SendPiece(program, piece);
+}
+
 }  // namespace
 
 namespace {
@@ -291,7 +296,7 @@ void EmitPieces(Program& program, std::string& text) {
 
     std::string piece = Join(Left(text, cut), kCut);
     text = Join(kCut, Mid(text, cut + 1));
-    SendPiece(program, piece);
+    SendCutPiece(program, piece);
     if (printer) AddLines(emitter, 1);
 
     emitter.ContinuationFlag = 1;

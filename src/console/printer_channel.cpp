@@ -196,8 +196,8 @@ void PrinterChannel::LineByParts(std::string_view lead, std::string_view text) {
   // As above, for a line whose control bytes must be counted to know
   // whether it reaches the break.
   char* out = Room(lead.size() + text.size() + kLookAhead);
-  printer_line::CopyIn(out, lead);
-  printer_line::CopyIn(out + lead.size(), text);
+  CopyShort(out, lead.data(), lead.size());
+  CopyShort(out + lead.size(), text.data(), text.size());
   const Controls in_line = CountControls(std::string_view(out, lead.size() + text.size()));
   const int counted = static_cast<int>(lead.size() + text.size() - in_line.count);
   const bool whole = !in_line.moves && (width_ == 255 || column_ + counted < width_);

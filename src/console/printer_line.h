@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/printer_channel.h"
+#include "console/short_copy.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,28 +16,6 @@
 
 namespace strata {
 namespace printer_line {
-
-// Copies the text to `out`, which has room for sixteen bytes past it: in
-// steps of sixteen, eight or four bytes, the last step over the bytes that
-// end the text.
-[[gnu::always_inline]] inline void CopyIn(char* out, std::string_view text) {
-  const char* from = text.data();
-  const std::size_t size = text.size();
-  if (size >= 16) {
-    for (std::size_t at = 0; at + 16 < size; at += 16) std::memcpy(out + at, from + at, 16);
-    std::memcpy(out + size - 16, from + size - 16, 16);
-  } else if (size >= 8) {
-    std::memcpy(out, from, 8);
-    std::memcpy(out + size - 8, from + size - 8, 8);
-  } else if (size >= 4) {
-    std::memcpy(out, from, 4);
-    std::memcpy(out + size - 4, from + size - 4, 4);
-  } else if (size > 0) {
-    out[0] = from[0];
-    out[size / 2] = from[size / 2];
-    out[size - 1] = from[size - 1];
-  }
-}
 
 // Whether one of the `size` bytes from `bytes` on moves the print head
 // back (a CR or a backspace). The sixteen bytes past them are cleared and
@@ -75,8 +54,8 @@ inline void PrinterChannel::ListingLine(std::string_view lead, std::string_view 
     // whatever control bytes it holds. Lead and text are copied behind the
     // waiting bytes and looked at there.
     char* const out = buffer_.data() + used_;
-    printer_line::CopyIn(out, lead);
-    printer_line::CopyIn(out + lead.size(), text);
+    CopyShort(out, lead.data(), lead.size());
+    CopyShort(out + lead.size(), text.data(), text.size());
     if (!printer_line::MovesHead(out, size)) {
       out[size] = '\r';
       out[size + 1] = '\n';

@@ -44,28 +44,6 @@ void AddLines(EmitterState& emitter, int count) {
   }
 }
 
-// Copies the lead line into OldLeadLine, which mostly has its length
-// already: then only its bytes are written over, in steps of sixteen,
-// eight, four or one, the last step over the bytes that end it.
-void KeepLead(std::string& kept, const std::string& lead) {
-  const std::size_t size = lead.size();
-  if (kept.size() != size) kept.resize(size);
-  char* const out = kept.data();
-  const char* const from = lead.data();
-  if (size >= 16) {
-    for (std::size_t at = 0; at + 16 < size; at += 16) std::memcpy(out + at, from + at, 16);
-    std::memcpy(out + size - 16, from + size - 16, 16);
-  } else if (size >= 8) {
-    std::memcpy(out, from, 8);
-    std::memcpy(out + size - 8, from + size - 8, 8);
-  } else if (size >= 4) {
-    std::memcpy(out, from, 4);
-    std::memcpy(out + size - 4, from + size - 4, 4);
-  } else {
-    for (std::size_t at = 0; at < size; ++at) out[at] = from[at];
-  }
-}
-
 // A comment box starts with an apostrophe and the top-left corner.
 bool OpensCommentBox(std::string_view text) {
   std::string_view rest = text.substr(LeadingBlanks(text));
@@ -322,7 +300,7 @@ void EmitPieces(Program& program, std::string& text) {
       program.console.WriteLine(2, TrimEndOutsideString(line));
     }
   }
-  KeepLead(program.structure.OldLeadLine, lead);
+  KeepLeadLine(program.structure.OldLeadLine, lead);
   // Nothing reads the count in clean mode, where it would otherwise run
   // past the 16-bit range on a long file and fail every later line.
   if (!clean || emitter.LineNumber < INT16_MAX) AddLines(emitter, 1);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/condition.h"
+#include "console/short_copy.h"
 #include "console/text_rules.h"
 #include "console/words.h"
 #include "listing/keyword_table.h"
@@ -73,28 +74,6 @@ char* CopySpan(char* out, const unsigned char* from, const unsigned char* to) {
   const auto size = static_cast<std::size_t>(to - from);
   for (std::size_t i = 0; i < size; i += 16) std::memcpy(out + i, from + i, 16);
   return out + size;
-}
-
-// Copies the piece to `out`, where the sixteen bytes past it may be
-// written: in steps of sixteen, eight or four bytes, the last step over
-// the bytes that end the piece, which is not read past its end.
-void CopyPiece(char* out, std::string_view piece) {
-  const char* from = piece.data();
-  const std::size_t size = piece.size();
-  if (size >= 16) {
-    for (std::size_t at = 0; at + 16 < size; at += 16) std::memcpy(out + at, from + at, 16);
-    std::memcpy(out + size - 16, from + size - 16, 16);
-  } else if (size >= 8) {
-    std::memcpy(out, from, 8);
-    std::memcpy(out + size - 8, from + size - 8, 8);
-  } else if (size >= 4) {
-    std::memcpy(out, from, 4);
-    std::memcpy(out + size - 4, from + size - 4, 4);
-  } else if (size > 0) {
-    out[0] = from[0];
-    out[size / 2] = from[size / 2];
-    out[size - 1] = from[size - 1];
-  }
 }
 
 // A word of its own that begins with the capitals given, after the first:
@@ -194,7 +173,7 @@ void ScanCode(const KeywordTable& keywords, std::string_view piece, std::size_t 
   char* const rebuilt = room.data();
   char* const copy = rebuilt + rebuilt_room;
   copy[-1] = ' ';
-  CopyPiece(copy, piece);
+  CopyShort(copy, piece.data(), size);
   copy[size] = '\0';
 
   char* written = rebuilt;

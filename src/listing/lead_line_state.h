@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "console/short_copy.h"
+
 namespace strata {
 
 /// The four units, in code page 437.
@@ -17,5 +19,15 @@ struct LeadLineState {
   /// The lead line as it stood between two lines.
   std::string OldLeadLine;
 };
+
+/// Copies the lead line into `kept` (OldLeadLine), which mostly has its
+/// length already: then only its bytes are written over.
+inline void KeepLeadLine(std::string& kept, const std::string& lead_line) {
+  if (kept.size() != lead_line.size()) {
+    kept = lead_line;
+  } else {
+    CopyShort(kept.data(), lead_line.data(), lead_line.size());
+  }
+}
 
 }  // namespace strata

@@ -48,14 +48,4 @@ inline void CloseLeadLine(std::string& lead_line) {
   lead_line.resize(lead_line.size() - kLeadUnitWidth);
 }
 
-/// Copies the lead line into `kept` (OldLeadLine), which mostly has its
-/// length already: then only its characters are written over.
-inline void KeepLeadLine(std::string& kept, const std::string& lead_line) {
-  if (kept.size() != lead_line.size()) {
-    kept = lead_line;
-  } else if (!lead_line.empty()) {
-    std::memcpy(kept.data(), lead_line.data(), lead_line.size());
-  }
-}
-
 }  // namespace strata

@@ -137,6 +137,11 @@ class Console {
   void WriteIndentedLine(int number, std::size_t blanks, std::string_view text) {
     files_.WriteIndentedLine(number, blanks, text);
   }
+  /// Lines made with their line ends, written as they are when the buffer
+  /// holds them (see FileTable::WriteMadeLines).
+  bool WriteMadeLines(int number, std::string_view lines) {
+    return files_.WriteMadeLines(number, lines);
+  }
   void CloseFile(int number) { files_.CloseFile(number); }
   void CloseAll() { files_.CloseAll(); }
 

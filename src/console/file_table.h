@@ -125,6 +125,20 @@ class FileTable {
     lines->size += size;
     if (lines->size >= kBufferSize) Flush(number);
   }
+  /// Lines made beforehand, each with its line end, put into the bytes
+  /// gathered for a file open for writing when they fit there and leave the
+  /// buffer short of full, so that no write falls between them. False, with
+  /// nothing written, when they do not: they are then for WriteLine one by one.
+  bool WriteMadeLines(int number, std::string_view lines) {
+    PendingLines* const pending = number >= 1 && number <= 255 ? writing_[number] : nullptr;
+    if (pending == nullptr || pending->size + lines.size() >= kBufferSize ||
+        pending->size + lines.size() > pending->room) {
+      return false;
+    }
+    std::memcpy(pending->bytes.get() + pending->size, lines.data(), lines.size());
+    pending->size += lines.size();
+    return true;
+  }
   /// Writes the lines waiting for the number.
   void Flush(int number);
   /// The first failure a write to this number raised since it was opened

@@ -363,6 +363,24 @@ bool CopyOnly(const Program& program) {
 
 }  // namespace
 
+bool EmitMadeCopyLines(Program& program, std::string_view copy, int count,
+                       const std::string& last) {
+  EmitterState& emitter = program.emitter;
+  // Lines none of which can fail: each shorter than a text may be, and the
+  // last one taken into PreviousLine without making room for it.
+  if (program.modes.CleanFlag != 1 || !CopyOnly(program) || copy.size() > kMaxTextLength ||
+      emitter.PreviousLine.capacity() < last.size() ||
+      !program.console.WriteMadeLines(2, copy)) {
+    return false;
+  }
+  emitter.ContinuationFlag = 0;
+  emitter.PreviousLine.assign(last);
+  for (int line = 0; line < count; ++line) program.console.EndLine();
+  // Nothing reads the count in clean mode; it stays inside the 16-bit range.
+  emitter.LineNumber = static_cast<int16_t>(std::min(emitter.LineNumber + count, int{INT16_MAX}));
+  return true;
+}
+
 void EmitLine(Program& program, std::string& text) {
   if (program.modes.CleanFlag == 1) {
     EmitCleanLine(program, text);

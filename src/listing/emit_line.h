@@ -3,6 +3,7 @@
 // long lines, and the fan-out to screen, printer and cleaned copy.
 
 #include <string>
+#include <string_view>
 
 namespace strata {
 
@@ -11,5 +12,14 @@ struct Program;
 /// Emits LeadLine followed by the text. When the line is cut, the text is
 /// left holding its last piece.
 void EmitLine(Program& program, std::string& text);
+
+/// Emits `count` lines of a clean mode whose bytes in the cleaned copy are
+/// made already (`copy`: each line behind the blanks of the lead line, with
+/// nothing to trim at its end, and its line end), the last of them `last`,
+/// as that many EmitLine calls would, when only the copy takes them and its
+/// buffer holds them as they are. False, with nothing emitted, when they
+/// must go through EmitLine one by one.
+bool EmitMadeCopyLines(Program& program, std::string_view copy, int count,
+                       const std::string& last);
 
 }  // namespace strata

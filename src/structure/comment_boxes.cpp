@@ -117,6 +117,7 @@ MadeBox& FindMadeBox(LayoutRooms& rooms, int frame_width, std::string_view title
     return made;
   }
   made.frame_width = -1;  // not usable until it is made whole
+  made.copy_blanks = std::string::npos;
   const int position = CommentBoxTitleStart(frame_width, title, frame_prefix);
   for (std::size_t i = 0; i < std::size(kBoxShapes); ++i) {
     MakeBoxLine(made.lines[i], frame_width, position, title, frame_prefix, emit_prefix,
@@ -129,20 +130,47 @@ MadeBox& FindMadeBox(LayoutRooms& rooms, int frame_width, std::string_view title
   return made;
 }
 
+// The made box's lines as the cleaned copy takes them behind that many
+// blanks, with their line ends; none when a line would lose blanks at its
+// end (or all of it) there.
+void MakeCopyBytes(MadeBox& made, std::size_t blanks) {
+  made.copy_blanks = std::string::npos;
+  made.copy.clear();
+  for (const std::string& line : made.lines) {
+    if (line.empty() || line.back() == ' ') {
+      made.copy.clear();
+      break;
+    }
+    made.copy.append(blanks, ' ');
+    made.copy.append(line);
+    made.copy.append("\r\n");
+  }
+  made.copy_blanks = blanks;
+}
+
 // A comment box: the three lines behind the emit prefix, each emitted as
 // its own step from the program's box line room, the title centred in the
-// middle one.
+// middle one. A kept box that only the cleaned copy takes goes there in one
+// step, as the three lines would.
 void CommentBox(Program& program, StatementTrap& trap, int box_end, std::string_view title,
                 std::string_view frame_prefix, std::string_view emit_prefix) {
   const int frame_width = FrameWidthBehindLead(program, box_end);
+  const std::size_t blanks = program.structure.LeadLine.size();
+  const bool clean = program.modes.CleanFlag == 1;
   MadeBox* made = nullptr;
   trap.Step([&] {
-    made = &FindMadeBox(program.layout, frame_width, title, frame_prefix, emit_prefix);
+    MadeBox& box = FindMadeBox(program.layout, frame_width, title, frame_prefix, emit_prefix);
+    if (clean && box.copy_blanks != blanks) MakeCopyBytes(box, blanks);
+    made = &box;
   });
+  if (made != nullptr && clean && !made->copy.empty() &&
+      EmitMadeCopyLines(program, made->copy, 3, made->lines[2])) {
+    return;
+  }
   std::string& line = program.layout.BoxLine;
   for (std::size_t i = 0; i < std::size(kBoxShapes); ++i) {
     trap.Step([&] {
-      if (made != nullptr && program.modes.CleanFlag == 1) {
+      if (made != nullptr && clean) {
         // The cleaned copy takes a line as it stands, never cut: the kept
         // line itself is emitted.
         EmitLine(program, made->lines[i]);

@@ -33,6 +33,11 @@ struct MadeBox {
   std::string frame_prefix;
   std::string emit_prefix;
   std::string lines[3];
+  /// The three lines as the cleaned copy takes them behind copy_blanks
+  /// blanks, with their line ends; empty when a line has blanks at its end
+  /// to lose. copy_blanks is npos until they are made.
+  std::string copy;
+  std::size_t copy_blanks = std::string::npos;
 };
 
 /// The places for the comment boxes made so far.

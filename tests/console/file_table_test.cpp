@@ -409,5 +409,44 @@ TEST_F(FileTableTest, IndentedLinesGoOutWholeBehindTheirBlanks) {
              written.begin();
 }
 
+TEST_F(FileTableTest, MadeLinesGoInWholeWhileTheBufferStaysShortOfFull) {
+  // Made lines are taken only when they leave the buffer short of full, so
+  // that no write falls between them; the caller then writes them one by
+  // one, and the copy comes out the same either way.
+  EXPECT_FALSE(table.WriteMadeLines(2, "X\r\n"));
+  EXPECT_FALSE(table.WriteMadeLines(256, "X\r\n"));
+  table.OpenWrite(2, PathOf("OUT.NEW"));
+  table.WriteLine(2, "START");
+  std::string expected = "START\r\n";
+  std::size_t gathered = expected.size();
+  const std::string lines[3] = {"   '+---+", "   '| A |", "   '+---+"};
+  std::string made;
+  for (const std::string& line : lines) made += line + "\r\n";
+  int taken = 0;
+  int refused = 0;
+  while (expected.size() < 3 * FileTable::kBufferSize) {
+    const bool fits = gathered + made.size() < FileTable::kBufferSize;
+    const bool took = table.WriteMadeLines(2, made);
+    ASSERT_EQ(took, fits) << "at " << expected.size();
+    if (took) {
+      ++taken;
+      gathered += made.size();
+    } else {
+      ++refused;
+      for (const std::string& line : lines) {
+        table.WriteLine(2, line);
+        gathered += line.size() + 2;
+        if (gathered >= FileTable::kBufferSize) gathered = 0;
+      }
+    }
+    expected += made;
+  }
+  EXPECT_GT(taken, 100);
+  EXPECT_GE(refused, 2);
+  table.CloseFile(2);
+  EXPECT_TRUE(Load("OUT.NEW") == expected);
+  EXPECT_FALSE(table.WriteMadeLines(2, made));
+}
+
 }  // namespace
 }  // namespace strata

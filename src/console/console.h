@@ -39,6 +39,14 @@ class Console {
     // index, a line cut into many pieces) once a screenful of lines.
     if (++lines_since_present_ >= kLinesBetweenPresents) PresentBetweenLines();
   }
+  /// EndLine that many times.
+  void EndLines(int count) {
+    if (!screen_shown_) {
+      unseen_line_ends_ += static_cast<uint64_t>(count);
+      return;
+    }
+    for (int line = 0; line < count; ++line) EndLine();
+  }
   void PutLine(std::string_view text);
   void ClearWindow() { Screen().ClearWindow(); }
   uint8_t ReadAttribute(int row, int col) const { return Screen().ReadAttribute(row, col); }

@@ -364,7 +364,7 @@ bool CopyOnly(const Program& program) {
 }  // namespace
 
 bool EmitMadeCopyLines(Program& program, std::string_view copy, int count,
-                       const std::string& last) {
+                       std::string_view last) {
   EmitterState& emitter = program.emitter;
   // Lines none of which can fail: each shorter than a text may be, and the
   // last one taken into PreviousLine without making room for it.
@@ -375,7 +375,7 @@ bool EmitMadeCopyLines(Program& program, std::string_view copy, int count,
   }
   emitter.ContinuationFlag = 0;
   emitter.PreviousLine.assign(last);
-  for (int line = 0; line < count; ++line) program.console.EndLine();
+  program.console.EndLines(count);
   // Nothing reads the count in clean mode; it stays inside the 16-bit range.
   emitter.LineNumber = static_cast<int16_t>(std::min(emitter.LineNumber + count, int{INT16_MAX}));
   return true;

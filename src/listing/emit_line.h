@@ -20,6 +20,6 @@ void EmitLine(Program& program, std::string& text);
 /// buffer holds them as they are. False, with nothing emitted, when they
 /// must go through EmitLine one by one.
 bool EmitMadeCopyLines(Program& program, std::string_view copy, int count,
-                       const std::string& last);
+                       std::string_view last);
 
 }  // namespace strata

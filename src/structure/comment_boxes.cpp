@@ -107,45 +107,41 @@ std::size_t MadeBoxPlace(int frame_width, std::string_view title, std::string_vi
   return key % kMadeBoxPlaces;
 }
 
-// The box made for this title, frame width and prefixes, made now when it
-// is not kept (in its place, over the box kept there).
-MadeBox& FindMadeBox(LayoutRooms& rooms, int frame_width, std::string_view title,
-                           std::string_view frame_prefix, std::string_view emit_prefix) {
+// One line of a made box.
+std::string_view MadeLine(const MadeBox& made, std::size_t i) {
+  return std::string_view(made.bytes).substr(made.from[i], made.length[i]);
+}
+
+// The box made for this title, frame width and prefixes behind a lead line
+// of that many blanks, made now when it is not kept (in its place, over the
+// box kept there), its lines made one by one in `line`.
+MadeBox& FindMadeBox(LayoutRooms& rooms, int frame_width, std::size_t blanks,
+                     std::string_view title, std::string_view frame_prefix,
+                     std::string_view emit_prefix, std::string& line) {
   MadeBox& made = rooms.made_boxes[MadeBoxPlace(frame_width, title, frame_prefix, emit_prefix)];
-  if (made.frame_width == frame_width && made.title == title &&
+  if (made.frame_width == frame_width && made.blanks == blanks && made.title == title &&
       made.frame_prefix == frame_prefix && made.emit_prefix == emit_prefix) {
     return made;
   }
   made.frame_width = -1;  // not usable until it is made whole
-  made.copy_blanks = std::string::npos;
   const int position = CommentBoxTitleStart(frame_width, title, frame_prefix);
+  made.bytes.clear();
+  made.copy_whole = true;
   for (std::size_t i = 0; i < std::size(kBoxShapes); ++i) {
-    MakeBoxLine(made.lines[i], frame_width, position, title, frame_prefix, emit_prefix,
-                *kBoxShapes[i]);
+    MakeBoxLine(line, frame_width, position, title, frame_prefix, emit_prefix, *kBoxShapes[i]);
+    if (line.empty() || line.back() == ' ') made.copy_whole = false;
+    made.bytes.append(blanks, ' ');
+    made.from[i] = made.bytes.size();
+    made.length[i] = line.size();
+    made.bytes.append(line);
+    made.bytes.append("\r\n");
   }
   made.title.assign(title);
   made.frame_prefix.assign(frame_prefix);
   made.emit_prefix.assign(emit_prefix);
+  made.blanks = blanks;
   made.frame_width = frame_width;
   return made;
-}
-
-// The made box's lines as the cleaned copy takes them behind that many
-// blanks, with their line ends; none when a line would lose blanks at its
-// end (or all of it) there.
-void MakeCopyBytes(MadeBox& made, std::size_t blanks) {
-  made.copy_blanks = std::string::npos;
-  made.copy.clear();
-  for (const std::string& line : made.lines) {
-    if (line.empty() || line.back() == ' ') {
-      made.copy.clear();
-      break;
-    }
-    made.copy.append(blanks, ' ');
-    made.copy.append(line);
-    made.copy.append("\r\n");
-  }
-  made.copy_blanks = blanks;
 }
 
 // A comment box: the three lines behind the emit prefix, each emitted as
@@ -156,28 +152,20 @@ void CommentBox(Program& program, StatementTrap& trap, int box_end, std::string_
                 std::string_view frame_prefix, std::string_view emit_prefix) {
   const int frame_width = FrameWidthBehindLead(program, box_end);
   const std::size_t blanks = program.structure.LeadLine.size();
-  const bool clean = program.modes.CleanFlag == 1;
+  std::string& line = program.layout.BoxLine;
   MadeBox* made = nullptr;
   trap.Step([&] {
-    MadeBox& box = FindMadeBox(program.layout, frame_width, title, frame_prefix, emit_prefix);
-    if (clean && box.copy_blanks != blanks) MakeCopyBytes(box, blanks);
-    made = &box;
+    made = &FindMadeBox(program.layout, frame_width, blanks, title, frame_prefix, emit_prefix,
+                        line);
   });
-  if (made != nullptr && clean && !made->copy.empty() &&
-      EmitMadeCopyLines(program, made->copy, 3, made->lines[2])) {
+  if (made != nullptr && made->copy_whole &&
+      EmitMadeCopyLines(program, made->bytes, 3, MadeLine(*made, 2))) {
     return;
   }
-  std::string& line = program.layout.BoxLine;
   for (std::size_t i = 0; i < std::size(kBoxShapes); ++i) {
     trap.Step([&] {
-      if (made != nullptr && clean) {
-        // The cleaned copy takes a line as it stands, never cut: the kept
-        // line itself is emitted.
-        EmitLine(program, made->lines[i]);
-        return;
-      }
       if (made != nullptr) {
-        line.assign(made->lines[i]);
+        line.assign(MadeLine(*made, i));
       } else {
         MakeBoxLine(line, frame_width, CommentBoxTitleStart(frame_width, title, frame_prefix),
                     title, frame_prefix, emit_prefix, *kBoxShapes[i]);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "structure/single_if_expansion.h"
@@ -25,19 +26,22 @@ struct IfRooms {
 };
 
 /// The three lines of a comment box as they were last made for one title,
-/// frame width and prefixes: the same box behind a lead line of the same
-/// length is emitted from here without being made again.
+/// frame width and prefixes, behind a lead line of `blanks` characters: the
+/// same box behind a lead line of the same length is emitted from here
+/// without being made again. The lines are kept as the cleaned copy takes
+/// them, one after the other, each behind that many blanks and with its
+/// line end; copy_whole is false when a line would lose blanks at its end
+/// there.
 struct MadeBox {
   int frame_width = -1;
   std::string title;
   std::string frame_prefix;
   std::string emit_prefix;
-  std::string lines[3];
-  /// The three lines as the cleaned copy takes them behind copy_blanks
-  /// blanks, with their line ends; empty when a line has blanks at its end
-  /// to lose. copy_blanks is npos until they are made.
-  std::string copy;
-  std::size_t copy_blanks = std::string::npos;
+  std::size_t blanks = 0;
+  std::string bytes;
+  std::size_t from[3] = {};
+  std::size_t length[3] = {};
+  bool copy_whole = false;
 };
 
 /// The places for the comment boxes made so far.

@@ -1,6 +1,8 @@
 #include "intake/split_statements.h"
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "intake/statement_splitter.h"
 #include "program.h"
@@ -14,8 +16,10 @@ class LayoutSink : public StatementSink {
   explicit LayoutSink(Program& program)
       : StatementSink(program.intake.StatementText), program_(program) {}
   void Take(std::string& StatementText) override { LayoutStatement(program_, StatementText); }
-  void TakeTrimmed(std::string& StatementText, std::size_t blanks, std::size_t length) override {
-    LayoutStatement(program_, StatementText, StatementBounds{blanks, length});
+  // The layout puts the statement in the room in the form it is emitted
+  // in, in one move.
+  void TakeInPlace(std::string_view statement, std::size_t blanks, std::size_t length) override {
+    LayoutStatement(program_, statement, StatementBounds{blanks, length}, Room());
   }
 
  private:

@@ -284,13 +284,12 @@ constexpr std::array<Opener, 256> kOpeners = [] {
   return openers;
 }();
 
-/// The whole line, as read, is one statement, handed with its outer
-/// blanks measured: `blanks` in front, `length` bytes of statement.
+/// The whole line, as read, is one statement, handed where it stands with
+/// its outer blanks measured: `blanks` in front, `length` bytes of
+/// statement.
 void HandWhole(std::string_view line, std::size_t blanks, std::size_t length,
                StatementSink& sink) {
-  std::string& room = sink.Room();
-  room.assign(line);
-  sink.TakeTrimmed(room, blanks, length);
+  sink.TakeInPlace(line, blanks, length);
 }
 
 /// NEXT with several counters: one NEXT per counter. The commas that count
@@ -424,14 +423,13 @@ class Splitter {
     sink_.Take(statement_);
   }
 
-  // A statement cut at a colon: every string in it is closed, so the
-  // blanks at its end stand outside any string and go.
+  // A statement cut at a colon, handed where it stands: every string in it
+  // is closed, so the blanks at its end stand outside any string and go.
   void HandCut(std::string_view text) {
-    statement_.assign(text);
     const std::size_t blanks = LeadingBlanks(text);
     std::size_t end = text.size();
     while (end > blanks && text[end - 1] == ' ') --end;
-    sink_.TakeTrimmed(statement_, blanks, end - blanks);
+    sink_.TakeInPlace(text, blanks, end - blanks);
   }
 
   // The whole line, as read, is one statement, handed with its outer

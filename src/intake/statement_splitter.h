@@ -16,14 +16,14 @@ class StatementSink {
   /// lives from line to line serves every statement with its memory.
   explicit StatementSink(std::string& room) : room_(room) {}
   virtual void Take(std::string& StatementText) = 0;
-  /// The same for a statement whose outer blanks the splitter measured:
-  /// `blanks` in front, then `length` characters without the blanks at its
-  /// end (those inside a string left open there stay).
-  virtual void TakeTrimmed(std::string& StatementText, std::size_t blanks, std::size_t length) {
-    (void)blanks;
-    (void)length;
-    Take(StatementText);
-  }
+  /// The same for a statement handed where it stands in the line, its
+  /// outer blanks included, which the splitter measured: `blanks` in front,
+  /// then `length` characters without the blanks at its end (those inside a
+  /// string left open there stay). The line stays as it is until the
+  /// receiver returns; a receiver that wants the statement in the room
+  /// puts it there itself.
+  virtual void TakeInPlace(std::string_view statement, std::size_t blanks,
+                           std::size_t length) = 0;
   std::string& Room() { return room_; }
 
  protected:

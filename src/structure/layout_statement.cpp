@@ -363,12 +363,26 @@ constexpr std::array<bool, 256> kPlainStarts = [] {
   return plain;
 }();
 
+// A plain statement's line, and the lead line between this statement and
+// the next, which a line emitted in full has seen to.
+[[gnu::always_inline]] inline void EmitPlain(Program& program, StatementTrap& trap,
+                                             std::string& s) {
+  bool emitted = false;
+  trap.Step([&] {
+    EmitLine(program, s);
+    emitted = true;
+  });
+  if (!emitted) {
+    trap.Step([&] { KeepLeadLine(program.structure.OldLeadLine, program.structure.LeadLine); });
+  }
+}
+
 // A plain statement as the splitter measured it, its first character kept
 // and no label: the statement goes to the line in one move, behind the
 // blanks it stands at inside a block, in place of its front. The front is
 // all blanks, so the blanks it keeps need no writing.
-[[gnu::always_inline]] inline void LayPlain(Program& program, std::string& s,
-                                            StatementBounds bounds) {
+[[gnu::always_inline]] inline void LayPlainInRoom(Program& program, std::string& s,
+                                                  StatementBounds bounds) {
   StatementTrap trap;
   const std::string& lead = program.structure.LeadLine;
   const std::size_t front = bounds.blanks;
@@ -393,16 +407,41 @@ constexpr std::array<bool, 256> kPlainStarts = [] {
     if (front < indent) std::memcpy(text, kBlockIndentBlanks.data(), kBlanks);
   }
   s.resize(indent + length);
-  bool emitted = false;
-  trap.Step([&] {
-    EmitLine(program, s);
-    emitted = true;
-  });
-  // The lead line between this statement and the next, which a line
-  // emitted in full has seen to.
-  if (!emitted) {
-    trap.Step([&] { KeepLeadLine(program.structure.OldLeadLine, program.structure.LeadLine); });
+  EmitPlain(program, trap, s);
+}
+
+// The same for a plain statement that stands in the source line: the room
+// takes it there in its final form, behind the blanks it stands at inside
+// a block. The room holds the statement as it came already.
+[[gnu::always_inline]] inline void LayPlainFromLine(Program& program, std::string& room,
+                                                    std::string_view statement,
+                                                    StatementBounds bounds) {
+  StatementTrap trap;
+  const std::string& lead = program.structure.LeadLine;
+  const std::size_t front = bounds.blanks;
+  const std::size_t length = bounds.length;
+  // A statement that would grow too long for a text keeps no blanks.
+  constexpr auto kBlanks = static_cast<std::size_t>(kBlockIndent);
+  std::size_t indent = lead.empty() || kBlanks + length > kMaxTextLength ? 0 : kBlanks;
+  if (indent > front && statement.size() < indent + length) {
+    // The room may have to grow; when it cannot, the statement goes without
+    // its blanks.
+    const std::size_t wanted = indent;
+    indent = 0;
+    trap.Step([&] {
+      room.reserve(wanted + length);
+      indent = wanted;
+    });
   }
+  if (front >= indent) {
+    // The blanks that stay stand in the line ahead of the statement.
+    room.assign(statement.data() + (front - indent), indent + length);
+  } else {
+    // The front is all blanks; those it lacks are written ahead of it.
+    room.assign(kBlockIndentBlanks.data(), indent - front);
+    room.append(statement.data(), front + length);
+  }
+  EmitPlain(program, trap, room);
 }
 
 // The statement without its outer blanks at the start of s.
@@ -417,23 +456,46 @@ inline void KeepTheLeadLine(Program& program, StatementTrap& trap) {
   trap.Step([&] { KeepLeadLine(program.structure.OldLeadLine, program.structure.LeadLine); });
 }
 
+// Where a statement stands when its layout begins: in the room, or in the
+// source line, from where the room takes it in its final form.
+enum class Source { kRoom, kLine };
+
+// The statement as it came, with its outer blanks, as `source` says where.
+template <Source kSource>
+[[gnu::always_inline]] inline void LayPlain(Program& program, std::string& room,
+                                            std::string_view statement, StatementBounds bounds) {
+  if constexpr (kSource == Source::kRoom) {
+    LayPlainInRoom(program, room, bounds);
+  } else {
+    LayPlainFromLine(program, room, statement, bounds);
+  }
+}
+
 // A block statement as the splitter measured it, with no label.
-[[gnu::noinline]] void LayBlockStatement(Program& program, std::string& s, StatementBounds bounds,
+template <Source kSource>
+[[gnu::noinline]] void LayBlockStatement(Program& program, std::string& room,
+                                         std::string_view statement, StatementBounds bounds,
                                          StatementKind kind) {
   StatementTrap trap;
   LayBlockSteps(program, trap, kind, [&] {
-    MoveToFront(s, bounds);
-    trap.Step([&] { EmitLine(program, s); });
+    if constexpr (kSource == Source::kRoom) {
+      MoveToFront(room, bounds);
+    } else {
+      room.assign(statement.data() + bounds.blanks, bounds.length);
+    }
+    trap.Step([&] { EmitLine(program, room); });
   });
   KeepTheLeadLine(program, trap);
 }
 
 // A single-line IF as the splitter measured it, with no label: expanded
 // into its block form, or listed as a plain statement when it cannot be.
-[[gnu::noinline]] void LaySingleLineIf(Program& program, std::string& s, StatementBounds bounds) {
+template <Source kSource>
+[[gnu::noinline]] void LaySingleLineIf(Program& program, std::string& room,
+                                       std::string_view statement, StatementBounds bounds) {
   StatementTrap trap;
-  if (!Expanded(program, trap, std::string_view(s.data() + bounds.blanks, bounds.length))) {
-    return LayPlain(program, s, bounds);
+  if (!Expanded(program, trap, std::string_view(statement.data() + bounds.blanks, bounds.length))) {
+    return LayPlain<kSource>(program, room, statement, bounds);
   }
   KeepTheLeadLine(program, trap);
 }
@@ -465,39 +527,63 @@ inline void KeepTheLeadLine(Program& program, StatementTrap& trap) {
   layout.Finish();
 }
 
+// The statement as it came, with its outer blanks, in the room or in the
+// line as `source` says; the room holds it already or can hold it without
+// growing.
+template <Source kSource>
+[[gnu::always_inline]] inline void LayMeasured(Program& program, std::string& room,
+                                               std::string_view statement,
+                                               StatementBounds bounds) {
+  // Most statements are plain or a block statement, without a label, and
+  // their first character is kept: their kind is told from the text as it
+  // came.
+  if (bounds.length != 0) {
+    const std::string_view kept(statement.data() + bounds.blanks, bounds.length);
+    if (kept.back() != ':') {
+      const auto first = static_cast<unsigned char>(kept.front());
+      if (kPlainStarts[first]) return LayPlain<kSource>(program, room, statement, bounds);
+      if (kBlockStatementStarts[first]) {
+        // Most names that begin like a keyword go on differently at once.
+        if (!MayBeABlockStatement(kept)) {
+          return LayPlain<kSource>(program, room, statement, bounds);
+        }
+        const StatementKind kind =
+            ClassifyStatement(kept, program.modes.CleanFlag, program.emitter.PreviousLine);
+        if (kind == StatementKind::kPlain) {
+          return LayPlain<kSource>(program, room, statement, bounds);
+        }
+        if (HasBlockSteps(kind)) {
+          return LayBlockStatement<kSource>(program, room, statement, bounds, kind);
+        }
+        if (kind == StatementKind::kSingleLineIf) {
+          return LaySingleLineIf<kSource>(program, room, statement, bounds);
+        }
+        if constexpr (kSource == Source::kLine) room.assign(statement);
+        return LayClassified(program, room, bounds, kind);
+      }
+    }
+  }
+  if constexpr (kSource == Source::kLine) room.assign(statement);
+  LayInFull(program, room, bounds);
+}
+
 }  // namespace
 
 void LayoutStatement(Program& program, std::string& StatementText) {
   const std::size_t blanks = LeadingBlanks(StatementText);
   const std::size_t length =
       TrimEndOutsideString(std::string_view(StatementText).substr(blanks)).size();
-  LayoutStatement(program, StatementText, StatementBounds{blanks, length});
+  LayMeasured<Source::kRoom>(program, StatementText, StatementText,
+                             StatementBounds{blanks, length});
 }
 
-void LayoutStatement(Program& program, std::string& StatementText, StatementBounds bounds) {
-  // Most statements are plain or a block statement, without a label, and
-  // their first character is kept: their kind is told from the text as it
-  // came.
-  if (bounds.length != 0) {
-    const std::string_view kept(StatementText.data() + bounds.blanks, bounds.length);
-    if (kept.back() != ':') {
-      const auto first = static_cast<unsigned char>(kept.front());
-      if (kPlainStarts[first]) return LayPlain(program, StatementText, bounds);
-      if (kBlockStatementStarts[first]) {
-        // Most names that begin like a keyword go on differently at once.
-        if (!MayBeABlockStatement(kept)) return LayPlain(program, StatementText, bounds);
-        const StatementKind kind =
-            ClassifyStatement(kept, program.modes.CleanFlag, program.emitter.PreviousLine);
-        if (kind == StatementKind::kPlain) return LayPlain(program, StatementText, bounds);
-        if (HasBlockSteps(kind)) return LayBlockStatement(program, StatementText, bounds, kind);
-        if (kind == StatementKind::kSingleLineIf) {
-          return LaySingleLineIf(program, StatementText, bounds);
-        }
-        return LayClassified(program, StatementText, bounds, kind);
-      }
-    }
-  }
-  LayInFull(program, StatementText, bounds);
+void LayoutStatement(Program& program, std::string_view statement, StatementBounds bounds,
+                     std::string& room) {
+  // The room is made to hold the statement as it came before any step, as
+  // when the statement is put there first: what the layout writes there
+  // later needs no more, but for the blanks of a block.
+  if (room.capacity() < statement.size()) room.reserve(statement.size());
+  LayMeasured<Source::kLine>(program, room, statement, bounds);
 }
 
 }  // namespace strata

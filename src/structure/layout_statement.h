@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace strata {
 
@@ -19,7 +20,12 @@ struct StatementBounds {
 
 /// Lays out one statement under the statement trap.
 void LayoutStatement(Program& program, std::string& StatementText);
-/// The same for a statement whose outer blanks were measured already.
-void LayoutStatement(Program& program, std::string& StatementText, StatementBounds bounds);
+/// The same for a statement that stands in a source line, `statement` (its
+/// outer blanks included) seen where it stands, whose outer blanks were
+/// measured already. The statement is laid out in `room`, which takes it in
+/// the form it is emitted in; the room must not overlap the line, and the
+/// line must stay as it is until the layout returns.
+void LayoutStatement(Program& program, std::string_view statement, StatementBounds bounds,
+                     std::string& room);
 
 }  // namespace strata

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,14 +37,20 @@ class RecordingSink : public StatementSink {
     // depend on what it leaves behind.
     StatementText = "#scribbled#";
   }
-  // A statement handed with its outer blanks measured is laid out from
-  // those bounds: they must be what trimming the statement gives.
-  void TakeTrimmed(std::string& StatementText, std::size_t blanks, std::size_t length) override {
-    const std::string_view text = StatementText;
-    EXPECT_EQ(blanks, LeadingBlanks(text)) << "[" << text << "]";
-    EXPECT_EQ(length, TrimEndOutsideString(text.substr(LeadingBlanks(text))).size())
-        << "[" << text << "]";
-    Take(StatementText);
+  // A statement handed where it stands with its outer blanks measured is
+  // laid out from those bounds: they must be what trimming the statement
+  // gives, and the statement must lie outside the room the receiver writes.
+  void TakeInPlace(std::string_view statement, std::size_t blanks, std::size_t length) override {
+    EXPECT_EQ(blanks, LeadingBlanks(statement)) << "[" << statement << "]";
+    EXPECT_EQ(length, TrimEndOutsideString(statement.substr(LeadingBlanks(statement))).size())
+        << "[" << statement << "]";
+    std::string& room = Room();
+    const std::less_equal<const char*> not_after;
+    EXPECT_TRUE(not_after(statement.data() + statement.size(), room.data()) ||
+                not_after(room.data() + room.capacity() + 1, statement.data()))
+        << "[" << statement << "]";
+    room.assign(statement);
+    Take(room);
   }
   std::vector<Piece> pieces;
 

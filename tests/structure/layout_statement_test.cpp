@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "console/text_rules.h"
 #include "program.h"
 #include "support/layout_harness.h"
 #include "support/screen_picture.h"
@@ -116,11 +119,12 @@ struct PlainCase {
 
 void PrintTo(const PlainCase& c, std::ostream* os) { *os << c.name; }
 
-class PlainStatementTest : public ::testing::TestWithParam<PlainCase> {};
+class PlainStatementTest : public ::testing::TestWithParam<std::tuple<PlainCase, Handing>> {};
 
 TEST_P(PlainStatementTest, IsIndentedByWhereItStands) {
-  const PlainCase& c = GetParam();
+  const PlainCase& c = std::get<0>(GetParam());
   LayoutHarness run(LayoutMode::kPrint);
+  run.handing = std::get<1>(GetParam());
   run.Lay(c.before);
   run.LayOne(c.statement);
   const Lines lines = run.Lines();
@@ -130,7 +134,7 @@ TEST_P(PlainStatementTest, IsIndentedByWhereItStands) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlainStatementTest,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values(
         PlainCase{"EmptyOutside", {}, "", ""},
         PlainCase{"BlanksAndControlsOutside", {}, "  \t \x0c  ", ""},
         PlainCase{"EmptyInside", {"DO"}, "   ", "║         "},
@@ -167,8 +171,19 @@ INSTANTIATE_TEST_SUITE_P(
         PlainCase{"SelectWithTwoBlanks", {}, "SELECT  CASE X", "SELECT  CASE X"},
         PlainCase{"Double", {"DO"}, "DOUBLE = 1", "║         DOUBLE = 1"},
         PlainCase{"Loops", {}, "LOOPS = 2", "LOOPS = 2"},
-        PlainCase{"EndSubInsideBlock", {"DO"}, "END SUB", "║         END SUB"}),
-    [](const auto& info) { return std::string(info.param.name); });
+        PlainCase{"EndSubInsideBlock", {"DO"}, "END SUB", "║         END SUB"},
+        // The room the statements are laid out in holds fewer characters
+        // than the statement with its blanks: it grows.
+        PlainCase{"LongerThanTheRoomInside", {"DO"}, "X = 123456789", "║         X = 123456789"},
+        PlainCase{"FewBlanksLongerThanTheRoomInside",
+                  {"DO"},
+                  "  Total = 123456789",
+                  "║         Total = 123456789"}),
+                       ::testing::Values(Handing::kInRoom, Handing::kFromLine)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) == Handing::kInRoom ? "InRoom" : "FromLine");
+    });
 
 TEST(LayoutStatementTest, ClosersAndOpenersMatchByPositionNotByKind) {
   LayoutHarness run(LayoutMode::kPrint);
@@ -317,6 +332,67 @@ TEST(LayoutStatementTest, StatementTextIsLeftTrimmedAndIndented) {
   LayoutStatement(run.program, statement);
   EXPECT_EQ(statement, "     BEEP");
 }
+
+
+// The reading loop hands most statements where they stand in the source
+// line, and the layout writes them into its room in the form they are
+// emitted in: what comes out is what comes of the statement handed in the
+// room.
+struct HandingCase {
+  const char* name;
+  Lines statements;
+};
+
+void PrintTo(const HandingCase& c, std::ostream* os) { *os << c.name; }
+
+// A plain statement of the length given.
+std::string StatementOfLength(std::size_t length) { return "X = " + std::string(length - 4, '1'); }
+
+class HandingTest : public ::testing::TestWithParam<std::tuple<HandingCase, LayoutMode>> {};
+
+TEST_P(HandingTest, FromTheLineAsInTheRoom) {
+  const auto& [c, mode] = GetParam();
+  auto lay = [&](Handing handing) {
+    LayoutHarness run(mode);
+    run.handing = handing;
+    run.Lay(c.statements);
+    Lines names;
+    for (const auto& entry : run.program.names.entries) {
+      names.push_back(entry.IndexType + " " + entry.IndexName + " " +
+                      std::to_string(entry.IndexPage));
+    }
+    const std::string lead = run.LeadLine();
+    const std::string old_lead = run.program.structure.OldLeadLine;
+    return std::tuple{Joined(run.Lines()), lead, old_lead, names};
+  };
+  EXPECT_EQ(lay(Handing::kFromLine), lay(Handing::kInRoom));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HandingTest,
+    ::testing::Combine(
+        ::testing::Values(
+            HandingCase{"WorkedExample", kWorkedExample},
+            HandingCase{"BlanksAround",
+                        {"   DO   ", "  X = 1  ", "        Y = 2", "     Z = 3", "DO",
+                         "    PRINT \"a  ", "LOOP   ", "  LOOP", "   W = 4   "}},
+            HandingCase{"SingleLineIfs",
+                        {"IF A THEN B = 1 ELSE B = 2", "DO", "  IF A THEN PRINT 1: PRINT 2  ",
+                         "IF X GOTO 10", "   IF A THEN FOR I = 1 TO 2: NEXT", "LOOP"}},
+            HandingCase{"CommentsLabelsProcedures",
+                        {"   ' note", "DO", "  ' inside", "Here:", "SUB Show (N%)", "REM x",
+                         "LOOP", "FUNCTION F (X)", "\tBEEP", "\x0c  BEEP", "  ", ""}},
+            // Five blanks ahead of the longest statement make a text too long.
+            HandingCase{"AtTheLengthOfAText",
+                        {"DO", StatementOfLength(kMaxTextLength - 5),
+                         "  " + StatementOfLength(kMaxTextLength - 4), "LOOP",
+                         StatementOfLength(kMaxTextLength)}}),
+        ::testing::Values(LayoutMode::kPrint, LayoutMode::kCleanWithComments,
+                          LayoutMode::kCleanWithoutComments)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + "Mode" +
+             std::to_string(static_cast<int>(std::get<1>(info.param)));
+    });
 
 }  // namespace
 }  // namespace strata::testing

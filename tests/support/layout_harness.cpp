@@ -1,7 +1,10 @@
 #include "support/layout_harness.h"
 
 #include <algorithm>
+#include <cstddef>
 
+#include "console/text_rules.h"
+#include "console/words.h"
 #include "listing/keyword_table.h"
 #include "structure/layout_statement.h"
 #include "support/screen_picture.h"
@@ -47,7 +50,10 @@ LayoutHarness::~LayoutHarness() { rig.console.CloseAll(); }
 
 void LayoutHarness::LayOne(std::string_view statement) {
   std::string text = Utf8ToCp437(statement);
-  LayoutStatement(program, text);
+  if (handing == Handing::kInRoom) return LayoutStatement(program, text);
+  const std::size_t blanks = LeadingBlanks(text);
+  const std::size_t length = TrimEndOutsideString(std::string_view(text).substr(blanks)).size();
+  LayoutStatement(program, text, StatementBounds{blanks, length}, program.intake.StatementText);
 }
 
 void LayoutHarness::Lay(const std::vector<std::string>& statements) {

@@ -15,6 +15,11 @@
 
 namespace strata::testing {
 
+/// How a statement reaches LayoutStatement: in the room it is laid out in,
+/// or where it stands in a source line (as the reading loop hands most
+/// statements), with its outer blanks measured.
+enum class Handing { kInRoom, kFromLine };
+
 enum class LayoutMode {
   kPrint,                 // listing on screen and printer
   kCleanWithComments,     // cleaned copy with comment boxes
@@ -30,7 +35,7 @@ class LayoutHarness {
   LayoutHarness(const LayoutHarness&) = delete;
   LayoutHarness& operator=(const LayoutHarness&) = delete;
 
-  /// Lays out each statement (UTF-8) in order.
+  /// Lays out each statement (UTF-8) in order, handed as `handing` says.
   void Lay(const std::vector<std::string>& statements);
   void LayOne(std::string_view statement);
 
@@ -47,6 +52,7 @@ class LayoutHarness {
 
   Rig rig;
   Program& program = rig.program;
+  Handing handing = Handing::kInRoom;
 
  private:
   LayoutMode mode_;

@@ -377,6 +377,31 @@ constexpr std::array<bool, 256> kPlainStarts = [] {
   }
 }
 
+// The blanks a plain statement stands at: those of a block inside one, none
+// at the top level or where they would make it too long for a text. Where
+// the `available` characters of its room are too few, `grow` makes room
+// for the statement behind its blanks; when it cannot, the statement goes
+// without them.
+template <class Grow>
+[[gnu::always_inline]] inline std::size_t PlainIndent(const Program& program,
+                                                      StatementTrap& trap,
+                                                      StatementBounds bounds,
+                                                      std::size_t available, Grow&& grow) {
+  constexpr auto kBlanks = static_cast<std::size_t>(kBlockIndent);
+  const std::size_t length = bounds.length;
+  std::size_t indent =
+      program.structure.LeadLine.empty() || kBlanks + length > kMaxTextLength ? 0 : kBlanks;
+  if (indent > bounds.blanks && available < indent + length) {
+    const std::size_t wanted = indent;
+    indent = 0;
+    trap.Step([&] {
+      grow(wanted + length);
+      indent = wanted;
+    });
+  }
+  return indent;
+}
+
 // A plain statement as the splitter measured it, its first character kept
 // and no label: the statement goes to the line in one move, behind the
 // blanks it stands at inside a block, in place of its front. The front is
@@ -384,27 +409,15 @@ constexpr std::array<bool, 256> kPlainStarts = [] {
 [[gnu::always_inline]] inline void LayPlainInRoom(Program& program, std::string& s,
                                                   StatementBounds bounds) {
   StatementTrap trap;
-  const std::string& lead = program.structure.LeadLine;
   const std::size_t front = bounds.blanks;
   const std::size_t length = bounds.length;
-  // A statement that would grow too long for a text keeps no blanks.
-  constexpr auto kBlanks = static_cast<std::size_t>(kBlockIndent);
-  std::size_t indent = lead.empty() || kBlanks + length > kMaxTextLength ? 0 : kBlanks;
-  if (indent > front && s.size() < indent + length) {
-    // The room may have to grow; when it cannot, the statement goes without
-    // its blanks.
-    const std::size_t wanted = indent;
-    indent = 0;
-    trap.Step([&] {
-      s.resize(wanted + length);
-      indent = wanted;
-    });
-  }
+  const std::size_t indent =
+      PlainIndent(program, trap, bounds, s.size(), [&](std::size_t size) { s.resize(size); });
   char* const text = s.data();
   if (front != indent) {
     std::memmove(text + indent, text + front, length);
     // A front shorter than the blanks is all blanks: they are written whole.
-    if (front < indent) std::memcpy(text, kBlockIndentBlanks.data(), kBlanks);
+    if (front < indent) std::memcpy(text, kBlockIndentBlanks.data(), indent);
   }
   s.resize(indent + length);
   EmitPlain(program, trap, s);
@@ -417,22 +430,10 @@ constexpr std::array<bool, 256> kPlainStarts = [] {
                                                     std::string_view statement,
                                                     StatementBounds bounds) {
   StatementTrap trap;
-  const std::string& lead = program.structure.LeadLine;
   const std::size_t front = bounds.blanks;
   const std::size_t length = bounds.length;
-  // A statement that would grow too long for a text keeps no blanks.
-  constexpr auto kBlanks = static_cast<std::size_t>(kBlockIndent);
-  std::size_t indent = lead.empty() || kBlanks + length > kMaxTextLength ? 0 : kBlanks;
-  if (indent > front && statement.size() < indent + length) {
-    // The room may have to grow; when it cannot, the statement goes without
-    // its blanks.
-    const std::size_t wanted = indent;
-    indent = 0;
-    trap.Step([&] {
-      room.reserve(wanted + length);
-      indent = wanted;
-    });
-  }
+  const std::size_t indent = PlainIndent(program, trap, bounds, statement.size(),
+                                         [&](std::size_t size) { room.reserve(size); });
   if (front >= indent) {
     // The blanks that stay stand in the line ahead of the statement.
     room.assign(statement.data() + (front - indent), indent + length);

@@ -93,7 +93,14 @@ std::optional<RunRequest> Batch::Request(const std::string& argument) {
     }
     return request;
   }
-  request.source_name = WithDefaultExtension(Upper(argument));
+  // A name that exists is read as it stands; the menu's name rules find
+  // the file only when it does not.
+  request.source_name = Upper(argument);
+  if (files_.Kind(argument) != EntryKind::kMissing) {
+    request.host_path = argument;
+  } else {
+    request.source_name = WithDefaultExtension(std::move(request.source_name));
+  }
   return request;
 }
 
@@ -107,13 +114,21 @@ bool Batch::Run(const std::string& argument, const Modes& modes, RunRequest requ
   program.modes = modes;
   program.emitter.Sink = sink;
   refused_ = false;
+  // A name found by the menu's rules says what was looked for when nothing
+  // was found.
+  const std::string looked_for =
+      request.source_bytes || !request.host_path.empty() ? std::string() : request.source_name;
   try {
     // A file that is not text is refused before its run, as at the prompt.
     std::string refusal;
     if (request.source_bytes) {
       refusal = NotTextReason(*request.source_bytes);
     } else {
-      console.OpenRead(1, request.source_name);
+      if (request.host_path.empty()) {
+        console.OpenRead(1, request.source_name);
+      } else {
+        console.files().OpenReadHost(1, request.host_path);
+      }
       refusal = NotTextReason(console.files().Unread(1));
       console.CloseFile(1);
     }
@@ -130,7 +145,11 @@ bool Batch::Run(const std::string& argument, const Modes& modes, RunRequest requ
     return true;
   } catch (const Failure& failure) {
     CloseAfterFailure(console);
-    ReportProblem(argument, failure.what());
+    std::string message = failure.what();
+    if (failure.condition() == Condition::kFileNotFound && !looked_for.empty()) {
+      message += " (tried " + looked_for + ")";
+    }
+    ReportProblem(argument, message);
   } catch (const std::bad_alloc&) {
     CloseAfterFailure(console);
     ReportProblem(argument, MessageOf(Condition::kOutOfStringSpace));
@@ -142,8 +161,10 @@ void WriteStandardOutput(std::string_view bytes) {
   FdOutputFile(STDOUT_FILENO, false).Write(bytes);
 }
 
-std::string ReadSourceBytes(FileSystem& files, const std::string& dos_name) {
-  const std::string host = FindHostPath(files, dos_name);
+std::string ReadSourceBytes(FileSystem& files, const RunRequest& request) {
+  if (request.source_bytes) return *request.source_bytes;
+  if (!request.host_path.empty()) return files.ReadAll(request.host_path);
+  const std::string host = FindHostPath(files, request.source_name);
   if (host.empty()) Raise(Condition::kBadFileName);
   return files.ReadAll(host);
 }

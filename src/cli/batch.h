@@ -50,9 +50,11 @@ class Batch {
   PosixFileSystem& files() { return files_; }
 
   /// The run request for a FILE argument: "-" is standard input, read here
-  /// and named STDIN.BAS; any other name is found as the menu finds it
-  /// (upper-cased, ".BAS" appended when missing, DOS names and letter case).
-  /// Nothing, reported, when standard input cannot be read.
+  /// and named STDIN.BAS; a name that exists is read as it stands; any
+  /// other is found as the menu finds it (upper-cased, ".BAS" appended when
+  /// missing, DOS names and letter case), and a file not found that way is
+  /// reported with the name looked for. Nothing, reported, when standard
+  /// input cannot be read.
   std::optional<RunRequest> Request(const std::string& argument);
 
   /// One fresh run of the program over the file in the mode, its screen
@@ -81,8 +83,9 @@ class Batch {
 /// when it cannot take them.
 void WriteStandardOutput(std::string_view bytes);
 
-/// The bytes of a file found by a DOS name as the menu finds it. Raises the
+/// The bytes of a request's source: those in hand, the file at its host
+/// path, or the file found by its DOS name as the menu finds it. Raises the
 /// file conditions.
-std::string ReadSourceBytes(FileSystem& files, const std::string& dos_name);
+std::string ReadSourceBytes(FileSystem& files, const RunRequest& request);
 
 }  // namespace strata

@@ -99,7 +99,9 @@ int CleanCommand(const CleanOptions& options) {
 
     // Checked or shown as a diff: the cleaned copy is kept in memory and
     // compared with the source as it stands.
-    const std::string source_name = request->source_name;
+    RunRequest source_request;
+    source_request.source_name = request->source_name;
+    source_request.host_path = request->host_path;
     std::optional<std::string> source = request->source_bytes;
     std::string cleaned;
     request->clean_output = std::make_unique<MemoryOutputFile>(cleaned);
@@ -108,7 +110,7 @@ int CleanCommand(const CleanOptions& options) {
       continue;
     }
     try {
-      if (!source) source = ReadSourceBytes(batch.files(), source_name);
+      if (!source) source = ReadSourceBytes(batch.files(), source_request);
       if (*source == cleaned) continue;
       // The copy in hand is checked as a saved one is.
       if (const SameProgramVerdict verdict = CompareProgramTexts(*source, cleaned); !verdict.same) {

@@ -32,8 +32,9 @@ int RunBatchCommand(int argc, char** argv) {
                "strata");
   app.set_version_flag("--version", kVersion, "Show the version and exit");
   app.footer(
-      "Each FILE is found as the menu finds it (DOS names, letter case, .BAS appended); - is\n"
-      "standard input, named STDIN.BAS. Exit status: 0 done, 1 clean --check found a file to\n"
+      "A FILE that exists is read as named; any other is found as the menu finds it (DOS\n"
+      "names, letter case, .BAS appended); - is standard input, named STDIN.BAS.\n"
+      "Exit status: 0 done, 1 clean --check found a file to\n"
       "clean or a cleaned copy was refused as not the same program, 2 bad usage or a file\n"
       "that could not be read or written. SOURCE_DATE_EPOCH sets\n"
       "the date in page headers; STRATA_PRINTER the printer of print without -o.\n"

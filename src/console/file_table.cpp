@@ -173,6 +173,13 @@ void FileTable::OpenRead(int number, const std::string& dos_name) {
   OpenReadAt(number, std::move(host));
 }
 
+void FileTable::OpenReadHost(int number, const std::string& host_path) {
+  RequireNumber(number);
+  if (slots_[number]) Raise(Condition::kBadFileNameOrNumber);
+  if (host_path.empty()) Raise(Condition::kBadFileName);
+  OpenReadAt(number, host_path);
+}
+
 void FileTable::OpenReadAt(int number, std::string host) {
   auto slot = std::make_unique<Slot>();
   slot->direction = Direction::kRead;

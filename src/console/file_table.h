@@ -41,6 +41,10 @@ class FileTable {
   /// found", "Path/File access error" (a directory) and the like; "Bad file
   /// name or number" for a number outside 1-255 or one already open.
   void OpenRead(int number, const std::string& dos_name);
+  /// Opens the file at a host path as it stands, without the DOS rules (a
+  /// name a batch command was given that exists as given). Raises as
+  /// OpenRead does.
+  void OpenReadHost(int number, const std::string& host_path);
   /// Creates the file, or empties an existing one whose name matches without
   /// regard to letter case, and opens it for writing.
   void OpenWrite(int number, const std::string& dos_name);

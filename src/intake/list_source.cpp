@@ -60,6 +60,8 @@ void StartRun(Program& program, RunRequest& request) {
   if (request.source_bytes) {
     files.OpenInput(1, std::make_unique<TextInputFile>(std::move(*request.source_bytes)),
                     intake.SourceName);
+  } else if (!request.host_path.empty()) {
+    files.OpenReadHost(1, request.host_path);
   } else {
     console.OpenRead(1, request.typed_name.empty() ? intake.SourceName : request.typed_name);
   }

@@ -33,6 +33,10 @@ struct RunRequest {
   /// The name as the user spelled it, by which the file is found first
   /// (empty: source_name).
   std::string typed_name;
+  /// The host path the source is opened at as it stands, without the DOS
+  /// rules (a batch command's FILE that exists as given); empty: the file
+  /// is found by its typed or DOS name.
+  std::string host_path;
   /// The source text itself, read as file 1 in place of opening the name.
   std::optional<std::string> source_bytes;
   /// The cleaned copy goes to this output, straight through, in place of

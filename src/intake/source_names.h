@@ -20,10 +20,14 @@ std::string WithDefaultExtension(std::string name);
 /// A:TEST.BAS both give TEST.BAS).
 std::string BareFileName(std::string name);
 
+/// True when the name ends in ".BAS" in any letter case.
+bool EndsInSourceExtension(std::string_view name);
+
 /// The cleaned copy's host path: the source's host path with its last three
 /// characters replaced by "NEW", each new letter in the case of the letter
-/// it replaces (test.bas gives test.new, TEST.BAS gives TEST.NEW). A path of
-/// fewer than three characters gets "NEW" in their place.
+/// it replaces (test.bas gives test.new, TEST.BAS gives TEST.NEW). A path
+/// that does not end in ".BAS" in any case gets ".new" appended, ".NEW"
+/// when its last character is a capital (x.bi gives x.bi.new).
 std::string CleanCopyPath(const std::string& source_path);
 
 }  // namespace strata

@@ -255,7 +255,7 @@ TEST_F(BatchCommandTest, AMissingFileIsReportedAndTheOthersAreDone) {
   Write("b.bas", "PRINT 1\r\n");
   const ProcessResult cleaned = Strata({"clean", "a.bas", "gone.bas", "b"});
   EXPECT_EQ(cleaned.status, 2);
-  EXPECT_EQ(cleaned.err, "strata: gone.bas: File not found\n");
+  EXPECT_EQ(cleaned.err, "strata: gone.bas: File not found (tried GONE.BAS)\n");
   EXPECT_EQ(HostNames(), (std::vector<std::string>{"a.bas", "a.new", "b.bas", "b.new"}));
 
   const ProcessResult listed = Strata({"list", "nodir/x.bas", "b.bas"});
@@ -265,8 +265,61 @@ TEST_F(BatchCommandTest, AMissingFileIsReportedAndTheOthersAreDone) {
 
   const ProcessResult printed = Strata({"print", "-o", "out.prn", "gone", "a.bas"});
   EXPECT_EQ(printed.status, 2);
-  EXPECT_EQ(printed.err, "strata: gone: File not found\n");
+  EXPECT_EQ(printed.err, "strata: gone: File not found (tried GONE.BAS)\n");
   EXPECT_NE(Read("out.prn").find("A.BAS 07-04-1994"), std::string::npos);
+}
+
+TEST_F(BatchCommandTest, ANameThatExistsIsReadAsItIsNamed) {
+  // Each case: the files there, the FILE given, the copy clean writes (or
+  // the message when none), and the name the page headers show.
+  struct Case {
+    std::vector<std::string> files;
+    std::string given;
+    std::string copy;
+    std::string header;
+  };
+  const std::vector<Case> cases = {
+      {{"count.new"}, "count.new", "count.new.new", "COUNT.NEW"},
+      {{"x.bi"}, "x.bi", "x.bi.new", "X.BI"},
+      {{"my prog.bas"}, "my prog.bas", "my prog.new", "MY PROG.BAS"},
+      // The name as it stands wins over the menu's rules...
+      {{"count", "COUNT.BAS"}, "count", "count.new", "COUNT"},
+      {{"a:b.bas", "B.BAS"}, "a:b.bas", "a:b.new", "B.BAS"},
+      {{"q\\r.bas"}, "q\\r.bas", "q\\r.new", "R.BAS"},
+      // ... which find what does not exist as given.
+      {{"COUNT.BAS"}, "count", "COUNT.NEW", "COUNT.BAS"},
+      {{"sub/T.BAS"}, "C:SUB\\t", "sub/T.NEW", "T.BAS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    fs::remove_all(host_);
+    fs::create_directory(host_);
+    for (const std::string& file : c.files) Write(file, "PRINT \"" + file + "\"\r\n");
+    const std::string source_text = "PRINT \"" + c.files.front() + "\"\r\n";
+    const ProcessResult cleaned = Strata({"clean", c.given});
+    EXPECT_EQ(cleaned.status, 0) << cleaned.err;
+    EXPECT_EQ(Read(c.copy), "PRINT \"" + c.files.front() + "\"\r\n") << "the copy of the file meant";
+    EXPECT_EQ(Read(c.files.front()), source_text) << "the source stays";
+
+    const ProcessResult checked = Strata({"clean", "--check", c.given});
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    const ProcessResult printed = Strata({"print", "-o", "-", c.given});
+    EXPECT_EQ(printed.status, 0) << printed.err;
+    EXPECT_NE(printed.out.find(c.header + " 07-04-1994 PAGE# 1"), std::string::npos) << printed.out;
+  }
+
+  // Nothing found either way: the message names both.
+  fs::remove_all(host_);
+  fs::create_directory(host_);
+  for (const char* command : {"list", "clean"}) {
+    const ProcessResult missing = Strata({command, "count"});
+    EXPECT_EQ(missing.status, 2) << command;
+    EXPECT_EQ(missing.err, "strata: count: File not found (tried COUNT.BAS)\n") << command;
+  }
+  // A folder given by name is a folder, not a program named "..BAS".
+  const ProcessResult folder = Strata({"clean", "."});
+  EXPECT_EQ(folder.status, 2);
+  EXPECT_EQ(folder.err, "strata: .: Path/File access error\n");
 }
 
 TEST_F(BatchCommandTest, ASourceThatIsNotTextIsRefusedAndTheOthersAreDone) {

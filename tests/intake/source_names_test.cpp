@@ -45,6 +45,9 @@ TEST(SourceNames, CleanCopyKeepsTheLetterCaseOfTheExtensionItReplaces) {
   const Pairs cases = {
       {"test.bas", "test.new"},       {"TEST.BAS", "TEST.NEW"},         {"Test.Bas", "Test.New"},
       {"qb/prog.bAs", "qb/prog.nEw"}, {"/tmp/x/A.BAS", "/tmp/x/A.NEW"},
+      // Any other name is kept whole, so the copy never takes its place.
+      {"count.new", "count.new.new"}, {"X.BI", "X.BI.NEW"},             {"qb/x.bi", "qb/x.bi.new"},
+      {"bas", "bas.new"},             {"NOTE", "NOTE.NEW"},
   };
   for (const auto& [source, expected] : cases) {
     EXPECT_EQ(CleanCopyPath(source), expected) << source;

@@ -44,7 +44,7 @@ void StartRun(Program& program, RunRequest& request) {
   program.emitter.PageNumber = 1;
   program.emitter.LineNumber = 1;
   program.emitter.CleanCopyFailure.reset();
-  program.names.entries.clear();
+  program.names.Clear();
   console.SetPrinterWidth(132);
   program.structure.LeadLine.clear();
 

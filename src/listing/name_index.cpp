@@ -53,23 +53,67 @@ void EmitHeading(Program& program) {
 
 }  // namespace
 
-void AddIndexEntry(Program& program, std::string type, std::string name) {
-  const int32_t page = program.emitter.PageNumber - 1;
-  program.names.entries.push_back(NameEntry{std::move(type), std::move(name), page});
+std::string_view TypeText(NameType type) {
+  switch (type) {
+    case NameType::kLabel:
+      return "LABEL";
+    case NameType::kSubroutine:
+      return "SUBROUTINE";
+    case NameType::kFunction:
+      break;
+  }
+  return "FUNCTION";
+}
+
+void NameIndex::Add(NameType type, std::string_view name, int32_t page) {
+  // A text is at most 32767 bytes; the rest of a longer name could never
+  // show in its 76 columns anyway.
+  if (name.size() > 0xFFFF) name = name.substr(0, 0xFFFF);
+  const uint64_t place = (static_cast<uint64_t>(names_.size()) << 16) | name.size();
+  slots_.push_back(Slot{place, page, type});
+  names_.append(name);
+}
+
+void NameIndex::Clear() {
+  // The room goes too: a long index of one run is not kept for the next.
+  std::string().swap(names_);
+  std::vector<Slot>().swap(slots_);
+}
+
+NameEntry NameIndex::operator[](std::size_t i) const {
+  const Slot& slot = slots_[i];
+  return NameEntry{TypeText(slot.type), NameOf(slot), slot.page};
+}
+
+std::vector<NameEntry> NameIndex::Entries() const {
+  std::vector<NameEntry> entries;
+  entries.reserve(slots_.size());
+  for (std::size_t i = 0; i < slots_.size(); ++i) entries.push_back((*this)[i]);
+  return entries;
+}
+
+void NameIndex::Sort() {
+  // Equal names keep their order, as exchanging neighbours until none is
+  // out of order leaves them, without that method's quadratic cost. Each
+  // comparison is one memcmp of the two names where they lie; the entries
+  // moved are 16 bytes each.
+  std::stable_sort(slots_.begin(), slots_.end(), [this](const Slot& a, const Slot& b) {
+    return NameOf(a) < NameOf(b);
+  });
+}
+
+void AddIndexEntry(Program& program, NameType type, std::string_view name) {
+  if (program.modes.CleanFlag == 1) return;
+  program.names.Add(type, name, program.emitter.PageNumber - 1);
 }
 
 void ListIndex(Program& program) {
-  // In byte order of the names; equal names keep the order in which they
-  // were added, exactly as exchanging neighbours until none is out of
-  // order leaves them, without that method's quadratic cost on a long
-  // index.
-  std::vector<NameEntry>& entries = program.names.entries;
-  std::stable_sort(entries.begin(), entries.end(), [](const NameEntry& a, const NameEntry& b) {
-    return a.IndexName < b.IndexName;
-  });
+  NameIndex& names = program.names;
+  names.Sort();
 
   EmitHeading(program);
-  for (const NameEntry& entry : entries) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const NameEntry entry = names[i];
     if (program.emitter.LineNumber == kIndexPageBreak) EmitHeading(program);
     IndexLine()
         .Put(kNameColumn, entry.IndexName)

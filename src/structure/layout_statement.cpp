@@ -168,7 +168,7 @@ class StatementLayout {
   // printed on: a label on the first line of a page belongs to that page,
   // not to the one before its header.
   void RecordLabel() {
-    if (label_) trap_.Step([&] { AddIndexEntry(program_, "LABEL", *label_); });
+    if (label_) trap_.Step([&] { AddIndexEntry(program_, NameType::kLabel, *label_); });
   }
 
   // (Made where it is called: the plain statement goes through without a
@@ -210,9 +210,9 @@ class StatementLayout {
         old_lead_kept_ = false;
         return;
       case StatementKind::kSub:
-        return ProcedureHeader("SUBROUTINE", 4);
+        return ProcedureHeader(NameType::kSubroutine, 4);
       case StatementKind::kFunction:
-        return ProcedureHeader("FUNCTION", 9);
+        return ProcedureHeader(NameType::kFunction, 9);
       case StatementKind::kPlain:
         return Plain();
     }
@@ -247,7 +247,7 @@ class StatementLayout {
   // SUB and FUNCTION: two empty lines, the statement, its index entry, and
   // in the listing modes a box titled with the heading. A procedure is not
   // a block; the lead line stays as it is.
-  void ProcedureHeader(const char* index_type, int name_from) {
+  void ProcedureHeader(NameType index_type, int name_from) {
     DropFront();
     std::string heading;
     trap_.Step([&] {

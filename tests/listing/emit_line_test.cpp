@@ -531,8 +531,8 @@ TEST_F(EmitLineTest, PagesCountOnPastTheSixteenBitRange) {
     EXPECT_EQ(lines[3], "x = 1");
   }
   EXPECT_EQ(program.emitter.PageNumber, 32769);
-  AddIndexEntry(program, "LABEL", "Far:");
-  EXPECT_EQ(program.names.entries.back().IndexPage, 32768);
+  AddIndexEntry(program, NameType::kLabel, "Far:");
+  EXPECT_EQ(program.names.Entries().back().IndexPage, 32768);
 }
 
 TEST_F(EmitLineTest, ACleanLineThatCannotBeMadeIsNotedForTheCopy) {

@@ -26,7 +26,11 @@ class NameIndexTest : public ListingTest {
  protected:
   void Add(const std::string& type, const std::string& name, int16_t page_number) {
     program.emitter.PageNumber = page_number;
-    AddIndexEntry(program, type, name);
+    const NameType kind = type == "LABEL"        ? NameType::kLabel
+                          : type == "SUBROUTINE" ? NameType::kSubroutine
+                                                 : NameType::kFunction;
+    ASSERT_EQ(TypeText(kind), type);
+    AddIndexEntry(program, kind, name);
   }
   /// The state that the reading loop leaves for the index.
   void BeforeIndex(int16_t page_number) {
@@ -45,9 +49,9 @@ class NameIndexTest : public ListingTest {
 TEST_F(NameIndexTest, EntryRecordsThePageBeingFilled) {
   Add("LABEL", "Start", 3);
   ASSERT_EQ(program.names.IndexCount(), 1);
-  EXPECT_EQ(program.names.entries[0].IndexType, "LABEL");
-  EXPECT_EQ(program.names.entries[0].IndexName, "Start");
-  EXPECT_EQ(program.names.entries[0].IndexPage, 2);
+  EXPECT_EQ(program.names.Entries()[0].IndexType, "LABEL");
+  EXPECT_EQ(program.names.Entries()[0].IndexName, "Start");
+  EXPECT_EQ(program.names.Entries()[0].IndexPage, 2);
 }
 
 TEST_F(NameIndexTest, NoEntriesStillGivesHeadingTitlesAndRule) {
@@ -82,6 +86,35 @@ TEST_F(NameIndexTest, SortsByByteValueAndKeepsEqualNamesInOrder) {
   EXPECT_EQ(lines[6], Entry("Beta", "SUBROUTINE", 4));
   EXPECT_EQ(lines[7], Entry("alpha", "FUNCTION", 2));
   EXPECT_EQ(lines[8], Entry("beta", "SUBROUTINE", 1));
+}
+
+TEST_F(NameIndexTest, BytesAboveAsciiSortLastAndEmptyNamesFirstInTheirOrder) {
+  // An empty name is what "SUB" alone records; code page 437 letters are
+  // bytes above 127 and sort after every ASCII letter.
+  Add("SUBROUTINE", "", 2);
+  Add("LABEL", "\x82t\x82:", 3);
+  Add("FUNCTION", "", 4);
+  Add("LABEL", "zz:", 5);
+  Add("SUBROUTINE", "", 6);
+  BeforeIndex(6);
+  Print();
+  ListIndex(program);
+  const std::vector<std::string> lines = IndexLines();
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[3], Entry("", "SUBROUTINE", 1));
+  EXPECT_EQ(lines[4], Entry("", "FUNCTION", 3));
+  EXPECT_EQ(lines[5], Entry("", "SUBROUTINE", 5));
+  EXPECT_EQ(lines[6], Entry("zz:", "LABEL", 4));
+  EXPECT_EQ(lines[7], Entry("\x82t\x82:", "LABEL", 2));
+}
+
+TEST_F(NameIndexTest, TheCleanJobsKeepNoEntries) {
+  program.modes.CleanFlag = 1;
+  Add("LABEL", "Start:", 2);
+  EXPECT_TRUE(program.names.empty());
+  program.modes.CleanFlag = 0;
+  Add("LABEL", "Start:", 2);
+  EXPECT_EQ(program.names.IndexCount(), 1);
 }
 
 TEST_F(NameIndexTest, LongNamesAreOverwrittenAndCut) {

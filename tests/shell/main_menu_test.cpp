@@ -286,7 +286,7 @@ TEST(StartUpTest, InitialStateClearedWindowAndKeywordTable) {
   program.modes.CleanFlag = 1;
   program.modes.CommentFlag = 1;
   program.intake.CommentLineFlag = 1;
-  program.names.entries.push_back(NameEntry{"LABEL", "OLD", 3});
+  program.names.Add(NameType::kLabel, "OLD", 3);
   rig.console.SetCursor(25, 1);
   rig.console.PutText("kept");
   rig.console.SetCursor(5, 5);

@@ -61,7 +61,7 @@ TEST(LayoutStatementTest, WorkedExampleInTheListing) {
   EXPECT_EQ(run.LeadLine(), "");
   EXPECT_EQ(run.program.structure.OldLeadLine, "");
 
-  const auto& entries = run.program.names.entries;
+  const auto& entries = run.program.names.Entries();
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].IndexType, "LABEL");
   EXPECT_EQ(entries[0].IndexName, "Start:");
@@ -96,8 +96,8 @@ TEST(LayoutStatementTest, WorkedExampleInTheCleanCopyWithoutComments) {
       "END SUB",
   };
   EXPECT_EQ(Joined(run.Lines()), Joined(expected));
-  ASSERT_EQ(run.program.names.entries.size(), 2u);
-  EXPECT_EQ(run.program.names.entries[1].IndexName, "Show ");
+  // The clean jobs list no index, so they keep none.
+  EXPECT_TRUE(run.program.names.empty());
 }
 
 TEST(LayoutStatementTest, LeadLineBetweenStatementsHasContinueMarkersOnly) {
@@ -237,7 +237,7 @@ TEST(LayoutStatementTest, LabelsAreRecordedAndListedAsPlainStatements) {
       "NEXT",
   };
   EXPECT_EQ(Joined(run.Lines()), Joined(expected));
-  const auto& entries = run.program.names.entries;
+  const auto& entries = run.program.names.Entries();
   ASSERT_EQ(entries.size(), 4u);
   for (const auto& entry : entries) EXPECT_EQ(entry.IndexType, "LABEL");
   EXPECT_EQ(entries[0].IndexName, "Loop1:");
@@ -257,7 +257,7 @@ TEST(LayoutStatementTest, ProcedureHeadingsAndIndexNames) {
   EXPECT_EQ(lines[10], "'║" + Blanks(29) + "FUNCTION Area# " + Blanks(31) + "║");
   EXPECT_EQ(lines[14], "SUB   Far(X)");
   EXPECT_EQ(lines[15], "'╔" + kRule75 + "╗");
-  const auto& entries = run.program.names.entries;
+  const auto& entries = run.program.names.Entries();
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].IndexType, "SUBROUTINE");
   EXPECT_EQ(entries[0].IndexName, "Show STATIC");
@@ -284,13 +284,13 @@ TEST(LayoutStatementTest, FunctionAfterACommentLineIsPlainInTheCleanModes) {
     run.Lay({"' area of a circle", "FUNCTION Area (R)", "END FUNCTION"});
     EXPECT_EQ(Joined(run.Lines()),
               Joined({"' area of a circle", "FUNCTION Area (R)", "END FUNCTION"}));
-    EXPECT_TRUE(run.program.names.entries.empty());
+    EXPECT_TRUE(run.program.names.Entries().empty());
   }
   LayoutHarness listing(LayoutMode::kPrint);
   listing.Lay({"' area of a circle", "FUNCTION Area (R)"});
   EXPECT_EQ(listing.Lines().size(), 7u);  // comment, two empty lines, FUNCTION, box
-  ASSERT_EQ(listing.program.names.entries.size(), 1u);
-  EXPECT_EQ(listing.program.names.entries[0].IndexName, "Area ");
+  ASSERT_EQ(listing.program.names.Entries().size(), 1u);
+  EXPECT_EQ(listing.program.names.Entries()[0].IndexName, "Area ");
 }
 
 // 57 plain statements fill the first page up to the line that starts a new one.
@@ -302,8 +302,8 @@ TEST(LayoutStatementTest, LabelOnTheFirstLineOfAPageIsRecordedWithThatPage) {
   LayoutHarness run(LayoutMode::kPrint);
   run.Lay(FirstPage());
   run.LayOne("Loop1:");
-  ASSERT_EQ(run.program.names.entries.size(), 1u);
-  EXPECT_EQ(run.program.names.entries[0].IndexPage, 2);
+  ASSERT_EQ(run.program.names.Entries().size(), 1u);
+  EXPECT_EQ(run.program.names.Entries()[0].IndexPage, 2);
   EXPECT_EQ(run.program.emitter.PageNumber, 3);  // the label's line is on page 2
 }
 
@@ -311,8 +311,8 @@ TEST(LayoutStatementTest, NamesOnTheFilesFirstLineAreOnPageOne) {
   for (const char* first : {"Start:", "SUB Show", "FUNCTION Area (R)"}) {
     LayoutHarness run(LayoutMode::kPrint);
     run.LayOne(first);
-    ASSERT_EQ(run.program.names.entries.size(), 1u) << first;
-    EXPECT_EQ(run.program.names.entries[0].IndexPage, 1) << first;
+    ASSERT_EQ(run.program.names.Entries().size(), 1u) << first;
+    EXPECT_EQ(run.program.names.Entries()[0].IndexPage, 1) << first;
   }
 }
 
@@ -320,8 +320,8 @@ TEST(LayoutStatementTest, ProcedureIsRecordedWithThePageOfItsLine) {
   LayoutHarness run(LayoutMode::kPrint);
   run.Lay(FirstPage());
   run.LayOne("SUB Show");
-  ASSERT_EQ(run.program.names.entries.size(), 1u);
-  EXPECT_EQ(run.program.names.entries[0].IndexPage, 2);
+  ASSERT_EQ(run.program.names.Entries().size(), 1u);
+  EXPECT_EQ(run.program.names.Entries()[0].IndexPage, 2);
 }
 
 TEST(LayoutStatementTest, StatementTextIsLeftTrimmedAndIndented) {
@@ -357,8 +357,8 @@ TEST_P(HandingTest, FromTheLineAsInTheRoom) {
     run.handing = handing;
     run.Lay(c.statements);
     Lines names;
-    for (const auto& entry : run.program.names.entries) {
-      names.push_back(entry.IndexType + " " + entry.IndexName + " " +
+    for (const auto& entry : run.program.names.Entries()) {
+      names.push_back(std::string(entry.IndexType) + " " + std::string(entry.IndexName) + " " +
                       std::to_string(entry.IndexPage));
     }
     const std::string lead = run.LeadLine();

@@ -214,8 +214,8 @@ TEST(DeepBoxTest, ProcBoxWithAHeadingTooLongForItsFrameIsUntitled) {
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[2], heading);
   EXPECT_EQ(lines[4], "'║" + Blanks(75) + "║");
-  ASSERT_EQ(run.program.names.entries.size(), 1u);
-  EXPECT_EQ(run.program.names.entries[0].IndexName, std::string(73, 'A'));
+  ASSERT_EQ(run.program.names.Entries().size(), 1u);
+  EXPECT_EQ(run.program.names.Entries()[0].IndexName, std::string(73, 'A'));
 }
 
 TEST(DeepBoxTest, ProcBoxHeadingTwoShortOfItsFrameCoversTheApostrophe) {

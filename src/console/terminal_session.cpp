@@ -31,13 +31,11 @@ SessionState g_session;
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 // Cancels an escape sequence the program may have been in the middle of
-// writing, saves the cursor, resets the scrolling region (which homes the
-// cursor), puts the cursor back, resets the colours and turns automatic
-// wrap and the cursor back on.
-constexpr char kGiveBack[] =
-    "\x18\x1b"
-    "7\x1b[r\x1b"
-    "8\x1b[0m\x1b[?7h\x1b[?25h";
+// writing, resets the scrolling region and the colours, turns automatic
+// wrap and the cursor back on, and begins a fresh line below the picture's
+// row 25 (the terminal scrolls when that is its last row), so that what
+// comes next (the shell's prompt) stands below what the program showed.
+constexpr char kGiveBack[] = "\x18\x1b[r\x1b[0m\x1b[?7h\x1b[?25h\x1b[25;1H\r\n";
 // Automatic wrap off (the model wraps), cursor hidden.
 constexpr char kTakeOver[] = "\x1b[?7l\x1b[?25l";
 

@@ -5,9 +5,10 @@
 // wrap is off and its cursor hidden. On every way out (a normal end, an
 // exception, SIGTERM, SIGHUP, SIGINT or SIGQUIT arriving as a signal) the
 // modes are restored, the cursor shown, the scrolling region and the
-// colours reset; what the screen shows stays. A change of the window's
-// size is noted for a repaint, and a stop (SIGTSTP) gives the terminal back
-// until the program continues. Whenever it continues (SIGCONT, also after
+// colours reset, and a fresh line begun below the picture; what the screen
+// showed stays above it. A change of the window's size is noted for a
+// repaint, and a stop (SIGTSTP) gives the terminal back until the program
+// continues. Whenever it continues (SIGCONT, also after
 // a SIGSTOP it could not see) it takes raw mode again and repaints. A
 // signal that was ignored when the session began stays ignored.
 
@@ -37,8 +38,8 @@ class TerminalSession {
   TerminalSession& operator=(const TerminalSession&) = delete;
 
   /// Gives the terminal back: modes, visible cursor, automatic wrap,
-  /// scrolling region, colours. The cursor stays where it is. Only the
-  /// first call (or signal) does it.
+  /// scrolling region, colours, and the cursor on a fresh line below row
+  /// 25. Only the first call (or signal) does it.
   void Restore();
 
   /// True once after the terminal's size changed or the program continued

@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/screen_model.h"
@@ -193,13 +196,14 @@ ScreenModel ExpectedMenuScreen(int selected) {
 bool IsOwnTitleText(int row, int col) { return row >= 5 && row <= 9 && col >= 6 && col <= 74; }
 
 /// Compares every cell of the terminal with the expected screen and
-/// reports the first few that differ.
-void ExpectScreen(const testing::VirtualTerminal& term, const ScreenModel& expected) {
+/// reports the first few that differ. With up > 0 the terminal shows the
+/// screen moved up by that many rows (its top rows gone).
+void ExpectScreen(const testing::VirtualTerminal& term, const ScreenModel& expected, int up = 0) {
   int differences = 0;
-  for (int row = 1; row <= 25; ++row) {
+  for (int row = 1; row <= 25 - up; ++row) {
     for (int col = 1; col <= 80; ++col) {
-      const Cell& want = expected.At(row, col);
-      const bool own = IsOwnTitleText(row, col);
+      const Cell& want = expected.At(row + up, col);
+      const bool own = IsOwnTitleText(row + up, col);
       const bool char_ok = own || term.Byte(row, col) == want.ch;
       const bool attr_ok = term.Attribute(row, col) == want.attr;
       if (char_ok && attr_ok) continue;
@@ -246,6 +250,31 @@ void ExpectWrapAndRegionRestored(PtyTerminal& term) {
   EXPECT_EQ(scroll.RowText(24), bottom_row) << "the scrolling region is still set";
 }
 
+/// The way out left the terminal tidy: the picture moved up by one row,
+/// the cursor at column 1 of a fresh row 25 in the terminal's own colours,
+/// so that what the shell writes next stands there, below the picture.
+/// picture_row_25 is what the program showed on its row 25 (UTF-8).
+void ExpectTidyEnd(const PtyTerminal& term, const std::string& picture_row_25) {
+  EXPECT_EQ(term.screen().cursor_row(), 25);
+  EXPECT_EQ(term.screen().cursor_col(), 1);
+  EXPECT_TRUE(term.screen().cursor_visible());
+  EXPECT_EQ(term.screen().RowText(24), picture_row_25);
+  testing::VirtualTerminal shell(25, 80);
+  shell.Feed(term.output());
+  shell.Feed("$ ls");
+  EXPECT_EQ(shell.RowText(25), "$ ls" + std::string(76, ' '));
+  for (int col : {1, 4, 80}) {
+    EXPECT_EQ(shell.Attribute(25, col), -1) << "colour left set, column " << col;
+  }
+  EXPECT_EQ(shell.RowText(24), picture_row_25);
+}
+
+std::string Shade80() {
+  std::string shade;
+  for (int i = 0; i < 80; ++i) shade += "\u2592";
+  return shade;
+}
+
 class MenuEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -287,12 +316,10 @@ TEST_F(MenuEndToEnd, MenuScreenCellForCellAndExitRestoresTheTerminal) {
   ASSERT_TRUE(status.has_value()) << "the program did not end";
   EXPECT_EQ(*status, 0);
   {
-    SCOPED_TRACE("screen left behind");
-    ExpectScreen(term.screen(), ExpectedMenuScreen(5));
+    SCOPED_TRACE("screen left behind, one row up");
+    ExpectScreen(term.screen(), ExpectedMenuScreen(5), 1);
   }
-  EXPECT_EQ(term.screen().cursor_row(), 25);
-  EXPECT_EQ(term.screen().cursor_col(), 1);
-  EXPECT_TRUE(term.screen().cursor_visible());
+  ExpectTidyEnd(term, Shade80());
   ExpectModesRestored(term);
   ExpectWrapAndRegionRestored(term);
   // The screen was never switched to the alternate buffer.
@@ -334,8 +361,59 @@ TEST_F(MenuEndToEnd, SignalRestoresTheTerminalAndEndsTheProgram) {
     ExpectModesRestored(term);
     EXPECT_TRUE(term.screen().cursor_visible());
     ExpectWrapAndRegionRestored(term);
-    // The screen stays as it was.
-    EXPECT_EQ(term.screen().RowBytes(17, 31, 46), "Exit The Program");
+    // The screen stays as it was, above the fresh line.
+    EXPECT_EQ(term.screen().RowBytes(16, 31, 46), "Exit The Program");
+    ExpectTidyEnd(term, Shade80());
+  }
+}
+
+TEST_F(MenuEndToEnd, EveryOtherWayOutLeavesTheTerminalTidy) {
+  // 300 lines keep the run going long enough for the space bar typed
+  // behind the name to pause it at its first line.
+  {
+    std::ofstream source(dir / "LONG.BAS", std::ios::binary);
+    for (int i = 0; i < 300; ++i) source << "PRINT " << i << "\r\n";
+  }
+  struct WayOut {
+    const char* name;
+    int item;              // the menu item chosen
+    std::string keys;      // typed at the file prompt
+    const char* wait_for;  // then, before the last key
+    int status;
+  };
+  // A folder where the cleaned copy should go: it cannot be saved, and the
+  // program ends with the error report.
+  std::filesystem::create_directory(dir / "LONG.NEW");
+  const std::vector<WayOut> ways = {
+      {"empty name", 1, "\r", nullptr, 0},
+      {"Ctrl-C at the prompt", 1, "LO\x03", "Hit any key to return to system", 0},
+      {"fatal report", 4, "LONG\r", "Hit any key to return to system", 255},
+  };
+  for (const WayOut& way : ways) {
+    SCOPED_TRACE(way.name);
+    PtyTerminal term(At80x25());
+    ASSERT_TRUE(term.WaitForTextOnRow(17, "Exit The Program"));
+    std::string down;
+    for (int i = 1; i < way.item; ++i) down += kDown;
+    term.Type(down + "\r");
+    ASSERT_TRUE(term.WaitForTextAt(21, 15, "Enter Source Filename > "));
+    term.Type(way.keys);
+    if (way.wait_for != nullptr) {
+      ASSERT_TRUE(term.WaitForText(way.wait_for)) << term.screen().ScreenText();
+      // Keys typed in the report's first second are dropped.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+      term.Type("x");
+    }
+    std::optional<int> status = term.WaitForExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, way.status);
+    ExpectModesRestored(term);
+    ExpectWrapAndRegionRestored(term);
+    testing::VirtualTerminal last(25, 80);
+    const std::string& out = term.output();
+    // What the picture's row 25 was just before the terminal was given back.
+    last.Feed(out.substr(0, out.rfind("\x18")));
+    ExpectTidyEnd(term, last.RowText(25));
   }
 }
 

@@ -7,6 +7,7 @@
 #include "cli/listing_text.h"
 #include "console/condition.h"
 #include "console/headless_ports.h"
+#include "console/stream_ports.h"
 
 namespace strata {
 
@@ -17,12 +18,16 @@ int ListCommand(const ListOptions& options) {
   Batch batch(printer, date->epoch);
   const bool color =
       options.color == "always" || (options.color == "auto" && ::isatty(STDOUT_FILENO) == 1);
-  TextListing text(color);
-  HtmlListing html;
+  // The listing is written as it is made, a block at a time.
+  FdOutputFile out(STDOUT_FILENO, false);
+  TextListing text(color, out);
+  HtmlListing html(out);
+  ListingSink* sink = options.html ? static_cast<ListingSink*>(&html) : &text;
+  StreamedText& stream = options.html ? static_cast<StreamedText&>(html) : text;
 
   int status = kExitDone;
   try {
-    if (options.html) WriteStandardOutput(HtmlListing::PageHead());
+    if (options.html) html.BeginPage();
     for (const std::string& file : options.files) {
       std::optional<RunRequest> request = batch.Request(file);
       if (!request) {
@@ -30,16 +35,13 @@ int ListCommand(const ListOptions& options) {
         continue;
       }
       if (options.html) html.BeginFile(file);
-      ListingSink* sink = options.html ? static_cast<ListingSink*>(&html) : &text;
       if (!batch.Run(file, ScreenMode(), std::move(*request), sink)) status = kExitTrouble;
-      if (options.html) {
-        html.EndFile();
-        WriteStandardOutput(html.Take());
-      } else {
-        WriteStandardOutput(text.Take());
-      }
+      if (options.html) html.EndFile();
+      // What a file's run listed is out before the next file is read.
+      stream.Finish();
     }
-    if (options.html) WriteStandardOutput(HtmlListing::PageEnd());
+    if (options.html) html.EndPage();
+    stream.Finish();
   } catch (const Failure& failure) {
     ReportProblem("standard output", failure.what());
     return kExitTrouble;

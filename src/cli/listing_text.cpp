@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <utility>
 
+#include "console/condition.h"
 #include "console/cp437.h"
+#include "console/ports.h"
 
 namespace strata {
 namespace {
@@ -54,6 +56,22 @@ void AppendListingText(std::string_view cp437, std::string& out) {
   }
 }
 
+void StreamedText::WriteGathered() {
+  if (!output_.first_failure()) {
+    try {
+      output_.Write(out_);
+    } catch (const Failure&) {
+      // Kept by the output for Finish.
+    }
+  }
+  out_.clear();
+}
+
+void StreamedText::Finish() {
+  WriteGathered();
+  if (const std::optional<Condition> failure = output_.first_failure()) Raise(*failure);
+}
+
 void TextListing::Put(std::string_view text, bool emphasised) {
   if (text.empty()) return;
   if (color_ && emphasised != bright_) {
@@ -68,13 +86,12 @@ void TextListing::EndLine() {
   if (bright_) out_.append(kColorOff);
   bright_ = false;
   out_.push_back('\n');
+  WriteWhenFull();
 }
 
-std::string TextListing::Take() { return std::exchange(out_, std::string()); }
-
-std::string HtmlListing::PageHead() {
+void HtmlListing::BeginPage() {
   // The screen's colours: light cyan on blue, emphasis bright white.
-  return "<!DOCTYPE html>\n"
+  out_ += "<!DOCTYPE html>\n"
          "<html lang=\"en\">\n"
          "<head>\n"
          "<meta charset=\"utf-8\">\n"
@@ -92,7 +109,7 @@ std::string HtmlListing::PageHead() {
          "<body>\n";
 }
 
-std::string HtmlListing::PageEnd() { return "</body>\n</html>\n"; }
+void HtmlListing::EndPage() { out_ += "</body>\n</html>\n"; }
 
 void HtmlListing::BeginFile(std::string_view name) {
   out_ += "<h1>";
@@ -119,8 +136,7 @@ void HtmlListing::EndLine() {
   if (bright_) out_ += "</b>";
   bright_ = false;
   out_.push_back('\n');
+  WriteWhenFull();
 }
-
-std::string HtmlListing::Take() { return std::exchange(out_, std::string()); }
 
 }  // namespace strata

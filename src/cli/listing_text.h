@@ -6,6 +6,7 @@
 // is exactly what the screen job shows, without page headers and without
 // the 80-column fold.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,38 +14,61 @@
 
 namespace strata {
 
-/// UTF-8 text, one line per screen line.
-class TextListing : public ListingSink {
+class OutputFile;
+
+/// Text written to an output in blocks as it is made, so that what is held
+/// does not grow with the listing. A write that fails inside a run (where
+/// the statement trap would swallow it) is kept, nothing more is written,
+/// and Finish raises it.
+class StreamedText {
  public:
-  explicit TextListing(bool color) : color_(color) {}
+  /// The bytes gathered before they are written.
+  static constexpr std::size_t kBlockSize = 64 * 1024;
+
+  explicit StreamedText(OutputFile& output) : output_(output) {}
+  /// Writes what is gathered; raises the first failure of a write.
+  void Finish();
+
+ protected:
+  std::string out_;
+  /// Writes the gathered text once it fills a block.
+  void WriteWhenFull() {
+    if (out_.size() >= kBlockSize) WriteGathered();
+  }
+
+ private:
+  void WriteGathered();
+  OutputFile& output_;
+};
+
+/// UTF-8 text, one line per screen line.
+class TextListing : public ListingSink, public StreamedText {
+ public:
+  TextListing(bool color, OutputFile& output) : StreamedText(output), color_(color) {}
   void Put(std::string_view text, bool emphasised) override;
   void EndLine() override;
-  /// The text so far, handed over.
-  std::string Take();
 
  private:
   bool color_;
   bool bright_ = false;
-  std::string out_;
 };
 
 /// The lines of each file in a <pre> of one standalone HTML page.
-class HtmlListing : public ListingSink {
+class HtmlListing : public ListingSink, public StreamedText {
  public:
+  explicit HtmlListing(OutputFile& output) : StreamedText(output) {}
   void Put(std::string_view text, bool emphasised) override;
   void EndLine() override;
+  /// The head of the page, before the first file.
+  void BeginPage();
   /// Starts the block of one file.
   void BeginFile(std::string_view name);
   void EndFile();
-  /// The page so far, handed over; the head before the first part, the end
-  /// after the last.
-  std::string Take();
-  static std::string PageHead();
-  static std::string PageEnd();
+  /// The end of the page, after the last file.
+  void EndPage();
 
  private:
   bool bright_ = false;
-  std::string out_;
 };
 
 /// The UTF-8 text of code page 437 bytes as a listing shows them: every

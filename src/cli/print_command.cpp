@@ -19,19 +19,22 @@ int PrintCommand(const PrintOptions& options) {
   if (!date) return kExitTrouble;
 
   // The destination. Standard output and devices are written straight
-  // through; a regular file is staged and replaces the old one when every
-  // file has been printed.
+  // through; a regular file or a PDF is staged and replaces the old one
+  // only when every file has been printed.
   PosixFileSystem host;
   std::unique_ptr<PrinterPort> printer;
   StagedPrinterFile* staged = nullptr;
+  PdfPrinter* pdf = nullptr;
   if (!options.output) {
     printer = ChoosePrinterDestination(PrinterSetting());
   } else if (*options.output == "-") {
     printer = std::make_unique<FdPrinter>(std::make_unique<FdOutputFile>(STDOUT_FILENO, false));
   } else if (IsPdfName(*options.output)) {
-    // Written whole at the end of every file's print job, replaced
-    // atomically (a device or pipe straight through).
-    printer = std::make_unique<PdfPrinter>(*options.output);
+    // Written whole once every file is printed, replaced atomically (a
+    // device or pipe straight through).
+    auto file = std::make_unique<PdfPrinter>(*options.output, PdfPrinter::Written::kOnCommit);
+    pdf = file.get();
+    printer = std::move(file);
   } else {
     const std::string& path = *options.output;
     const EntryKind kind = host.Kind(path);
@@ -59,13 +62,15 @@ int PrintCommand(const PrintOptions& options) {
     std::optional<RunRequest> request = batch.Request(file);
     if (!request || !batch.Run(file, PrintMode(), std::move(*request))) status = kExitTrouble;
   }
-  if (staged != nullptr) {
-    try {
-      staged->Commit();
-    } catch (const Failure& failure) {
-      ReportProblem(*options.output, failure.what());
-      status = kExitTrouble;
-    }
+  // A run that failed leaves the earlier file as it was: its printout
+  // would be missing a part.
+  if (status != kExitDone) return status;
+  try {
+    if (staged != nullptr) staged->Commit();
+    if (pdf != nullptr) pdf->Commit();
+  } catch (const Failure& failure) {
+    ReportProblem(*options.output, failure.what());
+    status = kExitTrouble;
   }
   return status;
 }

@@ -1,76 +1,64 @@
 #include "console/pdf_printer.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 #include "console/condition.h"
 #include "console/pdf_drawing.h"
 #include "console/pdf_pages.h"
+#include "console/posix_file_system.h"
+#include "console/printer_destination.h"
 #include "console/staged_files.h"
 
 namespace strata {
 namespace {
 
-Condition WriteConditionOf(int error_number) {
-  return error_number == EIO ? Condition::kDeviceIoError : Condition::kDeviceFault;
-}
-
-/// Writes all bytes; false with errno set when the file takes no more.
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      if (written == 0) errno = ENOSPC;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-/// A device or a pipe: written as it is.
+/// A device or a named pipe: written straight through as the printer's
+/// own destination writes it, so that opening it never waits (a pipe with
+/// no reader is "Device unavailable"), a reader that leaves is "Device
+/// fault" rather than SIGPIPE, and one that takes nothing for the time any
+/// printer is given is "Device timeout".
 void WriteThrough(const std::string& path, std::string_view pdf) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) Raise(Condition::kDeviceUnavailable);
-  const bool written = WriteAll(fd, pdf);
-  const int error_number = errno;
-  ::close(fd);
-  if (!written) Raise(WriteConditionOf(error_number));
+  PrinterDestination device(path);
+  device.Send(pdf);
+  device.EndJob();
 }
 
-/// The mode the new file gets: that of the file it replaces, else what the
-/// umask leaves of read and write for everyone.
-mode_t ModeFor(const struct stat* replaced) {
-  if (replaced != nullptr) return replaced->st_mode & 07777;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+/// The printer condition of a staged file that could not be written.
+Condition WriteConditionOf(const Failure& failure) {
+  return failure.condition() == Condition::kDeviceIoError ? Condition::kDeviceIoError
+                                                          : Condition::kDeviceFault;
 }
 
-void ReplaceFile(const std::string& path, std::string_view pdf, const struct stat* replaced) {
-  std::string staged = path + ".XXXXXX";
-  // mkostemp creates the file with O_EXCL under a random name, readable
-  // only by its owner until it is complete.
-  int fd = ::mkostemp(staged.data(), O_CLOEXEC);
-  if (fd < 0) Raise(Condition::kDeviceUnavailable);
-  NoteStagedFile(staged);
-  auto fail = [&](Condition condition) {
-    ::unlink(staged.c_str());
-    ForgetStagedFile(staged);
-    Raise(condition);
-  };
-  if (!WriteAll(fd, pdf) || ::fchmod(fd, ModeFor(replaced)) != 0 || ::fsync(fd) != 0) {
-    const int error_number = errno;
-    ::close(fd);
-    fail(WriteConditionOf(error_number));
+/// A regular file (or a missing one) is staged as every output of the
+/// program is (FileSystem::CreateTemporary beside it, then Replace), so
+/// that it is the old PDF or the new one, never a part of one.
+void ReplaceFile(const std::string& path, std::string_view pdf) {
+  PosixFileSystem host;
+  const std::string::size_type slash = path.find_last_of('/');
+  const std::string directory =
+      slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+  FileSystem::Temporary staged;
+  try {
+    staged = host.CreateTemporary(directory);
+  } catch (const Failure&) {
+    Raise(Condition::kDeviceUnavailable);
   }
-  if (::close(fd) != 0) fail(WriteConditionOf(errno));
-  if (::rename(staged.c_str(), path.c_str()) != 0) fail(Condition::kDeviceFault);
-  ForgetStagedFile(staged);
+  NoteStagedFile(staged.path);
+  try {
+    staged.file->Write(pdf);
+    staged.file->Close();
+    host.Replace(staged.path, path);
+  } catch (const Failure& failure) {
+    staged.file.reset();
+    try {
+      host.Remove(staged.path);
+    } catch (const Failure&) {
+      // Nothing more can be done for it here.
+    }
+    ForgetStagedFile(staged.path);
+    Raise(WriteConditionOf(failure));
+  }
+  ForgetStagedFile(staged.path);
 }
 
 }  // namespace
@@ -88,15 +76,20 @@ std::string RenderPdf(std::string_view printer_bytes) {
 
 void WritePdfFile(const std::string& path, std::string_view printer_bytes) {
   const std::string pdf = RenderPdf(printer_bytes);
+  // A link is followed to see what it names; a regular file behind it is
+  // not written, the link is replaced.
   struct stat existing;
-  if (::stat(path.c_str(), &existing) == 0) {
-    if (!S_ISREG(existing.st_mode)) return WriteThrough(path, pdf);
-    return ReplaceFile(path, pdf, &existing);
+  if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    return WriteThrough(path, pdf);
   }
-  ReplaceFile(path, pdf, nullptr);
+  ReplaceFile(path, pdf);
 }
 
 void PdfPrinter::EndJob() {
+  if (written_when_ == Written::kAtEveryJob) Commit();
+}
+
+void PdfPrinter::Commit() {
   if (written_ == bytes_.size()) return;
   WritePdfFile(path_, bytes_);
   written_ = bytes_.size();

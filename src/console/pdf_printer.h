@@ -3,7 +3,10 @@
 // the printer would put them on paper and drawn as a PDF (pdf_pages.h,
 // pdf_drawing.h). The file is replaced as a whole, never left half-written:
 // the PDF goes to a new temporary file beside it (created exclusively,
-// under a name nobody can guess) that is then renamed over it.
+// under a name nobody can guess) that is then renamed over it. A device or
+// a named pipe is written straight through, and never waited on: a pipe
+// nobody reads is "Device unavailable", one whose reader leaves "Device
+// fault".
 
 #include <cstddef>
 #include <string>
@@ -30,12 +33,15 @@ std::string RenderPdf(std::string_view printer_bytes);
 void WritePdfFile(const std::string& path, std::string_view printer_bytes);
 
 /// A printer destination that is a PDF file. It keeps every byte printed
-/// since it was made; at the end of each print job the file is the whole
-/// printout so far. Nothing is written before the first job ends, and
-/// nothing when nothing was printed.
+/// since it was made; at the end of each print job (the menu's printer) or
+/// only on Commit (a print command, which replaces the file only when every
+/// source was printed) the file is the whole printout so far. Nothing is
+/// written before then, and nothing when nothing was printed.
 class PdfPrinter : public PrinterPort {
  public:
-  explicit PdfPrinter(std::string path) : path_(std::move(path)) {}
+  enum class Written { kAtEveryJob, kOnCommit };
+  explicit PdfPrinter(std::string path, Written written = Written::kAtEveryJob)
+      : path_(std::move(path)), written_when_(written) {}
   PdfPrinter(const PdfPrinter&) = delete;
   PdfPrinter& operator=(const PdfPrinter&) = delete;
 
@@ -45,12 +51,16 @@ class PdfPrinter : public PrinterPort {
   /// since it was last written. Raises as WritePdfFile; the next job tries
   /// again.
   void EndJob() override;
+  /// Writes the PDF of everything printed so far, as EndJob does at every
+  /// job for the menu's printer.
+  void Commit();
 
   const std::string& path() const { return path_; }
   const std::string& bytes() const { return bytes_; }
 
  private:
   std::string path_;
+  Written written_when_;
   std::string bytes_;
   std::size_t written_ = 0;
 };

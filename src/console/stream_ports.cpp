@@ -64,8 +64,10 @@ void FdPrinter::Send(std::string_view bytes) {
 StagedPrinterFile::StagedPrinterFile(FileSystem& files, std::string target)
     : files_(files), target_(std::move(target)) {}
 
-StagedPrinterFile::~StagedPrinterFile() {
-  if (!output_ || committed_) return;
+StagedPrinterFile::~StagedPrinterFile() { Discard(); }
+
+void StagedPrinterFile::Discard() {
+  if (!output_) return;
   output_.reset();
   try {
     files_.Remove(staged_);
@@ -76,25 +78,43 @@ StagedPrinterFile::~StagedPrinterFile() {
 }
 
 void StagedPrinterFile::Open() {
-  // Beside the target, so the final move stays on one file system.
-  staged_ = target_ + ".strata-tmp-" + std::to_string(static_cast<long>(::getpid()));
-  output_ = files_.Create(staged_);
+  // Beside the target, so the final move stays on one file system; under a
+  // name nobody can guess, made without following a link planted there.
+  const std::string::size_type slash = target_.find_last_of('/');
+  const std::string directory =
+      slash == std::string::npos ? std::string() : target_.substr(0, slash == 0 ? 1 : slash);
+  FileSystem::Temporary temporary = files_.CreateTemporary(directory);
+  staged_ = std::move(temporary.path);
+  output_ = std::move(temporary.file);
   NoteStagedFile(staged_);
 }
 
 void StagedPrinterFile::Send(std::string_view bytes) {
   if (committed_) Raise(Condition::kBadFileMode);
-  if (!output_) Open();
-  output_->Write(bytes);
+  // A printout that lost a part is given up: the bytes after it are
+  // dropped, and the end of every job says why.
+  if (failed_) return;
+  try {
+    if (!output_) Open();
+    output_->Write(bytes);
+  } catch (const Failure& failure) {
+    failed_ = failure.condition();
+  }
+}
+
+void StagedPrinterFile::EndJob() {
+  if (failed_) Raise(*failed_);
 }
 
 void StagedPrinterFile::Commit() {
   if (committed_) return;
+  if (failed_) Raise(*failed_);
   // A printout of nothing is still a file: the target is replaced by it.
   if (!output_) Open();
   output_->Close();
-  files_.Rename(staged_, target_);
+  files_.Replace(staged_, target_);
   ForgetStagedFile(staged_);
+  output_.reset();
   committed_ = true;
 }
 

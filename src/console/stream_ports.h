@@ -5,10 +5,12 @@
 // complete, and bytes kept in memory.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "console/condition.h"
 #include "console/ports.h"
 
 namespace strata {
@@ -71,18 +73,28 @@ class FdPrinter : public PrinterPort {
 };
 
 /// A printer that is a regular file: the bytes go to a temporary file
-/// beside the target, which replaces the target on Commit. Without a
-/// commit the temporary file goes and the target stays as it was.
+/// beside the target (FileSystem::CreateTemporary), which replaces the
+/// target on Commit (FileSystem::Replace). Without a commit the temporary
+/// file goes and the target stays as it was. A write that fails gives the
+/// printout up: later bytes are dropped, the end of every job raises the
+/// failure, and there is nothing to commit.
 class StagedPrinterFile : public PrinterPort {
  public:
   StagedPrinterFile(FileSystem& files, std::string target);
+  /// Discards an uncommitted printout.
   ~StagedPrinterFile() override;
   StagedPrinterFile(const StagedPrinterFile&) = delete;
   StagedPrinterFile& operator=(const StagedPrinterFile&) = delete;
 
+  /// Never raises but "Bad file mode" after the commit.
   void Send(std::string_view bytes) override;
-  /// Moves the complete file into place. Raises the file conditions.
+  /// Raises the failure that gave the printout up, if one did.
+  void EndJob() override;
+  /// Moves the complete file into place. Raises the failure that gave the
+  /// printout up, or the file conditions of the move.
   void Commit();
+  /// Removes the temporary file; the target stays as it was.
+  void Discard();
 
  private:
   /// Creates the temporary file at the first byte.
@@ -92,6 +104,7 @@ class StagedPrinterFile : public PrinterPort {
   std::string target_;
   std::string staged_;
   std::unique_ptr<OutputFile> output_;
+  std::optional<Condition> failed_;
   bool committed_ = false;
 };
 

@@ -263,10 +263,13 @@ TEST_F(BatchCommandTest, AMissingFileIsReportedAndTheOthersAreDone) {
   EXPECT_EQ(listed.err, "strata: nodir/x.bas: Path not found\n");
   EXPECT_NE(listed.out.find("PRINT 1\n"), std::string::npos) << listed.out;
 
+  // One printout of every file: with one of them missing it would be
+  // incomplete, so the earlier printout stays as it was.
+  Write("out.prn", "EARLIER");
   const ProcessResult printed = Strata({"print", "-o", "out.prn", "gone", "a.bas"});
   EXPECT_EQ(printed.status, 2);
   EXPECT_EQ(printed.err, "strata: gone: File not found (tried GONE.BAS)\n");
-  EXPECT_NE(Read("out.prn").find("A.BAS 07-04-1994"), std::string::npos);
+  EXPECT_EQ(Read("out.prn"), "EARLIER");
 }
 
 TEST_F(BatchCommandTest, ANameThatExistsIsReadAsItIsNamed) {

@@ -1,5 +1,6 @@
 #include "console/pdf_printer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -238,16 +239,53 @@ TEST_F(PdfPrinterTest, SourceDateEpochFixesTheCreationDateSoTheSamePrintoutGives
   EXPECT_NE(info.find("1970-01-02T00:00:00Z"), std::string::npos) << info;
 }
 
-TEST_F(PdfPrinterTest, APipeIsWrittenStraightThrough) {
+TEST_F(PdfPrinterTest, APipeIsWrittenStraightThroughAndNeverWaitedOnForEver) {
   const fs::path path = dir / "pipe.pdf";
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  // Nobody reads it: not there, at once.
+  EXPECT_EQ(RaisedBy([&] { WritePdfFile(path.string(), kSheet); }), Condition::kDeviceUnavailable);
+
+  // A reader that takes everything.
+  int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ::fcntl(reader, F_SETFL, 0);
   std::string received;
-  std::thread reader([&] { received = ReadFile(path); });
+  std::thread whole([&] {
+    char buffer[4096];
+    // Until the writer has come and gone.
+    for (int wait = 0; wait < 10000; ++wait) {
+      const ssize_t n = ::read(reader, buffer, sizeof buffer);
+      if (n > 0) received.append(buffer, static_cast<std::size_t>(n));
+      if (n > 0) continue;
+      if (!received.empty()) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
   WritePdfFile(path.string(), kSheet);
-  reader.join();
+  whole.join();
+  ::close(reader);
   EXPECT_TRUE(received.starts_with("%PDF-"));
   EXPECT_TRUE(received.find("%%EOF") != std::string::npos);
   EXPECT_TRUE(fs::is_fifo(path));
+
+  // A reader that leaves after the first bytes: a fault, not SIGPIPE
+  // (which would end this test program).
+  reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ::fcntl(reader, F_SETFL, 0);
+  std::thread leaving([&] {
+    char buffer[64];
+    for (int wait = 0; wait < 10000 && ::read(reader, buffer, sizeof buffer) <= 0; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::close(reader);
+  });
+  // A PDF of more than a pipe holds, so the writer meets the closed end.
+  std::string pages;
+  for (int line = 0; line < 20000; ++line) pages += std::to_string(line * 7919) + "\r\n";
+  ASSERT_GT(RenderPdf(pages).size(), std::size_t{1} << 17);
+  EXPECT_EQ(RaisedBy([&] { WritePdfFile(path.string(), pages); }), Condition::kDeviceFault);
+  leaving.join();
 }
 
 }  // namespace

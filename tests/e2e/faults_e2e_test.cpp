@@ -91,6 +91,33 @@ TEST_F(FaultsEndToEnd, APrinterPipeWhoseReaderEndsIsADeviceFaultNotSigpipe) {
   reader.join();
 }
 
+TEST_F(FaultsEndToEnd, APdfPrinterThatIsANamedPipeNeverHoldsTheProgramUp) {
+  const fs::path pipe = dir_ / "lp.pdf";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  {
+    // Nobody reads it: not there, and the report comes at once.
+    PtyTerminal term(WithPrinter(pipe.string()));
+    StartPrintJob(term);
+    ExpectReport(term, "Device unavailable");
+  }
+  // A reader that takes the first bytes and goes away: a fault, not the end
+  // of the program by SIGPIPE with the terminal left raw.
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ::fcntl(reader, F_SETFL, 0);
+  std::thread leaving([reader] {
+    char buffer[64];
+    for (int wait = 0; wait < 30000 && ::read(reader, buffer, sizeof buffer) <= 0; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::close(reader);
+  });
+  PtyTerminal term(WithPrinter(pipe.string()));
+  StartPrintJob(term, "HUGE");
+  ExpectReport(term, "Device fault");
+  leaving.join();
+}
+
 TEST_F(FaultsEndToEnd, APrintCommandThatFailsIsReportedNotShownAsPrinted) {
   for (const std::string command :
        {"|sh -c \"exit 1\"", "|cat >/dev/null; exit 1", "|strata-no-such-print-command-xyz"}) {

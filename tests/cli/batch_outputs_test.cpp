@@ -1,0 +1,252 @@
+// The outputs of the batch commands meeting failures, planted links, full
+// disks, named pipes and closed descriptors: an earlier output is replaced
+// only by a complete one, no temporary file is left, no link is followed
+// into another file, and no wait is endless. The real binary runs as a
+// child process in a temporary directory of its own.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/corpus.h"
+#include "support/subprocess.h"
+
+namespace strata::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kEpoch = "SOURCE_DATE_EPOCH=773323200";
+
+const std::string kCount =
+    "' Count down from N\r\n"
+    "FOR I = N TO 1 STEP -1\r\n"
+    "  IF I MOD 2 = 0 THEN PRINT I; \"even\"\r\n"
+    "NEXT I\r\n";
+
+/// A program whose third line is longer than a text can be: its run is
+/// refused there ("Illegal function call"), after its first lines went out.
+std::string RefusedProgram() {
+  return "PRINT 1\r\nPRINT 2\r\nPRINT \"" + std::string(32768, 'x') + "\"\r\nPRINT 3\r\n";
+}
+
+/// A program of many lines, whose outputs are several times its size.
+std::string LongProgram(int lines) {
+  std::string text;
+  for (int i = 0; i < lines; ++i) {
+    text += "IF X THEN PRINT " + std::to_string(i) + ": GOTO " + std::to_string(i) + "\r\n";
+  }
+  return text;
+}
+
+class BatchOutputsTest : public ::testing::Test {
+ protected:
+  BatchOutputsTest() {
+    std::string pattern = (fs::temp_directory_path() / "strata-outputs-XXXXXX").string();
+    dir_ = ::mkdtemp(pattern.data());
+  }
+  ~BatchOutputsTest() override { fs::remove_all(dir_); }
+
+  ProcessResult Strata(std::vector<std::string> args, std::vector<std::string> environment = {},
+                       const std::string& input = "") const {
+    args.insert(args.begin(), STRATA_BINARY);
+    environment.push_back(kEpoch);
+    return RunProcess(args, input, environment, dir_.string());
+  }
+  /// A shell command line in the directory, with the binary as $STRATA.
+  ProcessResult Shell(const std::string& script, std::vector<std::string> environment = {}) const {
+    environment.push_back(kEpoch);
+    environment.push_back(std::string("STRATA=") + STRATA_BINARY);
+    return RunProcess({"/bin/sh", "-c", script}, "", environment, dir_.string());
+  }
+  void Write(const fs::path& path, std::string_view bytes) const {
+    const fs::path full = dir_ / path;
+    fs::create_directories(full.parent_path());
+    std::ofstream(full, std::ios::binary) << bytes;
+  }
+  std::string Read(const fs::path& path) const { return ReadHostFile((dir_ / path).string()); }
+  /// The names in a directory, sorted.
+  std::vector<std::string> Names(const fs::path& sub = ".") const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_ / sub)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+/// The commands that write a staged output, and where it goes.
+struct StagedOutput {
+  std::string name;
+  std::vector<std::string> args;  // the source's name follows
+  std::string output;
+};
+
+const StagedOutput kStagedOutputs[] = {
+    {"print -o", {"print", "-o", "out.prn"}, "out.prn"},
+    {"print -o PDF", {"print", "-o", "out.pdf"}, "out.pdf"},
+    {"clean -o", {"clean", "-o", "out.new"}, "out.new"},
+    {"clean", {"clean"}, "prog.new"},
+};
+
+TEST_F(BatchOutputsTest, AFailedRunLeavesTheEarlierOutputAsItWasAndNoOtherFile) {
+  struct Failing {
+    std::string name;
+    std::vector<std::string> sources;
+  };
+  const Failing failing[] = {
+      {"a line too long", {"prog.bas"}},
+      {"a missing file after a good one", {"good.bas", "prog.bas", "gone.bas"}},
+  };
+  for (const StagedOutput& output : kStagedOutputs) {
+    for (const Failing& failure : failing) {
+      // A clean writes one copy per file: only its own file's failure counts.
+      if (output.args[0] == "clean" && failure.sources.size() > 1) continue;
+      SCOPED_TRACE(output.name + ", " + failure.name);
+      fs::remove_all(dir_);
+      fs::create_directories(dir_);
+      Write("good.bas", kCount);
+      Write("prog.bas", RefusedProgram());
+      Write(output.output, "EARLIER");
+      const std::vector<std::string> before = Names();
+      std::vector<std::string> args = output.args;
+      args.insert(args.end(), failure.sources.begin(), failure.sources.end());
+      const ProcessResult result = Strata(args);
+      EXPECT_EQ(result.status, 2) << result.err;
+      EXPECT_NE(result.err.find("prog.bas: Illegal function call"), std::string::npos)
+          << result.err;
+      EXPECT_TRUE(Read(output.output) == "EARLIER") << Read(output.output).size() << " bytes";
+      EXPECT_EQ(Names(), before);
+    }
+  }
+}
+
+TEST_F(BatchOutputsTest, ALinkPlantedAtTheOutputOrBesideItLeadsNowhere) {
+  for (const StagedOutput& output : kStagedOutputs) {
+    SCOPED_TRACE(output.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    Write("prog.bas", kCount);
+    Write("victim", "VICTIM");
+    const ProcessResult plain = Strata([&] {
+      std::vector<std::string> args = output.args;
+      args.push_back("prog.bas");
+      return args;
+    }());
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const std::string expected = Read(output.output);
+    fs::remove(dir_ / output.output);
+
+    // The output's name is a link to another file, and links wait at the
+    // names a temporary file beside it could once be guessed by ($$ is the
+    // program's own process number after exec).
+    fs::create_symlink("victim", dir_ / output.output);
+    std::string script = "for name in '" + output.output + ".strata-tmp-'$$ .strata-tmp-$$; do " +
+                         "ln -s planted-victim \"$name\"; done; exec \"$STRATA\"";
+    for (const std::string& arg : output.args) script += " '" + arg + "'";
+    const ProcessResult result = Shell(script + " prog.bas");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(Read("victim") == "VICTIM") << Read("victim").size() << " bytes";
+    EXPECT_FALSE(fs::exists(dir_ / "planted-victim"));
+    EXPECT_FALSE(fs::is_symlink(dir_ / output.output));
+    EXPECT_TRUE(Read(output.output) == expected) << "the output differs from a plain run's";
+  }
+}
+
+/// Opens the reading end of a named pipe without waiting for a writer (and
+/// not inherited by the program, which must not read its own output); its
+/// reads wait.
+int OpenReader(const fs::path& pipe) {
+  const int fd = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) ::fcntl(fd, F_SETFL, 0);  // reads wait from here on
+  return fd;
+}
+
+TEST_F(BatchOutputsTest, APdfThatIsANamedPipeIsNeverWaitedOnAndAReaderThatLeavesIsAFault) {
+  Write("prog.bas", LongProgram(3000));
+  ASSERT_EQ(Strata({"print", "-o", "plain.pdf", "prog.bas"}).status, 0);
+  ASSERT_GT(fs::file_size(dir_ / "plain.pdf"), std::size_t{1} << 17) << "more than a pipe holds";
+  const fs::path pipe = dir_ / "pipe.pdf";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+
+  const ProcessResult unread = Strata({"print", "-o", "pipe.pdf", "prog.bas"});
+  EXPECT_EQ(unread.status, 2);
+  EXPECT_EQ(unread.err, "strata: pipe.pdf: Device unavailable\n");
+
+  // The reader takes a few bytes and goes away.
+  const int reader = OpenReader(pipe);
+  ASSERT_GE(reader, 0);
+  std::thread leaving([reader] {
+    char buffer[64];
+    for (int wait = 0; wait < 10000 && ::read(reader, buffer, sizeof buffer) <= 0; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::close(reader);
+  });
+  const ProcessResult left = Strata({"print", "-o", "pipe.pdf", "prog.bas"});
+  leaving.join();
+  EXPECT_EQ(left.status, 2) << "not ended by SIGPIPE (141)";
+  EXPECT_EQ(left.err, "strata: pipe.pdf: Device fault\n");
+  EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
+/// A small file system of its own that fills up (a tmpfs, which takes the
+/// right to mount: skipped without it).
+class FullDiskTest : public BatchOutputsTest {
+ protected:
+  void SetUp() override {
+    disk_ = dir_ / "disk";
+    fs::create_directories(disk_);
+    if (::mount("tmpfs", disk_.c_str(), "tmpfs", 0, "size=96k") != 0) {
+      GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
+    }
+    mounted_ = true;
+  }
+  void TearDown() override {
+    if (mounted_) ::umount2(disk_.c_str(), MNT_DETACH);
+  }
+
+  fs::path disk_;
+  bool mounted_ = false;
+};
+
+TEST_F(FullDiskTest, AnOutputThatDoesNotFitLeavesTheEarlierOneAndNoTemporaryFile) {
+  // Fits the disk (about 40 KB) with room for the earlier outputs, but no
+  // output of it does.
+  const std::string program = LongProgram(1400);
+  ASSERT_GT(program.size(), 40000u);
+  for (const StagedOutput& output : kStagedOutputs) {
+    SCOPED_TRACE(output.name);
+    for (const fs::path& entry : fs::directory_iterator(disk_)) fs::remove_all(entry);
+    Write("disk/prog.bas", program);
+    Write("disk/" + output.output, "EARLIER");
+    const std::vector<std::string> before = Names("disk");
+    std::vector<std::string> args = output.args;
+    args.back() = args.back() == "clean" ? "clean" : "disk/" + args.back();
+    args.push_back("disk/prog.bas");
+    const ProcessResult result = Strata(args);
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_NE(result.err.find("strata: "), std::string::npos);
+    EXPECT_TRUE(Read("disk/" + output.output) == "EARLIER")
+        << Read("disk/" + output.output).size() << " bytes";
+    EXPECT_EQ(Names("disk"), before);
+  }
+}
+
+}  // namespace
+}  // namespace strata::testing

@@ -338,20 +338,16 @@ class Splitter {
   void Split(std::size_t mark) {
     const std::string_view words = rest_.substr(IndentOf(rest_));
     // A comment line, also one indented with tabs or a REM line, is handed
-    // whole. A lone apostrophe says nothing and vanishes.
+    // whole, a lone apostrophe too: it is the author's spacing.
     if (words.starts_with('\'') || BeginsWithWord(words, "REM")) {
       flag_ = 1;
-      if (rest_ != "'") HandLine();
-      return;
+      return HandLine();
     }
     // The first statement's words are past the line's indentation, found
     // above, and a line number.
     const Opening opening = OpeningOf(words.substr(PastLineNumber(words)));
     if (opening == Opening::kIf) return IfStatement(0, mark);
     if (opening == Opening::kRem) return Hand(rest_);
-    // A line that ends with a colon is handed as it stands: it may be a
-    // label alone, and cutting it would gain nothing.
-    if (rest_.back() == ':') return Whole(opening);
     // The cuts are walked once: the first ones are kept for the statements
     // to be handed, and a line with more is walked on from the last one
     // kept. A line where a statement behind a colon begins with a digit is
@@ -378,8 +374,13 @@ class Splitter {
     const std::size_t end = kept[0];
     std::string_view text = rest_.substr(0, end);
     // A label at the start of the line (also one with blanks before its
-    // colon) is handed with its colon.
-    if (IsLabelName(TrimIndentAndEnd(text))) text = rest_.substr(0, end + 1);
+    // colon) is handed with its colon; a label alone is its line. Behind
+    // any other statement, a colon that ends the line ends an empty
+    // statement.
+    if (IsLabelName(TrimIndentAndEnd(text))) {
+      if (end + 1 == rest_.size()) return HandLine();
+      text = rest_.substr(0, end + 1);
+    }
     HandPiece(opening, text);
     Cuts rest_of_walk(rest_, more ? kept[count - 1] + 1 : rest_.size());
     for (std::size_t from = end + 1, taken = 1;;) {
@@ -441,8 +442,8 @@ class Splitter {
 
   // An IF keeps the rest of the line: a single-line IF is expanded or
   // listed whole by the structure engine. A block IF followed by a comment
-  // is cut after THEN and the character behind it; the comment follows as
-  // a comment line. An IF whose head ends ahead of its last word (at a
+  // is cut after THEN and the blank or tab behind it; the comment follows
+  // as a comment line. An IF whose head ends ahead of its last word (at a
   // GOTO or an earlier THEN) is a single-line IF.
   void IfStatement(std::size_t from, std::size_t mark) {
     const std::string_view piece = rest_.substr(from);
@@ -453,11 +454,9 @@ class Splitter {
       while (!code.empty() && (code.back() == ' ' || code.back() == '\t')) code.remove_suffix(1);
       if (code.size() >= 4 && HeadEnd(code) == code.size() - 4 &&
           WordAt(code, code.size() - 4, "THEN")) {
-        Hand(piece.substr(0, std::min(code.size() + 1, piece.size())));
+        Hand(piece.substr(0, std::min(code.size() + 1, remark)));
         flag_ = 1;
-        const std::string_view comment = piece.substr(remark);
-        if (comment != "'") Hand(comment);
-        return;
+        return Hand(piece.substr(remark));
       }
     }
     if (from == 0) return HandLine();
@@ -496,9 +495,7 @@ void SplitLine(std::string_view line, int16_t& CommentLineFlag, StatementSink& s
     switch (kOpeners[static_cast<unsigned char>(rest[0])]) {
       case Opener::kApostrophe:
         CommentLineFlag = 1;
-        // A lone apostrophe says nothing and vanishes.
-        if (rest.size() > 1) whole();
-        return;
+        return whole();
       case Opener::kWord:
         opening = OpeningOf(rest);
         if (opening == Opening::kRem) {

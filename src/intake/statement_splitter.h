@@ -45,8 +45,10 @@ class StatementSink {
 /// a comment is cut after THEN, the comment handed as a comment line. A
 /// REM keeps the rest of the line as its remark. A NEXT is cut at the
 /// commas of its own counter list. A label that begins the line keeps its
-/// colon ("Start: PRINT X" gives "Start:" and " PRINT X"); a word that is
-/// a statement by itself ("CLS: PRINT") is cut as usual. Keywords count
+/// colon ("Start: PRINT X" gives "Start:" and " PRINT X"; "Start:" alone
+/// is its line); a word that is a statement by itself ("CLS: PRINT") is
+/// cut as usual. A colon that ends the line ends an empty statement
+/// ("CASE 9:" gives "CASE 9" and ""). Keywords count
 /// only as words of their own (IFLAG is a name, not IF).
 /// The line may lie anywhere but in the sink's room.
 void SplitLine(std::string_view line, int16_t& CommentLineFlag, StatementSink& sink);

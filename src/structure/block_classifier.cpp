@@ -44,12 +44,6 @@ struct Keyword {
   char text[N] = {};
 };
 
-// A keyword compared in its own letters only.
-template <std::size_t N>
-consteval Keyword<N> AsWritten(const char (&word)[N]) {
-  return Keyword<N>(word, false);
-}
-
 // The text begins with the keyword as a word of its own.
 template <Keyword kKeyword>
 bool BeginsWithKeyword(std::string_view s) {
@@ -81,8 +75,8 @@ class Statement {
   explicit Statement(std::string_view s) : s_(s.substr(PastLineNumber(s))) {}
 
   std::size_t n() const { return s_.size(); }
-  /// The statement begins with the keyword as a word of its own (in its
-  /// own letters only for a keyword made AsWritten).
+  /// The statement begins with the keyword as a word of its own, in any
+  /// letter case.
   template <Keyword kKeyword>
   bool Word() const {
     return BeginsWithKeyword<kKeyword>(s_);
@@ -94,7 +88,19 @@ class Statement {
     while (!code.empty() && (code.back() == ' ' || code.back() == '\t')) code.remove_suffix(1);
     return code.size() >= 4 && WordAt(code, code.size() - 4, "THEN");
   }
-  bool Contains(std::string_view text) const { return s_.find(text) != std::string_view::npos; }
+  /// The word NEXT, in any letter case, stands in the statement's code
+  /// outside strings.
+  bool HoldsNext() const {
+    // Most FOR statements hold no N at all.
+    if (s_.find_first_of("Nn") == std::string_view::npos) return false;
+    bool in_string = false;
+    for (std::size_t at = 0; at < s_.size(); ++at) {
+      if (s_[at] == '"') in_string = !in_string;
+      if (!in_string && s_[at] == '\'') return false;
+      if (!in_string && WordAt(s_, at, "NEXT")) return true;
+    }
+    return false;
+  }
   char Last() const { return s_.empty() ? '\0' : s_.back(); }
   /// The first character, a to z taken as capitals.
   char FirstCapital() const { return s_.empty() ? '\0' : AsCapital(s_.front()); }
@@ -161,8 +167,8 @@ StatementKind ClassifyStatement(std::string_view s, int16_t clean_flag,
           st.Word<"FUNCTION">() && s[8] == ' ') {
         return StatementKind::kFunction;
       }
-      // FOR alone is compared in its own letters.
-      if (st.Word<AsWritten("FOR")>() && !st.Contains("NEXT ")) return StatementKind::kFor;
+      // A FOR kept whole with its NEXT opens no block.
+      if (st.Word<"FOR">() && !st.HoldsNext()) return StatementKind::kFor;
       break;
     case 'L':
       if (st.Word<"LOOP">()) return StatementKind::kLoop;

@@ -98,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                   0},
         SplitCase{"    ' a comment", {{"    ' a comment", 1}}, 1},
         SplitCase{"IF X = 1 THEN ' test it", {{"IF X = 1 THEN ", 0}, {"' test it", 1}}, 1},
-        SplitCase{"IF X = 1 THEN'test", {{"IF X = 1 THEN'", 0}, {"'test", 1}}, 1},
+        // The apostrophe right behind THEN begins the comment only.
+        SplitCase{"IF X = 1 THEN'test", {{"IF X = 1 THEN", 0}, {"'test", 1}}, 1},
         // A block IF with a comment is one in any letter case.
         SplitCase{"if x = 1 then ' lower", {{"if x = 1 then ", 0}, {"' lower", 1}}, 1},
         SplitCase{"IF X = 1 THEN PRINT A: PRINT B", {{"IF X = 1 THEN PRINT A: PRINT B", 0}}, 0},
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"insert: : LOCATE 6, 38", {{"insert:", 0}, {" ", 0}, {" LOCATE 6, 38", 0}}, 0},
         SplitCase{"SLEEP: a$ = INKEY$", {{"SLEEP", 0}, {" a$ = INKEY$", 0}}, 0},
         SplitCase{"DO: LOOP WHILE X", {{"DO", 0}, {" LOOP WHILE X", 0}}, 0},
-        SplitCase{"A = 1: B = 2:", {{"A = 1: B = 2:", 0}}, 0},
+        SplitCase{"A = 1: B = 2:", {{"A = 1", 0}, {" B = 2", 0}, {"", 0}}, 0},
         SplitCase{"A=1::B=2", {{"A=1", 0}, {"", 0}, {"B=2", 0}}, 0},
         // A remark runs to the end of its line: its colons are no cuts, so
         // that none of its words becomes a statement of the cleaned copy.
@@ -136,8 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"IFLAG = 1: J = 2", {{"IFLAG = 1", 0}, {" J = 2", 0}}, 0},
         SplitCase{"", {}, 0}, SplitCase{"      ", {}, 0},
         // A line of one character is a statement (a call, PRINT, a line
-        // number); a lone apostrophe says nothing and vanishes.
-        SplitCase{"X", {{"X", 0}}, 0}, SplitCase{"'", {}, 1}),
+        // number); a lone apostrophe is a comment line like any other.
+        SplitCase{"X", {{"X", 0}}, 0}, SplitCase{"'", {{"'", 1}}, 1},
+        SplitCase{"   '  ", {{"   '  ", 1}}, 1}),
     NameOf);
 
 // Lines the table does not show: what is trimmed and what is handed as read.
@@ -228,6 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A block IF with a comment behind its THEN wherever it stands.
         SplitCase{"\tIF A THEN 'c", {{"\tIF A THEN ", 0}, {"'c", 1}}, 1},
         SplitCase{"IF A THEN\t'c", {{"IF A THEN\t", 0}, {"'c", 1}}, 1},
+        SplitCase{"IF A THEN '", {{"IF A THEN ", 0}, {"'", 1}}, 1},
         SplitCase{"IF A THEN\t\t 'c", {{"IF A THEN\t", 0}, {"'c", 1}}, 1},
         SplitCase{"X = 1: IF A THEN 'c", {{"X = 1", 0}, {" IF A THEN ", 0}, {"'c", 1}}, 1},
         SplitCase{"Start: if a then 'c", {{"Start:", 0}, {" if a then ", 0}, {"'c", 1}}, 1},
@@ -267,6 +270,32 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"IF GOTO X = 1 THEN 'c: d", {{"IF GOTO X = 1 THEN 'c: d", 0}}, 0},
         SplitCase{"IF A THEN B THEN 'c", {{"IF A THEN B THEN 'c", 0}}, 0},
         SplitCase{"IF A$ = \"GOTO\" THEN 'c", {{"IF A$ = \"GOTO\" THEN ", 0}, {"'c", 1}}, 1}),
+    NameOf);
+
+// A line that ends in a colon is cut like any other: the colon ends an
+// empty statement, and a label in front keeps its own colon. A label alone
+// is its line.
+INSTANTIATE_TEST_SUITE_P(
+    ColonAtTheEnd, WorkedExamples,
+    ::testing::Values(
+        SplitCase{"CASE 9:", {{"CASE 9", 0}, {"", 0}}, 0},
+        SplitCase{"  CASE ELSE:", {{"CASE ELSE", 0}, {"", 0}}, 0},
+        SplitCase{"CASE IS = 1: X: GOTO EOW:",
+                  {{"CASE IS = 1", 0}, {" X", 0}, {" GOTO EOW", 0}, {"", 0}},
+                  0},
+        SplitCase{"Start: FOR I = 1 TO 3:", {{"Start:", 0}, {" FOR I = 1 TO 3", 0}, {"", 0}}, 0},
+        SplitCase{"min: IF a THEN b: GOTO min:", {{"min:", 0}, {" IF a THEN b: GOTO min:", 0}}, 0},
+        SplitCase{"NEXT I, J:", {{"NEXT I", 0}, {"NEXT  J", 0}, {"", 0}}, 0},
+        SplitCase{"CLS:", {{"CLS", 0}, {"", 0}}, 0},
+        SplitCase{"PRINT \"a:\":", {{"PRINT \"a:\"", 0}, {"", 0}}, 0},
+        SplitCase{"Start:", {{"Start:", 0}}, 0},
+        SplitCase{"  \tStart:  ", {{"  \tStart:  ", 0}}, 0},
+        SplitCase{"Start::", {{"Start:", 0}, {"", 0}, {"", 0}}, 0},
+        // The colon of an open string is the string's.
+        SplitCase{"PRINT \"a:", {{"PRINT \"a:", 0}}, 0},
+        // A statement behind a colon that begins with a digit still keeps
+        // the line whole.
+        SplitCase{"X = 1: 5:", {{"X = 1: 5:", 0}}, 0}),
     NameOf);
 
 // A double quote without its partner: the colons before it are cut, those

@@ -89,9 +89,13 @@ const Row kRows[] = {
     Row{"WEND", K::kWend}, Row{"DO", K::kDo}, Row{"DO WHILE N% > 0", K::kDo},
     Row{"DOUBLE = 1", K::kPlain}, Row{"LOOP", K::kLoop}, Row{"LOOP UNTIL X", K::kLoop},
     Row{"LOOPS = 2", K::kPlain},
-    // FOR is compared in its own letters, without a test on what follows.
-    Row{"FOR I = 1 TO 3", K::kFor}, Row{"FORMAT:", K::kPlain}, Row{"for i = 1 to 3", K::kPlain},
-    Row{"FOR I = 1 TO 3: NEXT I", K::kPlain}, Row{"FOR I = 1 TO 3: next i", K::kFor},
+    // FOR in any letter case, unless its NEXT stands in the same statement.
+    Row{"FOR I = 1 TO 3", K::kFor}, Row{"FORMAT:", K::kPlain}, Row{"for i = 1 to 3", K::kFor},
+    Row{"For I = 1 To NPCT", K::kFor}, Row{"10 For I = 1 To 3", K::kFor},
+    Row{"FOR I = 1 TO 3: NEXT I", K::kPlain}, Row{"FOR I = 1 TO 3: next i", K::kPlain},
+    Row{"for i = 1 to 3: Next", K::kPlain}, Row{"FOR I = 1 TO NEXTVAL", K::kFor},
+    Row{"FOR I = 1 TO LEN(\"NEXT \")", K::kFor}, Row{"FOR I = 1 TO 3 ' to NEXT", K::kFor},
+    Row{"10 Next I", K::kNext},
     Row{"NEXT I", K::kNext}, Row{"next i", K::kNext}, Row{"NEXT", K::kNext},
     Row{"NEXTONE = 1", K::kPlain},
     // Procedures.
@@ -115,6 +119,13 @@ const Row kRows[] = {
     Row{"IF A$ = \"x\" THEN ' it's", K::kBlockIf}, Row{"IF A THEN B ' or THEN", K::kSingleLineIf},
     Row{"IF A$ = \"THEN\" THEN B", K::kSingleLineIf}, Row{"20 IF A THEN B", K::kSingleLineIf},
     Row{"20 IF A THEN", K::kBlockIf}, Row{"10 SUB Show", K::kPlain},
+    // Every block word in any letter case.
+    Row{"Do", K::kDo}, Row{"loop Until x", K::kLoop}, Row{"While x", K::kWhile},
+    Row{"wend", K::kWend}, Row{"Select Case k", K::kSelectCase}, Row{"select case k", K::kSelectCase},
+    Row{"case 1", K::kCase}, Row{"Case Else", K::kCase}, Row{"End Select", K::kEndSelect},
+    Row{"else", K::kElse}, Row{"Else\tx = 1", K::kElse}, Row{"ElseIf x Then", K::kElse},
+    Row{"End If", K::kEndIf}, Row{"sub Show", K::kSub}, Row{"Function F (x)", K::kFunction},
+    Row{"end sub", K::kPlain},
     // Anything else.
     Row{"PRINT \"IF X THEN\"", K::kPlain}, Row{"Loop1:", K::kPlain},
 };

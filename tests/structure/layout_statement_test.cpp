@@ -165,7 +165,6 @@ INSTANTIATE_TEST_SUITE_P(
                   Cp437ToUtf8("\x1b"
                               "BEEP")},
         PlainCase{"ControlHidesAComment", {}, "\t   ' note", "' note"},
-        PlainCase{"LowerCaseForIsPlain", {}, "for i = 1 to 3", "FOR i = 1 TO 3"},
         PlainCase{
             "ForWithItsNextKeptWhole", {}, "FOR I = 1 TO 3: NEXT I", "FOR I = 1 TO 3: NEXT I"},
         PlainCase{"SelectWithTwoBlanks", {}, "SELECT  CASE X", "SELECT  CASE X"},
@@ -197,6 +196,44 @@ TEST(LayoutStatementTest, ClosersAndOpenersMatchByPositionNotByKind) {
   };
   EXPECT_EQ(Joined(run.Lines()), Joined(expected));
   EXPECT_EQ(run.LeadLine(), "");
+}
+
+// Block words open, branch and close in any letter case, also behind a
+// line number, and the statements keep their letters.
+TEST(LayoutStatementTest, BlockWordsInAnyLetterCase) {
+  const Lines statements = {"10 For I = 1 To 3", "do",          "Select Case k", "case 1",
+                            "End Select",        "loop",        "while x",       "if x then",
+                            "Else\tx = 1",       "end If",      "Wend",          "10 Next I",
+                            "for i = 1 to 2",    "next i"};
+  LayoutHarness listing(LayoutMode::kPrint, false);
+  listing.Lay(statements);
+  const Lines listed = {
+      "╔═══>10 For I = 1 To 3",
+      "║    ╔═══>do",
+      "║    ║    ╔═══>Select Case k",
+      "║    ║    ╠═══>case 1",
+      "║    ║    ╚═══>End Select",
+      "║    ╚═══>loop",
+      "║    ╔═══>while x",
+      "║    ║    ╔═══>if x then",
+      "║    ║    ╠═══>Else" + Cp437ToUtf8("\t") + "x = 1",
+      "║    ║    ╚═══>end If",
+      "║    ╚═══>Wend",
+      "╚═══>10 Next I",
+      "╔═══>for i = 1 to 2",
+      "╚═══>next i",
+  };
+  EXPECT_EQ(Joined(listing.Lines()), Joined(listed));
+  LayoutHarness copy(LayoutMode::kCleanWithoutComments);
+  copy.Lay(statements);
+  const Lines copied = {
+      "     10 For I = 1 To 3", "          do",      "               Select Case k",
+      "               case 1", "               End Select", "          loop",
+      "          while x",      "               if x then", "               Else" + Cp437ToUtf8("\t") + "x = 1",
+      "               end If", "          Wend",    "     10 Next I",
+      "     for i = 1 to 2",    "     next i",
+  };
+  EXPECT_EQ(Joined(copy.Lines()), Joined(copied));
 }
 
 TEST(LayoutStatementTest, CloserCutIntoPiecesStillClosesItsBlock) {

@@ -34,6 +34,15 @@ void ReportProblem(std::string_view name, std::string_view message) {
   }
 }
 
+void ReportFailure(std::string_view name, const Failure& failure, long source_line) {
+  if (!failure.subject().empty()) return ReportProblem(failure.subject(), failure.Reason());
+  if (source_line <= 0) return ReportProblem(name, failure.Reason());
+  std::string place(name);
+  place += ':';
+  place += std::to_string(source_line);
+  ReportProblem(place, failure.Reason());
+}
+
 std::optional<DateSetting> HeaderDateSetting() {
   const DateSetting date = SourceDateEpoch();
   if (date.malformed) {
@@ -88,7 +97,7 @@ std::optional<RunRequest> Batch::Request(const std::string& argument) {
     try {
       request.source_bytes = ReadStandardInput();
     } catch (const Failure& failure) {
-      ReportProblem(argument, failure.what());
+      ReportFailure(argument, failure);
       return std::nullopt;
     }
     return request;
@@ -139,26 +148,39 @@ bool Batch::Run(const std::string& argument, const Modes& modes, RunRequest requ
     const RunOutcome outcome = ListFile(program, std::move(request));
     if (!outcome.clean_failure.empty()) {
       refused_ = outcome.clean_refused;
-      ReportProblem(argument, outcome.clean_failure);
+      if (outcome.clean_trouble) {
+        ReportFailure(argument, *outcome.clean_trouble);
+      } else {
+        ReportProblem(argument, outcome.clean_failure);
+      }
       return false;
     }
     return true;
   } catch (const Failure& failure) {
     CloseAfterFailure(console);
-    std::string message = failure.what();
-    if (failure.condition() == Condition::kFileNotFound && !looked_for.empty()) {
-      message += " (tried " + looked_for + ")";
+    // A source that is not there is told in the menu's words, with what
+    // the menu's rules looked for.
+    const bool missing = failure.subject().empty() &&
+                         (failure.condition() == Condition::kFileNotFound ||
+                          failure.condition() == Condition::kPathNotFound);
+    if (missing) {
+      std::string message = failure.what();
+      if (failure.condition() == Condition::kFileNotFound && !looked_for.empty()) {
+        message += " (tried " + looked_for + ")";
+      }
+      ReportProblem(argument, message);
+    } else {
+      ReportFailure(argument, failure, program.where.source_line);
     }
-    ReportProblem(argument, message);
   } catch (const std::bad_alloc&) {
     CloseAfterFailure(console);
-    ReportProblem(argument, MessageOf(Condition::kOutOfStringSpace));
+    ReportFailure(argument, Failure(Condition::kOutOfStringSpace), program.where.source_line);
   }
   return false;
 }
 
 void WriteStandardOutput(std::string_view bytes) {
-  FdOutputFile(STDOUT_FILENO, false).Write(bytes);
+  FdOutputFile(STDOUT_FILENO, false, kStandardOutputName).Write(bytes);
 }
 
 std::string ReadSourceBytes(FileSystem& files, const RunRequest& request) {

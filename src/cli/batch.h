@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/condition.h"
 #include "console/headless_ports.h"
 #include "console/posix_file_system.h"
 #include "console/system_clock.h"
@@ -30,6 +31,12 @@ inline constexpr const char* kStdinSourceName = "STDIN.BAS";
 
 /// "strata: NAME: message" on standard error.
 void ReportProblem(std::string_view name, std::string_view message);
+
+/// The one line of a failure: "strata: SUBJECT: reason" for a failure said
+/// of an output or a printer, else "strata: NAME:LINE: reason" inside the
+/// source's run (LINE above 0) or "strata: NAME: reason". The reason is the
+/// system's own words where it gave them.
+void ReportFailure(std::string_view name, const Failure& failure, long source_line = 0);
 
 /// The header date's setting (SOURCE_DATE_EPOCH); a malformed one is
 /// reported and gives nothing, and the command ends with kExitTrouble.

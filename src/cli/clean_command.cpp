@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,12 +46,12 @@ Cleaned CleanToTarget(Batch& batch, const CleanOptions& options, const std::stri
 
   std::unique_ptr<OutputFile> straight;
   if (target == Target::kStandardOutput) {
-    straight = std::make_unique<FdOutputFile>(STDOUT_FILENO, false);
+    straight = std::make_unique<FdOutputFile>(STDOUT_FILENO, false, kStandardOutputName);
   } else if (target == Target::kChosenPath) {
     const std::string& path = *options.output;
     const EntryKind kind = batch.files().Kind(path);
     if (kind == EntryKind::kDirectory) {
-      ReportProblem(path, MessageOf(Condition::kPathFileAccessError));
+      ReportFailure(path, Failure(Condition::kPathFileAccessError, EISDIR));
       return Cleaned::kTrouble;
     }
     if (kind == EntryKind::kOther) {
@@ -58,7 +59,7 @@ Cleaned CleanToTarget(Batch& batch, const CleanOptions& options, const std::stri
       try {
         straight = OpenDeviceOutput(path);
       } catch (const Failure& failure) {
-        ReportProblem(path, failure.what());
+        ReportFailure(path, failure);
         return Cleaned::kTrouble;
       }
     }
@@ -126,7 +127,7 @@ int CleanCommand(const CleanOptions& options) {
         WriteStandardOutput(UnifiedDiff(label, label, *source, cleaned));
       }
     } catch (const Failure& failure) {
-      ReportProblem(file, failure.what());
+      ReportFailure(file, failure);
       trouble = true;
     }
   }

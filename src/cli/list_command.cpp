@@ -43,7 +43,7 @@ int ListCommand(const ListOptions& options) {
     if (options.html) html.EndPage();
     stream.Finish();
   } catch (const Failure& failure) {
-    ReportProblem("standard output", failure.what());
+    ReportFailure(kStandardOutputName, failure);
     return kExitTrouble;
   }
   return status;

@@ -69,7 +69,7 @@ void StreamedText::WriteGathered() {
 
 void StreamedText::Finish() {
   WriteGathered();
-  if (const std::optional<Condition> failure = output_.first_failure()) Raise(*failure);
+  if (const std::optional<Failure> failure = output_.first_failure()) throw *failure;
 }
 
 void TextListing::Put(std::string_view text, bool emphasised) {

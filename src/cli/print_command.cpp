@@ -3,11 +3,14 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
+#include <string>
 
 #include "cli/batch.h"
 #include "cli/commands.h"
 #include "console/condition.h"
+#include "console/named_printer.h"
 #include "console/pdf_printer.h"
 #include "console/printer_destination.h"
 #include "console/stream_ports.h"
@@ -25,10 +28,14 @@ int PrintCommand(const PrintOptions& options) {
   std::unique_ptr<PrinterPort> printer;
   StagedPrinterFile* staged = nullptr;
   PdfPrinter* pdf = nullptr;
+  // Failures of the printer are said of it, not of the file printed.
+  std::string printer_name = options.output ? *options.output : PrinterName(PrinterSetting());
   if (!options.output) {
     printer = ChoosePrinterDestination(PrinterSetting());
   } else if (*options.output == "-") {
-    printer = std::make_unique<FdPrinter>(std::make_unique<FdOutputFile>(STDOUT_FILENO, false));
+    printer_name = kStandardOutputName;
+    printer = std::make_unique<FdPrinter>(
+        std::make_unique<FdOutputFile>(STDOUT_FILENO, false, kStandardOutputName));
   } else if (IsPdfName(*options.output)) {
     // Written whole once every file is printed, replaced atomically (a
     // device or pipe straight through).
@@ -39,14 +46,14 @@ int PrintCommand(const PrintOptions& options) {
     const std::string& path = *options.output;
     const EntryKind kind = host.Kind(path);
     if (kind == EntryKind::kDirectory) {
-      ReportProblem(path, MessageOf(Condition::kPathFileAccessError));
+      ReportFailure(path, Failure(Condition::kPathFileAccessError, EISDIR));
       return kExitTrouble;
     }
     if (kind == EntryKind::kOther) {
       try {
         printer = std::make_unique<FdPrinter>(OpenDeviceOutput(path));
       } catch (const Failure& failure) {
-        ReportProblem(path, failure.what());
+        ReportFailure(path, failure);
         return kExitTrouble;
       }
     } else {
@@ -56,7 +63,8 @@ int PrintCommand(const PrintOptions& options) {
     }
   }
 
-  Batch batch(*printer, date->epoch);
+  NamedPrinter named(*printer, printer_name);
+  Batch batch(named, date->epoch);
   int status = kExitDone;
   for (const std::string& file : options.files) {
     std::optional<RunRequest> request = batch.Request(file);
@@ -66,10 +74,12 @@ int PrintCommand(const PrintOptions& options) {
   // would be missing a part.
   if (status != kExitDone) return status;
   try {
-    if (staged != nullptr) staged->Commit();
-    if (pdf != nullptr) pdf->Commit();
+    Concerning(printer_name, [&] {
+      if (staged != nullptr) staged->Commit();
+      if (pdf != nullptr) pdf->Commit();
+    });
   } catch (const Failure& failure) {
-    ReportProblem(*options.output, failure.what());
+    ReportFailure(printer_name, failure);
     status = kExitTrouble;
   }
   return status;

@@ -1,5 +1,7 @@
 #include "console/condition.h"
 
+#include <cstring>
+
 namespace strata {
 
 const char* MessageOf(Condition condition) {
@@ -28,6 +30,22 @@ const char* MessageOf(Condition condition) {
   return "Device I/O error";
 }
 
+std::string Failure::Reason() const {
+  if (!reason_.empty()) return reason_;
+  if (error_number_ != 0) return std::strerror(error_number_);
+  return MessageOf(condition_);
+}
+
+Failure Failure::About(std::string_view subject) const {
+  Failure said = *this;
+  if (said.subject_.empty()) said.subject_ = subject;
+  return said;
+}
+
 void Raise(Condition condition) { throw Failure(condition); }
+
+void RaiseSystem(Condition condition, int error_number) {
+  throw Failure(condition, error_number);
+}
 
 }  // namespace strata

@@ -241,7 +241,8 @@ std::string FileTable::OpenStaged(int number, const std::string& host_target,
   auto slot = std::make_unique<Slot>();
   slot->direction = Direction::kWrite;
   // Beside the target, so the final move stays on one file system.
-  FileSystem::Temporary temporary = files_.CreateTemporary(directory);
+  FileSystem::Temporary temporary =
+      Concerning(target, [&] { return files_.CreateTemporary(directory); });
   slot->staged_path = std::move(temporary.path);
   slot->output = std::move(temporary.file);
   NoteStagedFile(slot->staged_path);
@@ -284,8 +285,10 @@ void FileTable::CommitStaged(int number) {
   // A copy whose close or move fails stays an uncommitted staged file: the
   // failure is raised on, and closing the number (the fatal report closes
   // every file) removes the temporary file and leaves the target as it was.
-  slot->output->Close();
-  files_.Replace(slot->staged_path, slot->host_path);
+  Concerning(slot->host_path, [&] {
+    slot->output->Close();
+    files_.Replace(slot->staged_path, slot->host_path);
+  });
   ForgetStagedFile(slot->staged_path);
   writing_[number] = nullptr;
   slots_[number].reset();
@@ -435,10 +438,13 @@ void FileTable::WriteIndentedLineMakingRoom(int number, std::size_t blanks,
 
 void FileTable::Flush(int number) { WriteSlot(number).Flush(); }
 
-std::optional<Condition> FileTable::WriteFailure(int number) const {
+std::optional<Failure> FileTable::WriteFailure(int number) const {
   if (number < 1 || number > 255 || !slots_[number]) return std::nullopt;
   const Slot& slot = *slots_[number];
-  return slot.output ? slot.output->first_failure() : std::nullopt;
+  if (!slot.output) return std::nullopt;
+  const std::optional<Failure> failure = slot.output->first_failure();
+  if (!failure) return std::nullopt;
+  return failure->About(slot.host_path);
 }
 
 std::string_view FileTable::Unread(int number) {

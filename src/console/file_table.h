@@ -147,7 +147,7 @@ class FileTable {
   void Flush(int number);
   /// The first failure a write to this number raised since it was opened
   /// (lines still waiting in the buffer have not been tried yet).
-  std::optional<Condition> WriteFailure(int number) const;
+  std::optional<Failure> WriteFailure(int number) const;
   /// The bytes of a file open for reading that are read in but not taken
   /// by ReadLine yet (empty for any other number): right after OpenRead,
   /// the start of the file, as much of it as a chunk holds. Valid until the

@@ -40,8 +40,8 @@ void ReplaceFile(const std::string& path, std::string_view pdf) {
   FileSystem::Temporary staged;
   try {
     staged = host.CreateTemporary(directory);
-  } catch (const Failure&) {
-    Raise(Condition::kDeviceUnavailable);
+  } catch (const Failure& failure) {
+    throw Failure(Condition::kDeviceUnavailable, failure.error_number());
   }
   NoteStagedFile(staged.path);
   try {
@@ -56,7 +56,7 @@ void ReplaceFile(const std::string& path, std::string_view pdf) {
       // Nothing more can be done for it here.
     }
     ForgetStagedFile(staged.path);
-    Raise(WriteConditionOf(failure));
+    throw Failure(WriteConditionOf(failure), failure.error_number());
   }
   ForgetStagedFile(staged.path);
 }

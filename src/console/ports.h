@@ -94,17 +94,20 @@ class OutputFile {
   virtual void Close() = 0;
   /// The first failure a write raised, so that a program that went on after
   /// it (the statement trap swallows it) still knows the file is incomplete.
-  virtual std::optional<Condition> first_failure() const { return first_failure_; }
+  virtual std::optional<Failure> first_failure() const { return first_failure_; }
 
  protected:
   /// Notes the first failure, then raises it.
-  [[noreturn]] void Fail(Condition condition) {
-    if (!first_failure_) first_failure_ = condition;
-    Raise(condition);
+  [[noreturn]] void Fail(Condition condition, int error_number = 0) {
+    Fail(Failure(condition, error_number));
+  }
+  [[noreturn]] void Fail(const Failure& failure) {
+    if (!first_failure_) first_failure_ = failure;
+    throw failure;
   }
 
  private:
-  std::optional<Condition> first_failure_;
+  std::optional<Failure> first_failure_;
 };
 
 enum class EntryKind { kMissing, kFile, kDirectory, kOther };

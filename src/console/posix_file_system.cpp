@@ -58,7 +58,7 @@ class PosixInputFile : public InputFile {
       ssize_t n = ::read(fd_, buffer, size);
       if (n >= 0) return static_cast<std::size_t>(n);
       if (errno == EINTR) continue;
-      Raise(errno == EISDIR ? Condition::kPathFileAccessError : FileConditionOf(errno));
+      RaiseSystem(errno == EISDIR ? Condition::kPathFileAccessError : FileConditionOf(errno), errno);
     }
   }
 
@@ -78,7 +78,7 @@ class PosixOutputFile : public OutputFile {
       ssize_t n = ::write(fd_, bytes.data(), bytes.size());
       if (n < 0) {
         if (errno == EINTR) continue;
-        Fail(FileConditionOf(errno));
+        Fail(FileConditionOf(errno), errno);
       }
       // A write that takes nothing would never finish the line.
       if (n == 0) Fail(Condition::kDeviceIoError);
@@ -89,7 +89,7 @@ class PosixOutputFile : public OutputFile {
     if (fd_ < 0) return;
     int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) Raise(FileConditionOf(errno));
+    if (::close(fd) != 0 && errno != EINTR) RaiseSystem(FileConditionOf(errno), errno);
   }
 
  private:
@@ -129,17 +129,19 @@ std::unique_ptr<InputFile> PosixFileSystem::Open(const std::string& path) {
       std::string::size_type slash = path.find_last_of('/');
       if (slash != std::string::npos && slash > 0 &&
           Kind(path.substr(0, slash)) != EntryKind::kDirectory) {
-        Raise(Condition::kPathNotFound);
+        RaiseSystem(Condition::kPathNotFound, ENOENT);
       }
     }
-    Raise(FileConditionOf(errno));
+    RaiseSystem(FileConditionOf(errno), errno);
   }
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  struct stat st {};
+  const bool known = ::fstat(fd, &st) == 0;
+  if (!known || !S_ISREG(st.st_mode)) {
     // A directory, a pipe or a device (one that may never end) is no
     // source file.
     ::close(fd);
-    Raise(Condition::kPathFileAccessError);
+    if (known && S_ISDIR(st.st_mode)) RaiseSystem(Condition::kPathFileAccessError, EISDIR);
+    throw Failure(Condition::kPathFileAccessError, "not a regular file");
   }
   return std::make_unique<PosixInputFile>(fd);
 }
@@ -147,14 +149,13 @@ std::unique_ptr<InputFile> PosixFileSystem::Open(const std::string& path) {
 std::unique_ptr<OutputFile> PosixFileSystem::Create(const std::string& path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
-    if (errno == ENOENT) Raise(Condition::kPathNotFound);
-    Raise(FileConditionOf(errno));
+    RaiseSystem(errno == ENOENT ? Condition::kPathNotFound : FileConditionOf(errno), errno);
   }
   return std::make_unique<PosixOutputFile>(fd);
 }
 
 void PosixFileSystem::Rename(const std::string& from, const std::string& to) {
-  if (std::rename(from.c_str(), to.c_str()) != 0) Raise(FileConditionOf(errno));
+  if (std::rename(from.c_str(), to.c_str()) != 0) RaiseSystem(FileConditionOf(errno), errno);
 }
 
 FileSystem::Temporary PosixFileSystem::CreateTemporary(const std::string& directory) {
@@ -164,8 +165,7 @@ FileSystem::Temporary PosixFileSystem::CreateTemporary(const std::string& direct
   path += ".strata-XXXXXX";
   const int fd = ::mkostemp(path.data(), O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) {
-    if (errno == ENOENT) Raise(Condition::kPathNotFound);
-    Raise(FileConditionOf(errno));
+    RaiseSystem(errno == ENOENT ? Condition::kPathNotFound : FileConditionOf(errno), errno);
   }
   return Temporary{path, std::make_unique<PosixOutputFile>(fd)};
 }
@@ -183,11 +183,11 @@ void PosixFileSystem::Replace(const std::string& from, const std::string& to) {
     mode = 0666 & ~mask;
   }
   const int fd = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) Raise(FileConditionOf(errno));
+  if (fd < 0) RaiseSystem(FileConditionOf(errno), errno);
   if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
     const int error_number = errno;
     ::close(fd);
-    Raise(FileConditionOf(error_number));
+    RaiseSystem(FileConditionOf(error_number), error_number);
   }
   ::close(fd);
   Rename(from, to);
@@ -204,7 +204,7 @@ void PosixFileSystem::Replace(const std::string& from, const std::string& to) {
 }
 
 void PosixFileSystem::Remove(const std::string& path) {
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) Raise(FileConditionOf(errno));
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) RaiseSystem(FileConditionOf(errno), errno);
 }
 
 }  // namespace strata

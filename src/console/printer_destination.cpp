@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -59,15 +61,23 @@ void IgnoreSigpipe() {
   g_sigpipe_ignored_at_start = before.sa_handler == SIG_IGN;
 }
 
-/// The condition of a print command that ended with this status, nothing
+/// The failure of a print command that ended with this status, nothing
 /// for a clean end. The shell's 126 and 127 mean it could not be run.
-std::optional<Condition> CommandConditionOf(int status) {
+std::optional<Failure> CommandFailureOf(int status) {
   if (WIFEXITED(status)) {
     const int code = WEXITSTATUS(status);
     if (code == 0) return std::nullopt;
-    if (code == 126 || code == 127) return Condition::kDeviceUnavailable;
+    if (code == 127) return Failure(Condition::kDeviceUnavailable, "command not found");
+    if (code == 126) return Failure(Condition::kDeviceUnavailable, "command cannot be run");
+    return Failure(Condition::kDeviceFault, "command exited with status " + std::to_string(code));
   }
-  return Condition::kDeviceFault;
+  if (WIFSIGNALED(status)) {
+    const int signal_number = WTERMSIG(status);
+    std::string reason = "command killed by signal " + std::to_string(signal_number);
+    if (const char* name = ::strsignal(signal_number)) reason += std::string(" (") + name + ")";
+    return Failure(Condition::kDeviceFault, std::move(reason));
+  }
+  return Failure(Condition::kDeviceFault);
 }
 
 }  // namespace
@@ -76,6 +86,12 @@ std::optional<std::string> PrinterSetting() {
   const char* value = std::getenv("STRATA_PRINTER");
   if (value == nullptr || value[0] == '\0') return std::nullopt;
   return std::string(value);
+}
+
+std::string PrinterName(const std::optional<std::string>& setting) {
+  if (!setting) return PrinterDestination::kDefaultFile;
+  if (setting->starts_with('|')) return "printer '" + *setting + "'";
+  return *setting;
 }
 
 std::unique_ptr<PrinterPort> ChoosePrinterDestination(std::optional<std::string> setting) {
@@ -109,29 +125,31 @@ void PrinterDestination::Send(std::string_view bytes) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
         if (AwaitRoom(deadline)) continue;
-        return GiveUp(Condition::kDeviceTimeout);
+        return GiveUp(Failure(Condition::kDeviceTimeout, "took no bytes for " +
+                                                             std::to_string(timeout_ms_ / 1000) +
+                                                             " seconds"));
       }
-      return GiveUp(WriteConditionOf(errno));
+      return GiveUp(Failure(WriteConditionOf(errno), errno));
     }
-    if (written == 0) return GiveUp(Condition::kDeviceFault);
+    if (written == 0) return GiveUp(Failure(Condition::kDeviceFault));
     bytes.remove_prefix(static_cast<std::size_t>(written));
     deadline = NowMs() + timeout_ms_;
   }
 }
 
 void PrinterDestination::EndJob() {
-  const std::optional<Condition> job = Close();
+  const std::optional<Failure> job = Close();
   // A command the shell could not run is "not there", also when a write
   // found its input closed first.
-  const std::optional<Condition> failure =
+  const std::optional<Failure> failure =
       job == Condition::kDeviceUnavailable ? job : failed_ ? failed_ : job;
   // The next run starts afresh with the destination.
   failed_.reset();
-  if (failure) Raise(*failure);
+  if (failure) throw *failure;
 }
 
-void PrinterDestination::GiveUp(Condition condition) {
-  failed_ = condition;
+void PrinterDestination::GiveUp(Failure failure) {
+  failed_ = std::move(failure);
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   // A command that is still there gets no more input and is asked to end;
@@ -165,12 +183,14 @@ void PrinterDestination::OpenFile(const std::string& path) {
   // Without waiting: a device or named pipe that nobody takes bytes from is
   // "not there" at once rather than holding the program up.
   fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd_ < 0) GiveUp(Condition::kDeviceUnavailable);  // fd_ stays -1
+  if (fd_ < 0) GiveUp(Failure(Condition::kDeviceUnavailable, errno));  // fd_ stays -1
 }
 
 void PrinterDestination::StartCommand(const std::string& command) {
   int pipe_ends[2];
-  if (::pipe2(pipe_ends, O_CLOEXEC) != 0) return GiveUp(Condition::kDeviceUnavailable);
+  if (::pipe2(pipe_ends, O_CLOEXEC) != 0) {
+    return GiveUp(Failure(Condition::kDeviceUnavailable, errno));
+  }
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -205,7 +225,7 @@ void PrinterDestination::StartCommand(const std::string& command) {
   ::close(pipe_ends[0]);
   if (spawned != 0) {
     ::close(pipe_ends[1]);
-    return GiveUp(Condition::kDeviceUnavailable);
+    return GiveUp(Failure(Condition::kDeviceUnavailable, spawned));
   }
   fd_ = pipe_ends[1];
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
@@ -220,12 +240,15 @@ void PrinterDestination::CheckCommand() {
   // reach it, whatever its status.
   command_ = -1;
   command_status_ = status;
-  GiveUp(CommandConditionOf(status).value_or(Condition::kDeviceFault));
+  GiveUp(CommandFailureOf(status).value_or(
+      Failure(Condition::kDeviceFault, "command ended before taking every byte")));
 }
 
-std::optional<Condition> PrinterDestination::Close() {
-  std::optional<Condition> result;
-  if (fd_ >= 0 && ::close(fd_) != 0 && errno != EINTR) result = WriteConditionOf(errno);
+std::optional<Failure> PrinterDestination::Close() {
+  std::optional<Failure> result;
+  if (fd_ >= 0 && ::close(fd_) != 0 && errno != EINTR) {
+    result = Failure(WriteConditionOf(errno), errno);
+  }
   fd_ = -1;
   if (command_ > 0) {
     // The command has its end of input: it finishes the job and ends, within
@@ -245,12 +268,16 @@ std::optional<Condition> PrinterDestination::Close() {
       ::kill(-command_, SIGKILL);
       while (::waitpid(command_, &status, 0) < 0 && errno == EINTR) {
       }
-      if (!result) result = Condition::kDeviceTimeout;
+      if (!result) {
+        result = Failure(Condition::kDeviceTimeout, "command did not end within " +
+                                                        std::to_string(timeout_ms_ / 1000) +
+                                                        " seconds");
+      }
     }
     command_ = -1;
   }
   if (command_status_) {
-    if (!result) result = CommandConditionOf(*command_status_);
+    if (!result) result = CommandFailureOf(*command_status_);
     command_status_.reset();
   }
   return result;

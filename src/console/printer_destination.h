@@ -46,6 +46,10 @@ namespace strata {
 /// The value of STRATA_PRINTER, nothing when it is unset or empty.
 std::optional<std::string> PrinterSetting();
 
+/// The destination a setting names in messages: its path, or "printer
+/// '|command'".
+std::string PrinterName(const std::optional<std::string>& setting);
+
 /// The destination a setting names: a PdfPrinter for a path ending in
 /// ".pdf", else a PrinterDestination.
 std::unique_ptr<PrinterPort> ChoosePrinterDestination(std::optional<std::string> setting);
@@ -71,7 +75,9 @@ class PrinterDestination : public PrinterPort {
   /// printer then counts as not ready at once.
   void StopWaitingWhen(std::function<bool()> stop) { stop_waiting_ = std::move(stop); }
   /// The first failure of the run so far.
-  std::optional<Condition> failure() const { return failed_; }
+  std::optional<Condition> failure() const {
+    return failed_ ? std::optional<Condition>(failed_->condition()) : std::nullopt;
+  }
   /// Closes the destination and waits for a print command to end, at most
   /// the timeout; raises the run's first failure, else the job's own.
   void EndJob() override;
@@ -81,12 +87,12 @@ class PrinterDestination : public PrinterPort {
   void OpenFile(const std::string& path);
   void StartCommand(const std::string& command);
   /// Notes the first failure of the run and gives the destination up.
-  void GiveUp(Condition condition);
+  void GiveUp(Failure failure);
   /// Gives up when the print command has already ended.
   void CheckCommand();
   /// Closes the descriptor and ends the command: the condition of a job
   /// that did not finish well, or nothing.
-  std::optional<Condition> Close();
+  std::optional<Failure> Close();
   /// Waits a moment for the destination to take bytes again; false at the
   /// deadline.
   bool AwaitRoom(int64_t deadline_ms);
@@ -99,7 +105,7 @@ class PrinterDestination : public PrinterPort {
   std::optional<int> command_status_;
   std::function<bool()> stop_waiting_;
   // The first failure of this run: every later byte is dropped.
-  std::optional<Condition> failed_;
+  std::optional<Failure> failed_;
 };
 
 }  // namespace strata

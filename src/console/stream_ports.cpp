@@ -18,15 +18,20 @@ FdOutputFile::~FdOutputFile() {
   if (owned_ && fd_ >= 0) ::close(fd_);
 }
 
+void FdOutputFile::FailWith(Condition condition, int error_number) {
+  const Failure failure(condition, error_number);
+  Fail(name_.empty() ? failure : failure.About(name_));
+}
+
 void FdOutputFile::Write(std::string_view bytes) {
   if (fd_ < 0) Fail(Condition::kBadFileNameOrNumber);
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      Fail(FileConditionOf(errno));
+      FailWith(FileConditionOf(errno), errno);
     }
-    if (n == 0) Fail(Condition::kDeviceIoError);
+    if (n == 0) FailWith(Condition::kDeviceIoError, 0);
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
@@ -35,7 +40,10 @@ void FdOutputFile::Close() {
   if (!owned_ || fd_ < 0) return;
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) Raise(FileConditionOf(errno));
+  if (::close(fd) != 0 && errno != EINTR) {
+    const Failure failure(FileConditionOf(errno), errno);
+    throw name_.empty() ? failure : failure.About(name_);
+  }
 }
 
 std::size_t TextInputFile::Read(char* buffer, std::size_t size) {
@@ -47,8 +55,8 @@ std::size_t TextInputFile::Read(char* buffer, std::size_t size) {
 
 std::unique_ptr<FdOutputFile> OpenDeviceOutput(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) Raise(FileConditionOf(errno));
-  return std::make_unique<FdOutputFile>(fd, true);
+  if (fd < 0) throw Failure(FileConditionOf(errno), errno).About(path);
+  return std::make_unique<FdOutputFile>(fd, true, path);
 }
 
 void FdPrinter::Send(std::string_view bytes) {
@@ -56,8 +64,10 @@ void FdPrinter::Send(std::string_view bytes) {
     output_->Write(bytes);
   } catch (const Failure& failure) {
     // What a printer says when it cannot take the bytes.
-    Raise(failure.condition() == Condition::kDeviceIoError ? Condition::kDeviceIoError
-                                                           : Condition::kDeviceFault);
+    throw Failure(failure.condition() == Condition::kDeviceIoError ? Condition::kDeviceIoError
+                                                                   : Condition::kDeviceFault,
+                  failure.error_number())
+        .About(failure.subject());
   }
 }
 
@@ -98,17 +108,17 @@ void StagedPrinterFile::Send(std::string_view bytes) {
     if (!output_) Open();
     output_->Write(bytes);
   } catch (const Failure& failure) {
-    failed_ = failure.condition();
+    failed_ = failure;
   }
 }
 
 void StagedPrinterFile::EndJob() {
-  if (failed_) Raise(*failed_);
+  if (failed_) throw *failed_;
 }
 
 void StagedPrinterFile::Commit() {
   if (committed_) return;
-  if (failed_) Raise(*failed_);
+  if (failed_) throw *failed_;
   // A printout of nothing is still a file: the target is replaced by it.
   if (!output_) Open();
   output_->Close();

@@ -16,19 +16,28 @@
 namespace strata {
 
 /// A file descriptor written straight through, every byte or a failure
-/// (the file conditions: "Disk full", "Device I/O error", ...). Closing it
+/// (the file conditions: "Disk full", "Device I/O error", ...), said of its
+/// name when it has one ("standard output", a device's path). Closing it
 /// closes the descriptor only when it was handed over.
 class FdOutputFile : public OutputFile {
  public:
-  FdOutputFile(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  FdOutputFile(int fd, bool owned, std::string name = {})
+      : fd_(fd), owned_(owned), name_(std::move(name)) {}
   ~FdOutputFile() override;
   void Write(std::string_view bytes) override;
   void Close() override;
 
  private:
+  /// Notes and raises the failure the system reported, said of the name.
+  [[noreturn]] void FailWith(Condition condition, int error_number);
+
   int fd_;
   bool owned_;
+  std::string name_;
 };
+
+/// The name failures of standard output are said of.
+inline constexpr const char* kStandardOutputName = "standard output";
 
 /// Bytes already in hand (standard input, read whole) as a file to read.
 class TextInputFile : public InputFile {
@@ -104,7 +113,7 @@ class StagedPrinterFile : public PrinterPort {
   std::string target_;
   std::string staged_;
   std::unique_ptr<OutputFile> output_;
-  std::optional<Condition> failed_;
+  std::optional<Failure> failed_;
   bool committed_ = false;
 };
 

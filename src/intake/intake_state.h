@@ -2,7 +2,10 @@
 // The state of one run over a source file.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "console/condition.h"
 
 namespace strata {
 
@@ -18,6 +21,9 @@ struct IntakeState {
   /// failed write, or a copy that is not the same program as its source);
   /// empty when it was saved.
   std::string CleanCopyFailure;
+  /// The failed write or line behind it, with what failed and why in the
+  /// system's words; nothing when the copy was saved or refused.
+  std::optional<Failure> CleanCopyTrouble;
   /// True when the copy was not saved because it is not the same program
   /// as its source.
   bool CleanCopyChangesProgram = false;

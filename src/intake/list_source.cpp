@@ -81,6 +81,7 @@ void StartRun(Program& program, RunRequest& request) {
   }
   intake.PauseFlag = 0;
   intake.CleanCopyFailure.clear();
+  intake.CleanCopyTrouble.reset();
   intake.CleanCopyChangesProgram = false;
 }
 
@@ -139,10 +140,15 @@ void SaveCleanCopy(Program& program) {
   // (too long for a file line, say) leaves the copy as incomplete as one
   // that could not be written.
   StatementTrap().Step([&files] { files.Flush(2); });
-  std::optional<Condition> write_failure = program.emitter.CleanCopyFailure;
+  std::optional<Failure> write_failure = program.emitter.CleanCopyFailure;
   if (!write_failure) write_failure = files.WriteFailure(2);
   if (write_failure) {
-    intake.CleanCopyFailure = MessageOf(*write_failure);
+    intake.CleanCopyFailure = write_failure->what();
+    // A write the system refused is about the copy; a line that could not
+    // be made is about the source.
+    intake.CleanCopyTrouble = write_failure->error_number() != 0
+                                  ? write_failure->About(intake.CleanName)
+                                  : *write_failure;
   } else if (std::optional<std::string> changed = CheckCleanCopy(program)) {
     intake.CleanCopyFailure = *changed;
     intake.CleanCopyChangesProgram = true;
@@ -214,6 +220,7 @@ RunOutcome ListFile(Program& program, RunRequest request) {
   if (!ReadSource(program)) return outcome;
   outcome.clean_failure = FinishRun(program);
   outcome.clean_refused = program.intake.CleanCopyChangesProgram;
+  outcome.clean_trouble = program.intake.CleanCopyTrouble;
   outcome.finished = true;
   return outcome;
 }

@@ -58,6 +58,8 @@ struct RunOutcome {
   /// True when that is because the copy is not the same program as its
   /// source (the batch commands exit 1 for it, not 2).
   bool clean_refused = false;
+  /// The failure behind a copy not saved for a failed write or line.
+  std::optional<Failure> clean_trouble;
 };
 
 /// A run over the named source, from the set-up to the closing message,

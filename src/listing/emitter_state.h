@@ -25,7 +25,7 @@ struct EmitterState {
   int16_t ContinuationFlag = 0;
   /// The first failure while a line of the cleaned copy was made or
   /// written in this run: the copy is then incomplete and is not saved.
-  std::optional<Condition> CleanCopyFailure;
+  std::optional<Failure> CleanCopyFailure;
   /// What KEYWORDS makes of a piece for the screen, and its room.
   HighlightedPiece highlighted;
   /// A piece being shown, before it becomes PreviousLine; the room of the

@@ -16,14 +16,14 @@ namespace strata {
 /// there already) and raised on. Running out of memory is "Out of string
 /// space".
 template <class Action>
-void NotingFailure(std::optional<Condition>& note, Action&& action) {
+void NotingFailure(std::optional<Failure>& note, Action&& action) {
   try {
     std::forward<Action>(action)();
   } catch (const Failure& failure) {
-    if (!note) note = failure.condition();
+    if (!note) note = failure;
     throw;
   } catch (const std::bad_alloc&) {
-    if (!note) note = Condition::kOutOfStringSpace;
+    if (!note) note = Failure(Condition::kOutOfStringSpace);
     throw;
   }
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -322,7 +323,7 @@ TEST_F(BatchCommandTest, ANameThatExistsIsReadAsItIsNamed) {
   // A folder given by name is a folder, not a program named "..BAS".
   const ProcessResult folder = Strata({"clean", "."});
   EXPECT_EQ(folder.status, 2);
-  EXPECT_EQ(folder.err, "strata: .: Path/File access error\n");
+  EXPECT_EQ(folder.err, "strata: .: Is a directory\n");
 }
 
 TEST_F(BatchCommandTest, ASourceThatIsNotTextIsRefusedAndTheOthersAreDone) {
@@ -512,6 +513,65 @@ TEST_F(BatchCommandTest, OnlyARegularFileIsStagedAndReplaced) {
     EXPECT_TRUE(S_ISCHR(st.st_mode)) << "/dev/null was replaced";
   }
   EXPECT_EQ(HostNames(), (std::vector<std::string>{"a.bas", "out.prn"}));
+}
+
+TEST_F(BatchCommandTest, AFailureNamesWhatFailedAndTheSystemsReason) {
+  Write("a.bas", kCount);
+  Write("long.bas", "PRINT 1\r\n" + std::string(32769, 'A') + "\r\nPRINT 2\r\n");
+  const std::string nowhere = "STRATA_PRINTER=" + (host_ / "nodir/lpt").string();
+  const struct {
+    std::vector<std::string> args;
+    const char* printer;  // STRATA_PRINTER, or nothing
+    std::string message;
+  } cases[] = {
+      {{"print", "-o", "nodir/x.prn", "a.bas"}, nullptr, "nodir/x.prn: No such file or directory"},
+      {{"print", "-o", "nodir/x.pdf", "a.bas"}, nullptr, "nodir/x.pdf: No such file or directory"},
+      {{"print", "-o", "a.bas/x.prn", "a.bas"}, nullptr, "a.bas/x.prn: Not a directory"},
+      {{"print", "-o", "/dev/full", "a.bas"}, nullptr, "/dev/full: No space left on device"},
+      {{"print", "-o", ".", "a.bas"}, nullptr, ".: Is a directory"},
+      {{"clean", "-o", "nodir/x.bas", "a.bas"}, nullptr, "nodir/x.bas: No such file or directory"},
+      {{"clean", "-o", "/dev/full", "a.bas"}, nullptr, "/dev/full: No space left on device"},
+      {{"print", "a.bas"}, "|nosuchcmd-strata", "printer '|nosuchcmd-strata': command not found"},
+      {{"print", "a.bas"}, "|cat >/dev/null; exit 3", "printer '|cat >/dev/null; exit 3': command exited with status 3"},
+      {{"print", "a.bas"}, "|cat >/dev/null; kill -9 $$",
+       "printer '|cat >/dev/null; kill -9 $$': command killed by signal 9 (Killed)"},
+      {{"print", "a.bas"}, "", (host_ / "nodir/lpt").string() + ": No such file or directory"},
+      // A failure in the source's own run names its line.
+      {{"clean", "--stdout", "long.bas"}, nullptr, "long.bas:2: Illegal function call"},
+      {{"list", "long.bas"}, nullptr, "long.bas:2: Illegal function call"},
+      {{"print", "-o", "-", "long.bas"}, nullptr, "long.bas:2: Illegal function call"},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& arg : c.args) shown += arg + " ";
+    SCOPED_TRACE(shown + (c.printer ? c.printer : ""));
+    std::vector<std::string> environment = {kEpoch};
+    if (c.printer != nullptr) {
+      environment.push_back(c.printer[0] == '\0' ? nowhere : std::string("STRATA_PRINTER=") + c.printer);
+    }
+    const ProcessResult result = Strata(c.args, "", environment);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "strata: " + c.message + "\n");
+  }
+  EXPECT_EQ(HostNames(), (std::vector<std::string>{"a.bas", "long.bas"})) << "nothing left behind";
+}
+
+TEST_F(BatchCommandTest, ACleanedCopyThatCannotReplaceItsTargetIsNamed) {
+  Write("a.bas", kCount);
+  ASSERT_EQ(Strata({"clean", "a.bas"}).status, 0);
+  const std::string copy = Read("a.new");
+  const std::string target = (host_ / "a.new").string();
+  // An immutable target cannot be replaced, even by its owner.
+  if (std::system(("chattr +i '" + target + "' 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "no immutable files here (chattr +i needs CAP_LINUX_IMMUTABLE)";
+  }
+  Write("a.bas", "PRINT 2\r\n");
+  const ProcessResult result = Strata({"clean", "a.bas"});
+  std::system(("chattr -i '" + target + "'").c_str());
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "strata: a.new: Operation not permitted\n");
+  EXPECT_EQ(Read("a.new"), copy);
+  EXPECT_EQ(HostNames(), (std::vector<std::string>{"a.bas", "a.new"}));
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ TEST_F(BatchOutputsTest, AFailedRunLeavesTheEarlierOutputAsItWasAndNoOtherFile) 
       args.insert(args.end(), failure.sources.begin(), failure.sources.end());
       const ProcessResult result = Strata(args);
       EXPECT_EQ(result.status, 2) << result.err;
-      EXPECT_NE(result.err.find("prog.bas: Illegal function call"), std::string::npos)
+      EXPECT_NE(result.err.find("prog.bas:3: Illegal function call"), std::string::npos)
           << result.err;
       EXPECT_TRUE(Read(output.output) == "EARLIER") << Read(output.output).size() << " bytes";
       EXPECT_EQ(Names(), before);
@@ -186,7 +186,7 @@ TEST_F(BatchOutputsTest, APdfThatIsANamedPipeIsNeverWaitedOnAndAReaderThatLeaves
 
   const ProcessResult unread = Strata({"print", "-o", "pipe.pdf", "prog.bas"});
   EXPECT_EQ(unread.status, 2);
-  EXPECT_EQ(unread.err, "strata: pipe.pdf: Device unavailable\n");
+  EXPECT_EQ(unread.err, "strata: pipe.pdf: No such device or address\n");
 
   // The reader takes a few bytes and goes away.
   const int reader = OpenReader(pipe);
@@ -201,7 +201,7 @@ TEST_F(BatchOutputsTest, APdfThatIsANamedPipeIsNeverWaitedOnAndAReaderThatLeaves
   const ProcessResult left = Strata({"print", "-o", "pipe.pdf", "prog.bas"});
   leaving.join();
   EXPECT_EQ(left.status, 2) << "not ended by SIGPIPE (141)";
-  EXPECT_EQ(left.err, "strata: pipe.pdf: Device fault\n");
+  EXPECT_EQ(left.err, "strata: pipe.pdf: Broken pipe\n");
   EXPECT_TRUE(fs::is_fifo(pipe));
 }
 

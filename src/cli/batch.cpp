@@ -122,6 +122,9 @@ bool Batch::Run(const std::string& argument, const Modes& modes, RunRequest requ
   FillKeywordTable(program.keywords);
   program.modes = modes;
   program.emitter.Sink = sink;
+  // The listing is read beside the printout: its index gives the
+  // printout's pages, and a file without names has none.
+  program.emitter.PrintoutPages = sink != nullptr;
   refused_ = false;
   // A name found by the menu's rules says what was looked for when nothing
   // was found.

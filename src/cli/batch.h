@@ -65,7 +65,9 @@ class Batch {
   std::optional<RunRequest> Request(const std::string& argument);
 
   /// One fresh run of the program over the file in the mode, its screen
-  /// lines also to the sink when there is one. A file that is not text is
+  /// lines also to the sink when there is one; such a listing counts its
+  /// pages as the printout does, for its index, and has no index when the
+  /// file has no names. A file that is not text is
   /// refused before the run. A failure that ends the run
   /// (a missing file, a printer or disk that fails outside the statement
   /// trap, a cleaned copy that could not be saved) is reported under the

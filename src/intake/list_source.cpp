@@ -171,7 +171,10 @@ std::string FinishRun(Program& program) {
   console.CloseAll();
   if (modes.PrinterFlag == 1) console.PrinterLine(kFormFeed);
   program.emitter.LineNumber = 1;
-  if (modes.CleanFlag != 1) {
+  // A listing that counts its pages as on paper is one for a reader of
+  // the printout: a file without names has no index there.
+  const bool no_index = program.emitter.PrintoutPages && program.names.empty();
+  if (modes.CleanFlag != 1 && !no_index) {
     program.where = Whereabouts{"listing the name index", 0};
     ListIndex(program);
     program.where = Whereabouts{"ending the run", 0};

@@ -246,6 +246,7 @@ void EmitPieces(Program& program, std::string& text) {
   std::string& lead = program.structure.LeadLine;
   const bool clean = program.modes.CleanFlag == 1;
   const bool printer = program.modes.PrinterFlag == 1;
+  const bool count_cut_pieces = printer || emitter.PrintoutPages;
 
   if (clean) lead.assign(lead.size(), ' ');
   emitter.ContinuationFlag = 0;
@@ -275,7 +276,7 @@ void EmitPieces(Program& program, std::string& text) {
     std::string piece = Join(Left(text, cut), kCut);
     text = Join(kCut, Mid(text, cut + 1));
     SendCutPiece(program, piece);
-    if (printer) AddLines(emitter, 1);
+    if (count_cut_pieces) AddLines(emitter, 1);
 
     emitter.ContinuationFlag = 1;
     if (!lead.empty() && RewriteLastUnit(lead)) program.structure.OldLeadLine = lead;

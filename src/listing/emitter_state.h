@@ -52,6 +52,10 @@ struct EmitterState {
   std::string HeaderTitle;
   /// When set, also takes every line the highlighter shows on the screen.
   ListingSink* Sink = nullptr;
+  /// Pages counted as on paper also without the printer: every piece of a
+  /// cut line is a line of its page, so that the pages (and the index's page
+  /// numbers) are those of the printout.
+  bool PrintoutPages = false;
 };
 
 }  // namespace strata

@@ -574,5 +574,53 @@ TEST_F(BatchCommandTest, ACleanedCopyThatCannotReplaceItsTargetIsNamed) {
   EXPECT_EQ(HostNames(), (std::vector<std::string>{"a.bas", "a.new"}));
 }
 
+/// The index lines of a listing or a printout (name, type, page), in order.
+std::vector<std::string> IndexEntries(std::string_view text) {
+  std::vector<std::string> entries;
+  const std::string_view types[] = {"LABEL", "SUBROUTINE", "FUNCTION"};
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    // An index line: the name from column 1, the type from column 45, the
+    // page behind it.
+    if (line.size() < 46) continue;
+    const std::string_view rest = line.substr(44);
+    for (std::string_view type : types) {
+      if (!rest.starts_with(type)) continue;
+      const std::size_t digits = rest.find_last_not_of("0123456789");
+      if (digits == std::string_view::npos || digits + 1 == rest.size()) continue;
+      entries.push_back(std::string(line.substr(0, line.find(' '))) + " " + std::string(type) +
+                        " " + std::string(rest.substr(digits + 1)));
+    }
+  }
+  return entries;
+}
+
+TEST_F(BatchCommandTest, ListsIndexGivesThePagesOfThePrintout) {
+  STRATA_NEEDS_CORPUS();
+  // Programs with long lines, whose cut pieces the printout counts.
+  for (const char* program : {"inferno986return__qbasic-samples/REVERSI.BAS",
+                              "DualBrain__qbasic/ZIELQ.BAS", "Zannick__qbasic-programs/CHESS.BAS"}) {
+    SCOPED_TRACE(program);
+    const std::string path = CorpusPath(program);
+    const ProcessResult listed = Strata({"list", path});
+    const ProcessResult printed = Strata({"print", "-o", "-", path});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    const std::vector<std::string> on_paper = IndexEntries(printed.out);
+    ASSERT_FALSE(on_paper.empty());
+    EXPECT_EQ(IndexEntries(listed.out), on_paper);
+  }
+
+  // No names, no index; the printout keeps its index page.
+  Write("plain.bas", "PRINT 1\r\n");
+  const ProcessResult plain = Strata({"list", "plain.bas"});
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.out, "PRINT 1\n");
+  EXPECT_NE(Strata({"print", "-o", "-", "plain.bas"}).out.find("I N D E X"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace strata::testing

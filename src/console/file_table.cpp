@@ -113,6 +113,8 @@ struct FileTable::Slot {
   std::string staged_path;
   /// Opened onto an output made elsewhere: its bytes are where they go.
   bool straight = false;
+  /// The lines end in LF alone: CRs are left out as the bytes are written.
+  bool lf_line_ends = false;
 
   /// True when a byte is waiting at chunk[next], reading the next chunk
   /// when this one is used up.
@@ -133,6 +135,10 @@ struct FileTable::Slot {
       std::size_t& size;
       ~Emptied() { size = 0; }
     } emptied{pending.size};
+    if (lf_line_ends) {
+      char* const bytes = pending.bytes.get();
+      pending.size = static_cast<std::size_t>(std::remove(bytes, bytes + pending.size, '\r') - bytes);
+    }
     output->Write(std::string_view(pending.bytes.get(), pending.size));
   }
 
@@ -437,6 +443,8 @@ void FileTable::WriteIndentedLineMakingRoom(int number, std::size_t blanks,
 }
 
 void FileTable::Flush(int number) { WriteSlot(number).Flush(); }
+
+void FileTable::EndLinesWithLf(int number) { WriteSlot(number).lf_line_ends = true; }
 
 std::optional<Failure> FileTable::WriteFailure(int number) const {
   if (number < 1 || number > 255 || !slots_[number]) return std::nullopt;

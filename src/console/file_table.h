@@ -145,6 +145,11 @@ class FileTable {
   }
   /// Writes the lines waiting for the number.
   void Flush(int number);
+  /// From here on the lines of the number, open for writing, end in LF
+  /// alone: the CR of every CR LF is left out as the bytes are written.
+  /// Lines hold no CR of their own (a CR ends a line that is read), so
+  /// every one written is a line end's.
+  void EndLinesWithLf(int number);
   /// The first failure a write to this number raised since it was opened
   /// (lines still waiting in the buffer have not been tried yet).
   std::optional<Failure> WriteFailure(int number) const;

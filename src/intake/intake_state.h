@@ -27,6 +27,9 @@ struct IntakeState {
   /// True when the copy was not saved because it is not the same program
   /// as its source.
   bool CleanCopyChangesProgram = false;
+  /// True when a blank line of the source goes to the cleaned copy as a
+  /// blank line (the formatter's copy); the clean jobs drop it.
+  bool KeepBlankLines = false;
   /// 1 while the current source line is a whole-line comment.
   int16_t CommentLineFlag = 0;
   /// The statement being handed to the structure engine; its room serves

@@ -16,6 +16,7 @@
 #include "intake/split_statements.h"
 #include "listing/name_index.h"
 #include "program.h"
+#include "traps/failure_note.h"
 #include "traps/statement_trap.h"
 #include "ui/widgets.h"
 #include "console/condition.h"
@@ -78,11 +79,30 @@ void StartRun(Program& program, RunRequest& request) {
     } else {
       intake.CleanName = files.OpenStaged(2, intake.CleanName);
     }
+    if (request.lf_line_ends) files.EndLinesWithLf(2);
   }
+  intake.KeepBlankLines = program.modes.CleanFlag == 1 && request.keep_blank_lines;
   intake.PauseFlag = 0;
   intake.CleanCopyFailure.clear();
   intake.CleanCopyTrouble.reset();
   intake.CleanCopyChangesProgram = false;
+}
+
+/// True for a line of blanks alone, or none: the splitter makes no
+/// statement of it.
+bool IsBlankLine(std::string_view line) {
+  return line.find_first_not_of(' ') == std::string_view::npos;
+}
+
+/// A blank line of the source, kept in the formatter's copy where it stands.
+/// It is no line of the layout's: the next statement is laid out as if it
+/// were not there. A line that cannot be written leaves the copy incomplete,
+/// as a failed line of the layout does.
+void KeepBlankLine(Program& program) {
+  StatementTrap().Step([&program] {
+    NotingFailure(program.emitter.CleanCopyFailure,
+                  [&program] { program.console.files().WriteLine(2, std::string_view()); });
+  });
 }
 
 /// Takes the keys for one source line: one poll while the run goes on; while
@@ -115,6 +135,10 @@ bool ReadSource(Program& program) {
       program.where = Whereabouts{"ending the print job", 0};
       console.EndPrintJob();
       return false;
+    }
+    if (program.intake.KeepBlankLines && IsBlankLine(line)) {
+      KeepBlankLine(program);
+      continue;
     }
     SplitStatements(program, line);
   }

@@ -45,6 +45,11 @@ struct RunRequest {
   /// ... or, when no output is given, is staged and moved to this host path
   /// (empty: NAME.NEW beside the source, as the menu writes it).
   std::string clean_path;
+  /// The formatter's copy: the blank lines of the source are kept where they
+  /// stand (the clean jobs drop them) ...
+  bool keep_blank_lines = false;
+  /// ... and its lines end in LF alone in place of CR LF.
+  bool lf_line_ends = false;
 };
 
 /// How a run over one file ended.

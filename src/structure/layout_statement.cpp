@@ -246,7 +246,8 @@ class StatementLayout {
  private:
   // SUB and FUNCTION: two empty lines, the statement, its index entry, and
   // in the listing modes a box titled with the heading. A procedure is not
-  // a block; the lead line stays as it is.
+  // a block; the lead line stays as it is. The formatter's copy, which
+  // keeps the source's blank lines, adds none.
   void ProcedureHeader(NameType index_type, int name_from) {
     DropFront();
     std::string heading;
@@ -255,8 +256,10 @@ class StatementLayout {
       heading = paren > 0 ? Left(s_, paren - 1) : s_;
     });
     BoxLines box = BuildProcBox(program_, trap_, heading);
-    EmitEmpty();
-    EmitEmpty();
+    if (!program_.intake.KeepBlankLines) {
+      EmitEmpty();
+      EmitEmpty();
+    }
     EmitStatement();
     trap_.Step([&] { AddIndexEntry(program_, index_type, TrimLeft(Mid(heading, name_from))); });
     if (program_.modes.CleanFlag != 1) {

@@ -18,14 +18,32 @@
 
 namespace strata {
 
+namespace {
+
+/// The reports of this thread are kept here while one is.
+thread_local KeptReports* t_kept_reports = nullptr;
+
+}  // namespace
+
+KeptReports::KeptReports() : outer_(t_kept_reports) { t_kept_reports = this; }
+KeptReports::~KeptReports() { t_kept_reports = outer_; }
+
 void ReportProblem(std::string_view name, std::string_view message) {
   std::string line = "strata: ";
   line.append(name);
   line.append(": ");
   line.append(message);
   line.push_back('\n');
+  if (t_kept_reports != nullptr) {
+    t_kept_reports->text_.append(line);
+    return;
+  }
+  WriteStandardError(line);
+}
+
+void WriteStandardError(std::string_view bytes) {
   // Standard error that cannot be written leaves nothing else to tell.
-  std::string_view rest = line;
+  std::string_view rest = bytes;
   while (!rest.empty()) {
     const ssize_t n = ::write(STDERR_FILENO, rest.data(), rest.size());
     if (n < 0 && errno == EINTR) continue;

@@ -25,11 +25,14 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitWouldChange = 1;
 /// Bad usage, or a file that could not be read or written.
 inline constexpr int kExitTrouble = 2;
+/// format: a copy was refused because it would not be the same program.
+inline constexpr int kExitNotSameProgram = 3;
 
 /// The name a source read from standard input has in page headers.
 inline constexpr const char* kStdinSourceName = "STDIN.BAS";
 
-/// "strata: NAME: message" on standard error.
+/// "strata: NAME: message" on standard error, or into the KeptReports of
+/// the thread.
 void ReportProblem(std::string_view name, std::string_view message);
 
 /// The one line of a failure: "strata: SUBJECT: reason" for a failure said
@@ -37,6 +40,24 @@ void ReportProblem(std::string_view name, std::string_view message);
 /// source's run (LINE above 0) or "strata: NAME: reason". The reason is the
 /// system's own words where it gave them.
 void ReportFailure(std::string_view name, const Failure& failure, long source_line = 0);
+
+/// While one lives, the messages ReportProblem gives on its thread are kept
+/// in it, in order, in place of going to standard error: the work on one
+/// file, done beside others, is told in the order of the files.
+class KeptReports {
+ public:
+  KeptReports();
+  ~KeptReports();
+  KeptReports(const KeptReports&) = delete;
+  KeptReports& operator=(const KeptReports&) = delete;
+  /// The lines kept so far, each with its line end.
+  const std::string& text() const { return text_; }
+
+ private:
+  friend void ReportProblem(std::string_view, std::string_view);
+  std::string text_;
+  KeptReports* outer_;
+};
 
 /// The header date's setting (SOURCE_DATE_EPOCH); a malformed one is
 /// reported and gives nothing, and the command ends with kExitTrouble.
@@ -91,6 +112,10 @@ class Batch {
 /// Writes the bytes to standard output; raises "Device fault" and the like
 /// when it cannot take them.
 void WriteStandardOutput(std::string_view bytes);
+
+/// Writes the bytes to standard error (messages kept for their turn);
+/// standard error that cannot take them leaves nothing else to tell.
+void WriteStandardError(std::string_view bytes);
 
 /// The bytes of a request's source: those in hand, the file at its host
 /// path, or the file found by its DOS name as the menu finds it. Raises the

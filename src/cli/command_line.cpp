@@ -34,10 +34,11 @@ int RunBatchCommand(int argc, char** argv) {
   app.footer(
       "A FILE that exists is read as named; any other is found as the menu finds it (DOS\n"
       "names, letter case, .BAS appended); - is standard input, named STDIN.BAS.\n"
-      "Exit status: 0 done, 1 clean --check found a file to\n"
-      "clean or a cleaned copy was refused as not the same program, 2 bad usage or a file\n"
-      "that could not be read or written. SOURCE_DATE_EPOCH sets\n"
-      "the date in page headers; STRATA_PRINTER the printer of print without -o.\n"
+      "Exit status: 0 done, 1 --check or format --diff found a file to change, or clean\n"
+      "refused a copy as not the same program, 2 bad usage or a file that could not be\n"
+      "read or written, 3 format refused a copy as not the same program (or one that would\n"
+      "lose text). SOURCE_DATE_EPOCH sets the date in page headers; STRATA_PRINTER the\n"
+      "printer of print without -o.\n"
       "Run strata COMMAND --help for the options of a command.");
   app.require_subcommand(1);
   app.fallthrough(false);
@@ -93,6 +94,29 @@ int RunBatchCommand(int argc, char** argv) {
       ->required()
       ->type_name("");
 
+  FormatOptions format;
+  CLI::App* format_command = app.add_subcommand(
+      "format",
+      "Tidy programs in place: the cleaned copy with the file's line ends and blank lines kept");
+  format_command->add_flag("--comments", format.comments,
+                           "Insert a comment box ahead of every block, CASE and label without one");
+  CLI::Option* format_check = format_command->add_flag(
+      "--check", format.check,
+      "Write nothing; list each file that formatting would change and exit with 1 if there is one");
+  CLI::Option* format_diff = format_command->add_flag(
+      "--diff", format.diff,
+      "Write nothing; show a unified diff of each file against its formatted copy");
+  format_command
+      ->add_flag("--stdout", format.to_stdout, "Write the formatted copies to standard output")
+      ->excludes(format_check)
+      ->excludes(format_diff);
+  format_command
+      ->add_option("PATH", format.paths,
+                   "Files, folders (walked for *.bas and *.bi) and - (standard input to "
+                   "standard output)")
+      ->required()
+      ->type_name("");
+
   try {
     app.parse(argc, argv);
     if (clean_command->parsed() && clean.output && clean.files.size() != 1) {
@@ -107,6 +131,7 @@ int RunBatchCommand(int argc, char** argv) {
   try {
     if (list_command->parsed()) return ListCommand(list);
     if (print_command->parsed()) return PrintCommand(print);
+    if (format_command->parsed()) return FormatCommand(format);
     return CleanCommand(clean);
   } catch (const std::exception& error) {
     ReportProblem("internal error", error.what());

@@ -33,9 +33,19 @@ struct CleanOptions {
   std::vector<std::string> files;
 };
 
+struct FormatOptions {
+  bool comments = false;
+  bool check = false;
+  bool diff = false;
+  bool to_stdout = false;
+  /// Files, folders (walked for their programs) and - (standard input).
+  std::vector<std::string> paths;
+};
+
 int ListCommand(const ListOptions& options);
 int PrintCommand(const PrintOptions& options);
 int CleanCommand(const CleanOptions& options);
+int FormatCommand(const FormatOptions& options);
 
 /// The command line: parses it (CLI11), runs the command, returns the exit
 /// status. Usage errors go to standard error with the usage (status 2).

@@ -85,7 +85,7 @@ TEST(ManualPage, DescribesEveryOptionOfTheHelpAndNoOther) {
   const std::string page = ReadHostFile(STRATA_MAN_PAGE);
   ASSERT_FALSE(page.empty());
   std::set<std::string> from_help;
-  for (const char* command : {"", "list", "print", "clean"}) {
+  for (const char* command : {"", "list", "print", "clean", "format"}) {
     SCOPED_TRACE(command);
     std::vector<std::string> args = {STRATA_BINARY};
     if (*command != '\0') args.push_back(command);

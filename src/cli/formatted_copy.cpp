@@ -1,0 +1,188 @@
+#include "cli/formatted_copy.h"
+
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "check/same_program.h"
+#include "console/condition.h"
+#include "console/dos_names.h"
+#include "console/file_table.h"
+#include "console/ports.h"
+#include "console/stream_ports.h"
+
+namespace strata {
+namespace {
+
+constexpr std::size_t kChunk = 64 * 1024;
+constexpr char kCtrlZ = 26;
+
+/// The copy's bytes go into the spool as the run writes them.
+class SpoolOutputFile : public OutputFile {
+ public:
+  explicit SpoolOutputFile(PrivateSpool& spool) : spool_(spool) {}
+  void Write(std::string_view bytes) override {
+    try {
+      spool_.Append(bytes);
+    } catch (const Failure& failure) {
+      Fail(failure.condition());
+    }
+  }
+  void Close() override {}
+
+ private:
+  PrivateSpool& spool_;
+};
+
+/// The spool read from its first byte, as a file is.
+class SpoolInputFile : public InputFile {
+ public:
+  explicit SpoolInputFile(PrivateSpool& spool) : spool_(spool) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    spool_.ReadAt(next_, size, chunk_);
+    chunk_.copy(buffer, chunk_.size());
+    next_ += chunk_.size();
+    return chunk_.size();
+  }
+
+ private:
+  PrivateSpool& spool_;
+  std::uint64_t next_ = 0;
+  std::string chunk_;
+};
+
+/// The source as a file to read: its bytes in hand or its host file.
+std::unique_ptr<InputFile> OpenSource(FileSystem& files, const FormattedCopy& result) {
+  if (result.host_path.empty()) return std::make_unique<TextInputFile>(result.source_bytes);
+  return files.Open(result.host_path);
+}
+
+/// Every byte of an input, a chunk at a time, to the action.
+template <class Action>
+void ReadThrough(InputFile& input, Action&& action) {
+  auto chunk = std::make_unique_for_overwrite<char[]>(kChunk);
+  for (std::size_t n; (n = input.Read(chunk.get(), kChunk)) > 0;) {
+    action(std::string_view(chunk.get(), n));
+  }
+}
+
+/// The lines of a number open for reading, by the program's reading rules.
+LineReader FileLines(FileTable& files, int number) {
+  return [&files, number](std::string& line) {
+    if (files.AtEnd(number)) return false;
+    files.ReadLine(number, line);
+    return true;
+  };
+}
+
+/// Whether the copy in the spool is the same program as the source, read
+/// both by the same rules as the run reads a file.
+SameProgramVerdict CheckCopy(FileSystem& files, const FormattedCopy& result) {
+  FileTable table(files);
+  table.OpenInput(1, OpenSource(files, result), result.host_path);
+  table.OpenInput(2, std::make_unique<SpoolInputFile>(*result.copy), "copy");
+  SameProgramVerdict verdict = CompareStatementStreams(FileLines(table, 1), FileLines(table, 2));
+  table.CloseAll();
+  return verdict;
+}
+
+/// True when the spool holds other bytes than the source.
+bool Differs(FileSystem& files, const FormattedCopy& result) {
+  std::unique_ptr<InputFile> source = OpenSource(files, result);
+  std::uint64_t at = 0;
+  bool differs = false;
+  std::string copy;
+  ReadThrough(*source, [&](std::string_view bytes) {
+    if (differs) return;
+    result.copy->ReadAt(at, bytes.size(), copy);
+    differs = copy != bytes;
+    at += bytes.size();
+  });
+  return differs || at != result.copy->size();
+}
+
+}  // namespace
+
+void SourceShape::Add(std::string_view bytes) {
+  for (const char c : bytes) {
+    if (after_ctrl_z_ && c != kCtrlZ && cut_line_ == 0) cut_line_ = ctrl_z_line_;
+    if (c == kCtrlZ && !after_ctrl_z_) {
+      after_ctrl_z_ = true;
+      ctrl_z_line_ = cr_lf_ + lf_ + 1 + (after_cr_ ? 1 : 0);
+    }
+    if (after_cr_) {
+      after_cr_ = false;
+      if (c == '\n') {
+        ++cr_lf_;
+        if (first_ == 0) first_ = 1;
+        continue;
+      }
+      ++lf_;  // a lone CR
+      if (first_ == 0) first_ = 2;
+    }
+    if (c == '\r') {
+      after_cr_ = true;
+    } else if (c == '\n') {
+      ++lf_;
+      if (first_ == 0) first_ = 2;
+    }
+  }
+}
+
+bool SourceShape::CrLf() const { return cr_lf_ > lf_ || (cr_lf_ == lf_ && first_ == 1); }
+
+FormattedCopy FormatSource(Batch& batch, bool comments, const std::string& argument,
+                           RunRequest request) {
+  FormattedCopy result;
+  KeptReports kept;
+  FileSystem& files = batch.files();
+  try {
+    if (request.source_bytes) {
+      result.source_bytes = *request.source_bytes;
+    } else {
+      result.host_path = request.host_path.empty() ? FindHostPath(files, request.source_name)
+                                                   : request.host_path;
+    }
+    // The line end the source's lines have; a source that cannot be read is
+    // reported by the run, which reads it first.
+    SourceShape shape;
+    try {
+      std::unique_ptr<InputFile> source = OpenSource(files, result);
+      ReadThrough(*source, [&](std::string_view bytes) { shape.Add(bytes); });
+    } catch (const Failure&) {
+    }
+    if (const long line = shape.LineCutByCtrlZ(); line > 0) {
+      ReportProblem(argument + ":" + std::to_string(line),
+                    "Text after Ctrl-Z (the end of a DOS text file) would be lost");
+      result.end = FormatEnd::kRefused;
+      result.messages = kept.text();
+      return result;
+    }
+    request.keep_blank_lines = true;
+    request.lf_line_ends = !shape.CrLf();
+    result.copy = std::make_unique<PrivateSpool>();
+    request.clean_output = std::make_unique<SpoolOutputFile>(*result.copy);
+    if (!batch.Run(argument, CleanMode(comments), std::move(request))) {
+      result.end = FormatEnd::kTrouble;
+    } else if (const SameProgramVerdict verdict = CheckCopy(files, result); !verdict.same) {
+      ReportProblem(argument + ":" + std::to_string(verdict.source_line),
+                    "Meaning would change");
+      result.end = FormatEnd::kRefused;
+    } else {
+      result.changed = Differs(files, result);
+      result.end = FormatEnd::kFormatted;
+    }
+  } catch (const Failure& failure) {
+    ReportProblem(argument, failure.what());
+    result.end = FormatEnd::kTrouble;
+  } catch (const std::bad_alloc&) {
+    ReportProblem(argument, MessageOf(Condition::kOutOfStringSpace));
+    result.end = FormatEnd::kTrouble;
+  }
+  if (result.end != FormatEnd::kFormatted) result.copy.reset();
+  result.messages = kept.text();
+  return result;
+}
+
+}  // namespace strata

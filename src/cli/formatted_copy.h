@@ -1,0 +1,65 @@
+#pragma once
+// The formatter's copy of one source: the clean job's copy with the
+// source's line ends and blank lines kept, made into a private spool and
+// checked to be the same program before anything is let out.
+
+#include <memory>
+#include <string>
+
+#include "cli/batch.h"
+#include "console/private_spool.h"
+
+namespace strata {
+
+/// How the formatting of one source ended.
+enum class FormatEnd {
+  kFormatted,  // the copy is made and checked
+  kRefused,    // the copy would not be the same program
+  kTrouble,    // the source could not be read, or the run failed
+};
+
+struct FormattedCopy {
+  FormatEnd end = FormatEnd::kTrouble;
+  /// The checked copy (kFormatted only).
+  std::unique_ptr<PrivateSpool> copy;
+  /// True when the copy differs from the source byte for byte.
+  bool changed = false;
+  /// The host path the source was read from (empty for standard input).
+  std::string host_path;
+  /// The source itself when it was read from standard input.
+  std::string source_bytes;
+  /// The messages of this source, each a line of standard error, in order.
+  std::string messages;
+};
+
+/// What the formatter looks at in a source's bytes before its run, given
+/// them a piece at a time.
+class SourceShape {
+ public:
+  void Add(std::string_view bytes);
+  /// The line end of the copy: that of most of the source's lines, LF or
+  /// CR LF (a lone CR counts as LF); LF for a text without one. The first
+  /// line end decides a tie.
+  bool CrLf() const;
+  /// The line of a Ctrl-Z with other bytes behind it, which a run never
+  /// reads (Ctrl-Z ends a file), so a copy would lose them; 0 when there is
+  /// none.
+  long LineCutByCtrlZ() const { return cut_line_; }
+
+ private:
+  long cr_lf_ = 0;
+  long lf_ = 0;
+  int first_ = 0;  // 1 CR LF first, 2 LF first
+  bool after_cr_ = false;
+  bool after_ctrl_z_ = false;
+  long ctrl_z_line_ = 0;
+  long cut_line_ = 0;
+};
+
+/// Formats the source of one FILE argument (comment boxes with
+/// `comments`) through the batch's run, as the clean jobs make their copy.
+/// Messages are kept in the result, not told.
+FormattedCopy FormatSource(Batch& batch, bool comments, const std::string& argument,
+                           RunRequest request);
+
+}  // namespace strata

@@ -66,14 +66,14 @@ int Deliver(Batch& batch, const FormatOptions& options, const Job& job,
     }
   } catch (const Failure& failure) {
     // Standard output that takes nothing more ends the command.
-    ReportProblem("standard output", failure.what());
+    ReportFailure("standard output", failure);
     throw;
   }
   if (!formatted.changed) return kExitDone;  // the file stays untouched
   try {
     ReplaceFileContent(batch.files(), formatted.host_path, *formatted.copy);
   } catch (const Failure& failure) {
-    ReportProblem(job.argument, failure.what());
+    ReportFailure(job.argument, failure);
     return kExitTrouble;
   }
   return kExitDone;

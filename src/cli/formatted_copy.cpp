@@ -174,10 +174,10 @@ FormattedCopy FormatSource(Batch& batch, bool comments, const std::string& argum
       result.end = FormatEnd::kFormatted;
     }
   } catch (const Failure& failure) {
-    ReportProblem(argument, failure.what());
+    ReportFailure(argument, failure);
     result.end = FormatEnd::kTrouble;
   } catch (const std::bad_alloc&) {
-    ReportProblem(argument, MessageOf(Condition::kOutOfStringSpace));
+    ReportFailure(argument, Failure(Condition::kOutOfStringSpace));
     result.end = FormatEnd::kTrouble;
   }
   if (result.end != FormatEnd::kFormatted) result.copy.reset();

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -244,16 +245,49 @@ void PrinterDestination::CheckCommand() {
       Failure(Condition::kDeviceFault, "command ended before taking every byte")));
 }
 
+bool PrinterDestination::AwaitCommandTakingAll() {
+  // The bytes still in the pipe: a command that reads slowly is given all
+  // the time it needs as long as it keeps taking them.
+  int waiting = 0;
+  if (::ioctl(fd_, FIONREAD, &waiting) != 0) return true;
+  int64_t deadline = NowMs() + timeout_ms_;
+  while (waiting > 0) {
+    int status = 0;
+    const pid_t ended = ::waitpid(command_, &status, WNOHANG);
+    if (ended == command_) {
+      // Ended before it took everything: what is left never reaches it.
+      command_ = -1;
+      if (!failed_) {
+        failed_ = CommandFailureOf(status).value_or(
+            Failure(Condition::kDeviceFault, "command ended before taking every byte"));
+      }
+      return true;
+    }
+    // The user wants out (ESC): the job is not waited for then.
+    if (NowMs() >= deadline || (stop_waiting_ && stop_waiting_())) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    int now_waiting = 0;
+    if (::ioctl(fd_, FIONREAD, &now_waiting) != 0) return true;
+    if (now_waiting < waiting) deadline = NowMs() + timeout_ms_;
+    waiting = now_waiting;
+  }
+  return true;
+}
+
 std::optional<Failure> PrinterDestination::Close() {
   std::optional<Failure> result;
+  // A command that takes nothing more for the time any printer is given is
+  // not ready, and is ended below.
+  bool stalled = false;
+  if (fd_ >= 0 && command_ > 0 && !failed_) stalled = !AwaitCommandTakingAll();
   if (fd_ >= 0 && ::close(fd_) != 0 && errno != EINTR) {
     result = Failure(WriteConditionOf(errno), errno);
   }
   fd_ = -1;
   if (command_ > 0) {
-    // The command has its end of input: it finishes the job and ends, within
-    // the time any printer is given.
-    const int64_t deadline = NowMs() + timeout_ms_;
+    // The command has all of its input and its end: it finishes the job and
+    // ends, within the time any printer is given.
+    const int64_t deadline = stalled ? NowMs() : NowMs() + timeout_ms_;
     int status = 0;
     pid_t ended = 0;
     for (;;) {
@@ -269,9 +303,9 @@ std::optional<Failure> PrinterDestination::Close() {
       while (::waitpid(command_, &status, 0) < 0 && errno == EINTR) {
       }
       if (!result) {
-        result = Failure(Condition::kDeviceTimeout, "command did not end within " +
-                                                        std::to_string(timeout_ms_ / 1000) +
-                                                        " seconds");
+        const std::string seconds = std::to_string(timeout_ms_ / 1000) + " seconds";
+        result = Failure(Condition::kDeviceTimeout, stalled ? "took no bytes for " + seconds
+                                                            : "command did not end within " + seconds);
       }
     }
     command_ = -1;

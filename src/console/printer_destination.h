@@ -60,7 +60,8 @@ class PrinterDestination : public PrinterPort {
   static constexpr const char* kDefaultFile = "LPT1.PRN";
 
   /// How long a destination may take no byte, and a print command take to
-  /// end after its input closed, before it counts as not ready.
+  /// end once it has taken all of its input, before it counts as not
+  /// ready.
   static constexpr int kTimeoutMs = 10000;
 
   explicit PrinterDestination(std::optional<std::string> setting, int timeout_ms = kTimeoutMs);
@@ -90,6 +91,10 @@ class PrinterDestination : public PrinterPort {
   void GiveUp(Failure failure);
   /// Gives up when the print command has already ended.
   void CheckCommand();
+  /// Waits while the print command takes what is still in its pipe, for
+  /// as long as it keeps taking bytes; false when it took none for the
+  /// timeout.
+  bool AwaitCommandTakingAll();
   /// Closes the descriptor and ends the command: the condition of a job
   /// that did not finish well, or nothing.
   std::optional<Failure> Close();

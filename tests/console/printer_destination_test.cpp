@@ -176,6 +176,42 @@ TEST_F(PrinterDestinationTest, APrintCommandsEndIsCheckedAtTheEndOfTheRun) {
   EXPECT_EQ(ReadFile(out), "line\r\n");
 }
 
+TEST_F(PrinterDestinationTest, ASlowPrintCommandThatKeepsReadingGetsTheWholeJob) {
+  // 4 KB at a time with a pause between: it takes far longer than the time
+  // allowed to read what is still in its pipe when its input is closed, but
+  // never that long without taking a byte.
+  const fs::path out = dir / "slow.out";
+  PrinterDestination printer(
+      "|while n=$(dd bs=4096 count=1 status=none | tee -a '" + out.string() +
+          "' | wc -c) && [ \"$n\" -gt 0 ]; do sleep 0.1; done",
+      1000);
+  std::string job;
+  for (int line = 0; job.size() < 92880; ++line) job += "PRINT " + std::to_string(line) + "\r\n";
+  printer.Send(job);
+  EXPECT_EQ(RaisedBy([&] { printer.EndJob(); }), std::nullopt);
+  const std::string printed = ReadFile(out);
+  EXPECT_EQ(printed.size(), job.size());
+  EXPECT_TRUE(printed == job);
+}
+
+TEST_F(PrinterDestinationTest, APrintCommandThatStopsReadingOrLeavesBytesUnreadIsNotAGoodJob) {
+  struct Case {
+    std::string command;
+    Condition at_end;
+  };
+  const Case cases[] = {
+      // Takes a little, then nothing more while it lives.
+      {"|head -c 1000 >/dev/null; sleep 30", Condition::kDeviceTimeout},
+      // Ends well without taking it all.
+      {"|head -c 1000 >/dev/null", Condition::kDeviceFault},
+  };
+  for (const Case& c : cases) {
+    PrinterDestination printer(c.command, 300);
+    printer.Send(std::string(20000, 'x'));
+    EXPECT_EQ(RaisedBy([&] { printer.EndJob(); }), c.at_end) << c.command;
+  }
+}
+
 TEST_F(PrinterDestinationTest, EachRunIsOneJobOfThePrintCommand) {
   const fs::path out = dir / "jobs.out";
   PrinterDestination printer("|(echo START; cat; echo END) >> '" + out.string() + "'");

@@ -4,9 +4,13 @@
 #include <unistd.h>
 
 #include "cli/commands.h"
+#include "console/standard_descriptors.h"
 #include "shell/run_on_terminal.h"
 
 int main(int argc, char** argv) {
+  // Before any file is opened: a closed standard descriptor would be given
+  // to the first file, and messages or listings would be written into it.
+  strata::OpenClosedStandardDescriptors();
   if (argc > 1) return strata::RunBatchCommand(argc, argv);
   return strata::RunOnTerminal(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
 }

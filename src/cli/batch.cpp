@@ -81,6 +81,10 @@ Batch::Batch(PrinterPort& printer, std::optional<int64_t> date_epoch)
 
 namespace {
 
+constexpr char kEndMarkTextNotRead[] = "text after the end-of-file mark (Ctrl-Z) was not read";
+constexpr char kEndMarkCopyKept[] =
+    "text after the end-of-file mark (Ctrl-Z) would be lost: no cleaned copy written";
+
 /// All of standard input.
 std::string ReadStandardInput() {
   std::string bytes;
@@ -167,6 +171,11 @@ bool Batch::Run(const std::string& argument, const Modes& modes, RunRequest requ
       return false;
     }
     const RunOutcome outcome = ListFile(program, std::move(request));
+    if (outcome.copy_kept_for_end_mark) {
+      ReportProblem(argument + ":" + std::to_string(outcome.text_after_end_mark_line),
+                    kEndMarkCopyKept);
+      return false;
+    }
     if (!outcome.clean_failure.empty()) {
       refused_ = outcome.clean_refused;
       if (outcome.clean_trouble) {
@@ -175,6 +184,11 @@ bool Batch::Run(const std::string& argument, const Modes& modes, RunRequest requ
         ReportProblem(argument, outcome.clean_failure);
       }
       return false;
+    }
+    // Not a failure: the jobs end at the mark, as the file's rules say.
+    if (outcome.text_after_end_mark_line > 0) {
+      ReportProblem(argument + ":" + std::to_string(outcome.text_after_end_mark_line),
+                    kEndMarkTextNotRead);
     }
     return true;
   } catch (const Failure& failure) {

@@ -104,6 +104,7 @@ struct FileTable::Slot {
   std::size_t next = 0;  // the next byte in the chunk
   std::size_t end = 0;   // one past the chunk's last byte
   bool at_end = false;   // the file has no byte left after the chunk
+  bool ended_by_mark = false;  // the last line read was ended by Ctrl-Z
   bool from_file = false;  // opened by its host path, so it can be opened again
 
   // Writing: the bytes of whole lines gathered and written in one go.
@@ -391,7 +392,10 @@ std::string_view FileTable::GatherLine(Slot& slot, std::string& line) {
       continue;
     }
     // The end of the file: Ctrl-Z stays unread, so AtEnd holds from now on.
-    if (c == kCtrlZ) break;
+    if (c == kCtrlZ) {
+      slot.ended_by_mark = true;
+      break;
+    }
     ++slot.next;
     if (c == '\r' && slot.HasByte() && slot.chunk[slot.next] == '\n') ++slot.next;
     break;
@@ -412,12 +416,31 @@ void FileTable::Rewind(int number) {
   slot.next = 0;
   slot.end = 0;
   slot.at_end = false;
+  slot.ended_by_mark = false;
 }
 
 bool FileTable::AtEnd(int number) {
   Slot& slot = ReadSlot(number);
   return !slot.HasByte() || slot.chunk[slot.next] == kCtrlZ;
 }
+
+bool FileTable::TextAfterEndMark(int number) {
+  Slot& slot = ReadSlot(number);
+  if (!slot.HasByte() || slot.chunk[slot.next] != kCtrlZ) return false;
+  // What DOS files carry after their end: more Ctrl-Z (a last block filled
+  // up with them), line ends, blanks and byte 0. Anything else is text.
+  bool text = false;
+  for (++slot.next; !text && slot.HasByte(); ++slot.next) {
+    const char c = slot.chunk[slot.next];
+    text = c != kCtrlZ && c != '\0' && c != '\r' && c != '\n' && c != ' ' && c != '\t';
+  }
+  // Nothing of it is ever read as a line.
+  slot.next = slot.end;
+  slot.at_end = true;
+  return text;
+}
+
+bool FileTable::LastLineEndedByMark(int number) { return ReadSlot(number).ended_by_mark; }
 
 void FileTable::WriteLine(int number, std::string_view text) { WriteLine(number, text, {}); }
 

@@ -98,6 +98,14 @@ class FileTable {
   void Rewind(int number);
   /// True when no byte is left or the next byte is Ctrl-Z.
   bool AtEnd(int number);
+  /// At the end of a file ended by Ctrl-Z: whether text follows the mark
+  /// (anything but more Ctrl-Z, line ends, blanks, tabs and byte 0, which
+  /// DOS files often carry after it). Reads on until it finds a byte of
+  /// text or the physical end; the file stays at its end.
+  bool TextAfterEndMark(int number);
+  /// True when the last line read was ended by Ctrl-Z rather than by a line
+  /// end: the mark then stands on that line, else on the line after it.
+  bool LastLineEndedByMark(int number);
   /// The bytes and CR LF. They are gathered and written when the buffer is
   /// full, at Flush, at CommitStaged and when the number is closed; the write
   /// raises "Disk full" and the like, and the first failure is remembered

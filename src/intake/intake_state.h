@@ -30,6 +30,9 @@ struct IntakeState {
   /// True when a blank line of the source goes to the cleaned copy as a
   /// blank line (the formatter's copy); the clean jobs drop it.
   bool KeepBlankLines = false;
+  /// The source line whose Ctrl-Z ended the file with text still after it
+  /// (text no job reads); 0 when there was none.
+  long TextAfterEndMarkLine = 0;
   /// 1 while the current source line is a whole-line comment.
   int16_t CommentLineFlag = 0;
   /// The statement being handed to the structure engine; its room serves

@@ -86,6 +86,7 @@ void StartRun(Program& program, RunRequest& request) {
   intake.CleanCopyFailure.clear();
   intake.CleanCopyTrouble.reset();
   intake.CleanCopyChangesProgram = false;
+  intake.TextAfterEndMarkLine = 0;
 }
 
 /// True for a line of blanks alone, or none: the splitter makes no
@@ -142,7 +143,20 @@ bool ReadSource(Program& program) {
     }
     SplitStatements(program, line);
   }
+  // Text after a Ctrl-Z in mid-file is not read, as the file's rules say,
+  // but it is not dropped without a word.
+  FileTable& files = console.files();
+  if (files.TextAfterEndMark(1)) {
+    program.intake.TextAfterEndMarkLine =
+        files.LastLineEndedByMark(1) ? line_number : line_number + 1;
+  }
   return true;
+}
+
+/// What row 23 says after a listing or printout that ended at a Ctrl-Z
+/// with text after it.
+std::string EndMarkNote(long line) {
+  return "LINE " + std::to_string(line) + ": TEXT AFTER THE END-OF-FILE MARK (CTRL-Z) WAS NOT READ";
 }
 
 /// What row 23 says about the cleaned copy.
@@ -173,6 +187,10 @@ void SaveCleanCopy(Program& program) {
     intake.CleanCopyTrouble = write_failure->error_number() != 0
                                   ? write_failure->About(intake.CleanName)
                                   : *write_failure;
+  } else if (intake.TextAfterEndMarkLine > 0 && files.Staged(2)) {
+    // The copy would replace a file without the text the source holds
+    // after its Ctrl-Z.
+    intake.CleanCopyFailure = EndMarkCopyMessage(intake.TextAfterEndMarkLine);
   } else if (std::optional<std::string> changed = CheckCleanCopy(program)) {
     intake.CleanCopyFailure = *changed;
     intake.CleanCopyChangesProgram = true;
@@ -215,7 +233,11 @@ std::string FinishRun(Program& program) {
 
   for (int i = 0; i < 3; ++i) console.PutLine("");
   console.SetColor(kNoticeColor);
-  if (modes.CleanFlag == 1) CenterText(console, 23, CleanCopyMessage(program.intake));
+  if (modes.CleanFlag == 1) {
+    CenterText(console, 23, CleanCopyMessage(program.intake));
+  } else if (program.intake.TextAfterEndMarkLine > 0) {
+    CenterText(console, 23, EndMarkNote(program.intake.TextAfterEndMarkLine));
+  }
   console.SetColor(kListingColor);
   CenterText(console, 25, Repeat(80, kShade));
   console.SetColor(kNoticeColor);
@@ -225,6 +247,10 @@ std::string FinishRun(Program& program) {
 }
 
 }  // namespace
+
+std::string EndMarkCopyMessage(long line) {
+  return "Line " + std::to_string(line) + ": text after Ctrl-Z would be lost";
+}
 
 RunEnd ListSource(Program& program) {
   std::optional<std::string> name = AskSourceName(program);
@@ -248,6 +274,10 @@ RunOutcome ListFile(Program& program, RunRequest request) {
   outcome.clean_failure = FinishRun(program);
   outcome.clean_refused = program.intake.CleanCopyChangesProgram;
   outcome.clean_trouble = program.intake.CleanCopyTrouble;
+  outcome.text_after_end_mark_line = program.intake.TextAfterEndMarkLine;
+  outcome.copy_kept_for_end_mark =
+      outcome.text_after_end_mark_line > 0 &&
+      outcome.clean_failure == EndMarkCopyMessage(outcome.text_after_end_mark_line);
   outcome.finished = true;
   return outcome;
 }

@@ -65,7 +65,16 @@ struct RunOutcome {
   bool clean_refused = false;
   /// The failure behind a copy not saved for a failed write or line.
   std::optional<Failure> clean_trouble;
+  /// The source line whose Ctrl-Z ended the file with text after it, which
+  /// the run did not read; 0 when there was none. A staged cleaned copy is
+  /// then not saved (clean_failure says why, and this is true).
+  long text_after_end_mark_line = 0;
+  bool copy_kept_for_end_mark = false;
 };
+
+/// Why a cleaned copy is not saved when text follows the Ctrl-Z that ends
+/// its source at that line.
+std::string EndMarkCopyMessage(long line);
 
 /// A run over the named source, from the set-up to the closing message,
 /// without the prompt and without the final wait.

@@ -168,6 +168,83 @@ TEST_F(BatchOutputsTest, ALinkPlantedAtTheOutputOrBesideItLeadsNowhere) {
   }
 }
 
+TEST_F(BatchOutputsTest, TextAfterACtrlZInMidFileIsNamedAndNoCleanedCopyLosesIt) {
+  const std::string source = "PRINT 1\r\nPRINT 2\x1aPRINT 3\r\nPRINT 4\r\n";
+  const std::string not_read =
+      "strata: mark.bas:2: text after the end-of-file mark (Ctrl-Z) was not read\n";
+  const std::string not_written =
+      "strata: mark.bas:2: text after the end-of-file mark (Ctrl-Z) would be lost: no cleaned "
+      "copy written\n";
+  struct Case {
+    std::vector<std::string> args;  // the source's name follows
+    int status;
+    std::string err;
+    std::string output;  // a file that must hold what it held, or "" for none
+  };
+  const Case cases[] = {
+      {{"list"}, 0, not_read, ""},
+      {{"print", "-o", "-"}, 0, not_read, ""},
+      {{"clean", "--stdout"}, 0, not_read, ""},
+      {{"clean"}, 2, not_written, "mark.new"},
+      {{"clean", "-o", "out.new"}, 2, not_written, "out.new"},
+      {{"clean", "-o", "mark.bas"}, 2, not_written, "mark.bas"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("mark.bas");
+    SCOPED_TRACE(args[0] + " " + (args.size() > 2 ? args[1] : ""));
+    Write("mark.bas", source);
+    Write("mark.new", "EARLIER");
+    Write("out.new", "EARLIER");
+    const ProcessResult result = Strata(args);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_NE(result.out.find(c.output.empty() ? "PRINT" : ""), std::string::npos);
+    EXPECT_EQ(result.out.find("3"), std::string::npos) << "text after the mark was read";
+    if (!c.output.empty()) {
+      EXPECT_EQ(Read(c.output), c.output == "mark.bas" ? source : "EARLIER");
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"mark.bas", "mark.new", "out.new"}));
+  }
+
+  // A printout to a file is written, with the note.
+  const ProcessResult printed = Strata({"print", "-o", "out.prn", "mark.bas"});
+  EXPECT_EQ(printed.status, 0);
+  EXPECT_EQ(printed.err, not_read);
+  EXPECT_TRUE(Read("out.prn") == Strata({"print", "-o", "-", "mark.bas"}).out);
+
+  // A mark at the very end, with what DOS files carry after it, hides
+  // nothing: not a word, and the copy is written.
+  Write("mark.bas", "PRINT 1\r\n\x1a\r\n\x1a");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"list", "mark.bas"}, std::vector<std::string>{"clean", "mark.bas"}}) {
+    const ProcessResult quiet = Strata(args);
+    EXPECT_EQ(quiet.status, 0) << args[0];
+    EXPECT_EQ(quiet.err, "") << args[0];
+  }
+  EXPECT_EQ(Read("mark.new"), "PRINT 1\r\n");
+}
+
+TEST_F(BatchOutputsTest, AClosedStandardDescriptorIsNeverGivenToAnOutput) {
+  // A run that writes a note on standard error while its printout is open.
+  Write("mark.bas", "PRINT 1\r\n\x1aPRINT 2\r\n");
+  const ProcessResult plain = Strata({"print", "-o", "-", "mark.bas"});
+  ASSERT_EQ(plain.status, 0);
+  ASSERT_FALSE(plain.out.empty());
+  for (const char* closing : {"2>&-", "<&- >&- 2>&-", ">&-"}) {
+    SCOPED_TRACE(closing);
+    fs::remove(dir_ / "out.prn");
+    const ProcessResult result =
+        Shell(std::string("exec \"$STRATA\" print -o out.prn mark.bas ") + closing);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(Read("out.prn") == plain.out) << Read("out.prn").size() << " bytes";
+  }
+  // A listing to a closed standard output is not written into the source.
+  const ProcessResult listed = Shell("exec \"$STRATA\" list mark.bas >&-");
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(Read("mark.bas"), "PRINT 1\r\n\x1aPRINT 2\r\n");
+}
+
 /// Opens the reading end of a named pipe without waiting for a writer (and
 /// not inherited by the program, which must not read its own output); its
 /// reads wait.

@@ -103,6 +103,43 @@ TEST_F(FileTableTest, ReadLineSplitsTheBytesAsThePcDid) {
   }
 }
 
+TEST_F(FileTableTest, TextAfterTheEndMarkIsToldApartFromWhatDosFilesCarryAfterIt) {
+  struct MarkCase {
+    const char* name;
+    std::string bytes;
+    Lines lines;
+    bool text_after;
+    bool ended_by_mark;  // the mark stands on the last line read
+  };
+  const std::string far(2 * FileTable::kChunkSize, '\x1a');
+  const std::vector<MarkCase> cases = {
+      {"no mark", "AB\r\nCD\r\n", {"AB", "CD"}, false, false},
+      {"mark at the very end", "AB\r\nCD\r\n\x1a", {"AB", "CD"}, false, false},
+      {"mark ending the last line", "AB\r\nCD\x1a", {"AB", "CD"}, false, true},
+      {"marks, line ends, blanks and byte 0 after it",
+       std::string("AB\r\n\x1a\x1a\r\n \t\0\x1a", 11), {"AB"}, false, false},
+      {"a line after it", "AB\r\n\x1a" "CD\r\n", {"AB"}, true, false},
+      {"the rest of the line after it", "AB\r\nC\x1a" "D\r\nEF\r\n", {"AB", "C"}, true, true},
+      {"mark first", "\x1a" "AB", {}, true, false},
+      {"text chunks after the mark", "AB\r\n" + far + "X", {"AB"}, true, false},
+      {"chunks of marks after the mark", "AB\r\n" + far, {"AB"}, false, false},
+  };
+  for (const MarkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Store("MARK.BAS", c.bytes);
+    table.OpenRead(1, PathOf("MARK.BAS"));
+    Lines lines;
+    while (!table.AtEnd(1)) lines.push_back(table.ReadLine(1));
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(table.LastLineEndedByMark(1), c.ended_by_mark);
+    EXPECT_EQ(table.TextAfterEndMark(1), c.text_after);
+    // The text after the mark is never read as a line.
+    EXPECT_TRUE(table.AtEnd(1));
+    EXPECT_EQ(Raised([&] { table.ReadLine(1); }), Condition::kInputPastEndOfFile);
+    table.CloseFile(1);
+  }
+}
+
 TEST_F(FileTableTest, AtEndFollowsTheReading) {
   Store("T.BAS", "AB\r\nCD\r\n");
   table.OpenRead(1, PathOf("T.BAS"));

@@ -497,6 +497,39 @@ TEST_F(ListSourceRun, ACopyThatIsNotTheSameProgramLeavesTheEarlierCopyAndSaysWhe
   EXPECT_EQ(program.intake.CleanCopyFailure, "");
 }
 
+TEST_F(ListSourceRun, TextAfterACtrlZInMidFileIsNamedAndNoCopyLosesIt) {
+  // The mark stands on line 2; the file's rules end every job there.
+  const std::string source = "PRINT 1\r\nPRINT 2\x1aPRINT 3\r\nPRINT 4\r\n";
+  const std::string note = "LINE 2: TEXT AFTER THE END-OF-FILE MARK (CTRL-Z) WAS NOT READ";
+  for (int mode : {1, 2, 3, 4}) {
+    SCOPED_TRACE("job " + std::to_string(mode));
+    WriteFile("MARK.BAS", source);
+    WriteFile("MARK.NEW", "OLD\r\n");
+    rig.printer.bytes.clear();
+    EXPECT_EQ(Run(mode, "MARK"), RunEnd::kMenu);
+    EXPECT_EQ(ScreenText(screen()).find("PRINT 3"), std::string::npos);
+    if (mode <= 2) {
+      EXPECT_EQ(RowText(screen(), 23, 10, 70), note);
+      EXPECT_EQ(mode == 2, rig.printer.bytes.find("PRINT\x1b" "F 2") != std::string::npos);
+      EXPECT_EQ(rig.printer.bytes.find("PRINT\x1b" "F 3"), std::string::npos);
+    } else {
+      EXPECT_EQ(program.intake.CleanCopyFailure, "Line 2: text after Ctrl-Z would be lost");
+      EXPECT_EQ(RowText(screen(), 23, 2, 78),
+                "YOUR CLEANED FILE COULD NOT BE SAVED: Line 2: text after Ctrl-Z would be lost");
+      EXPECT_EQ(ReadFile("MARK.NEW"), "OLD\r\n");
+      EXPECT_EQ(Names(), (std::vector<std::string>{"DEMO.BAS", "MARK.BAS", "MARK.NEW"}));
+    }
+  }
+  // A mark at the very end, with the line ends and marks DOS files carry
+  // after it, hides nothing.
+  WriteFile("MARK.BAS", "PRINT 1\r\n\x1a\r\n\x1a\x1a");
+  EXPECT_EQ(Run(4, "MARK"), RunEnd::kMenu);
+  EXPECT_EQ(program.intake.CleanCopyFailure, "");
+  EXPECT_EQ(ReadFile("MARK.NEW"), "PRINT 1\r\n");
+  EXPECT_EQ(Run(1, "MARK"), RunEnd::kMenu);
+  EXPECT_EQ(RowText(screen(), 23).find("CTRL-Z"), std::string::npos);
+}
+
 TEST_F(ListSourceRun, AFatalFailureLeavesTheEarlierCopyAndNoTemporaryFile) {
   WriteFile("DEMO.NEW", "OLD\r\n");
   // The third line is longer than a text can be: reading it is fatal.

@@ -148,6 +148,7 @@ bool Batch::Run(const std::string& argument, const Modes& modes, RunRequest requ
   // printout's pages, and a file without names has none.
   program.emitter.PrintoutPages = sink != nullptr;
   refused_ = false;
+  pages_ = 0;
   // A name found by the menu's rules says what was looked for when nothing
   // was found.
   const std::string looked_for =
@@ -171,6 +172,7 @@ bool Batch::Run(const std::string& argument, const Modes& modes, RunRequest requ
       return false;
     }
     const RunOutcome outcome = ListFile(program, std::move(request));
+    pages_ = outcome.pages;
     if (outcome.copy_kept_for_end_mark) {
       ReportProblem(argument + ":" + std::to_string(outcome.text_after_end_mark_line),
                     kEndMarkCopyKept);

@@ -99,6 +99,8 @@ class Batch {
   /// True when the last Run was false because its cleaned copy was not the
   /// same program as its source.
   bool refused() const { return refused_; }
+  /// The pages the last Run listed or printed.
+  int32_t pages() const { return pages_; }
 
  private:
   NoDisplay display_;
@@ -107,6 +109,7 @@ class Batch {
   PosixFileSystem files_;
   PrinterPort& printer_;
   bool refused_ = false;
+  int32_t pages_ = 0;
 };
 
 /// Writes the bytes to standard output; raises "Device fault" and the like

@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <exception>
+#include <memory>
 #include <iostream>
 #include <string>
 
@@ -15,11 +16,36 @@ namespace {
 
 constexpr const char* kVersion = "strata 1.37";
 
-/// The help of the subcommand that was being parsed when the parse failed,
-/// or of the whole program.
-std::string UsageAfterError(const CLI::App& app) {
-  for (const CLI::App* command : app.get_subcommands()) return command->help(app.get_name());
-  return app.help();
+/// The help's formatter: a flag that may be given a value (--color) is
+/// shown by its name alone, without its value when given bare.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  std::string make_option_name(const CLI::Option* option, bool is_positional) const override {
+    std::string name = CLI::Formatter::make_option_name(option, is_positional);
+    const std::string::size_type brace = name.find('{');
+    if (brace != std::string::npos) name.erase(brace, name.find('}', brace) + 1 - brace);
+    return name;
+  }
+};
+
+/// A usage error: one line naming what was wrong (and the command being
+/// parsed), the way to the help, exit status 2.
+int UsageError(const CLI::App& app, const std::string& message) {
+  std::string line = "strata: ";
+  for (const CLI::App* command : app.get_subcommands()) line += command->get_name() + ": ";
+  std::cerr << line << message << "\nTry 'strata --help'\n";
+  return kExitTrouble;
+}
+
+/// What is wrong with the first word when it is neither a command nor an
+/// option of the program itself; empty when it is one.
+std::string FirstWordError(const CLI::App& app, const std::string& first) {
+  if (first == "-h" || first == "--help" || first == "--version") return {};
+  if (first.starts_with('-')) return "unknown option '" + first + "'";
+  for (const CLI::App* command : app.get_subcommands({})) {
+    if (command->get_name() == first) return {};
+  }
+  return "unknown command '" + first + "'";
 }
 
 }  // namespace
@@ -39,19 +65,22 @@ int RunBatchCommand(int argc, char** argv) {
       "read or written, 3 format refused a copy as not the same program (or one that would\n"
       "lose text). SOURCE_DATE_EPOCH sets the date in page headers; STRATA_PRINTER the\n"
       "printer of print without -o.\n"
-      "Run strata COMMAND --help for the options of a command.");
+      "Run strata help COMMAND (or strata COMMAND --help) for the options of a command.");
+  app.formatter(std::make_shared<HelpFormatter>());
   app.require_subcommand(1);
   app.fallthrough(false);
 
   ListOptions list;
   CLI::App* list_command =
       app.add_subcommand("list", "Show the structured listing of the screen job on standard output");
+  // --color alone is always; a WHEN is given only as --color=WHEN, so that
+  // the word after it stays a FILE.
   list_command
-      ->add_option("--color", list.color,
-                   "Emphasise keywords in bright white: auto (only on a terminal), always, never")
-      ->check(CLI::IsMember({"auto", "always", "never"}))
-      ->type_name("WHEN")
-      ->capture_default_str();
+      ->add_flag("--color{always}", list.color,
+                 "Emphasise keywords in bold: --color=auto (the default: only on a terminal), "
+                 "--color or --color=always, --color=never")
+      ->check(CLI::IsMember({"auto", "always", "never"}).description(""))
+      ->type_name("[=WHEN]");
   list_command->add_flag("--html", list.html,
                          "Write a standalone HTML page in the screen's colours");
   list_command->add_option("FILE", list.files, "Source files; - is standard input")
@@ -117,6 +146,14 @@ int RunBatchCommand(int argc, char** argv) {
       ->required()
       ->type_name("");
 
+  std::string help_topic;
+  CLI::App* help_command =
+      app.add_subcommand("help", "Show the help of strata, or of one COMMAND");
+  help_command->add_option("COMMAND", help_topic, "list, print, clean or format")->type_name("");
+
+  if (const std::string error = FirstWordError(app, argc > 1 ? argv[1] : ""); !error.empty()) {
+    return UsageError(app, error);
+  }
   try {
     app.parse(argc, argv);
     if (clean_command->parsed() && clean.output && clean.files.size() != 1) {
@@ -124,8 +161,22 @@ int RunBatchCommand(int argc, char** argv) {
     }
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
-    std::cerr << "strata: " << error.what() << "\n\n" << UsageAfterError(app);
-    return kExitTrouble;
+    return UsageError(app, error.what());
+  }
+
+  if (help_command->parsed()) {
+    if (help_topic.empty()) {
+      // The program's own help (app.help() would give the help command's).
+      std::cout << app.get_formatter()->make_help(&app, app.get_name(), CLI::AppFormatMode::Normal);
+      return kExitDone;
+    }
+    for (const CLI::App* command : app.get_subcommands({})) {
+      if (command->get_name() == help_topic && command != help_command) {
+        std::cout << command->help(app.get_name());
+        return kExitDone;
+      }
+    }
+    return UsageError(app, "unknown command '" + help_topic + "'");
   }
 
   try {

@@ -10,7 +10,7 @@
 namespace strata {
 namespace {
 
-constexpr std::string_view kBrightWhite = "\x1b[97m";
+constexpr std::string_view kBold = "\x1b[1m";
 constexpr std::string_view kColorOff = "\x1b[0m";
 
 /// UTF-8 text with the characters HTML gives a meaning escaped.
@@ -75,7 +75,7 @@ void StreamedText::Finish() {
 void TextListing::Put(std::string_view text, bool emphasised) {
   if (text.empty()) return;
   if (color_ && emphasised != bright_) {
-    out_.append(emphasised ? kBrightWhite : kColorOff);
+    out_.append(emphasised ? kBold : kColorOff);
     bright_ = emphasised;
   }
   AppendListingText(text, out_);

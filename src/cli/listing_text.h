@@ -1,6 +1,6 @@
 #pragma once
 // The listing of the screen job as text for standard output: UTF-8 with
-// the box characters, the emphasised words in ANSI bright white when colour
+// the box characters, the emphasised words in ANSI bold when colour
 // is on, or a standalone HTML page in the screen's colours. Both take the
 // lines the highlighter shows on the screen (a listing sink), so the text
 // is exactly what the screen job shows, without page headers and without

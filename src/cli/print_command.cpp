@@ -68,7 +68,14 @@ int PrintCommand(const PrintOptions& options) {
   int status = kExitDone;
   for (const std::string& file : options.files) {
     std::optional<RunRequest> request = batch.Request(file);
-    if (!request || !batch.Run(file, PrintMode(), std::move(*request))) status = kExitTrouble;
+    if (!request || !batch.Run(file, PrintMode(), std::move(*request))) {
+      status = kExitTrouble;
+    } else if (!options.output) {
+      // The printer is out of sight: where the pages went is told.
+      const int32_t pages = batch.pages();
+      ReportProblem(file, std::to_string(pages) + (pages == 1 ? " page to " : " pages to ") +
+                              printer_name);
+    }
   }
   // A run that failed leaves the earlier file as it was: its printout
   // would be missing a part.

@@ -278,6 +278,7 @@ RunOutcome ListFile(Program& program, RunRequest request) {
   outcome.copy_kept_for_end_mark =
       outcome.text_after_end_mark_line > 0 &&
       outcome.clean_failure == EndMarkCopyMessage(outcome.text_after_end_mark_line);
+  if (program.modes.CleanFlag != 1) outcome.pages = program.emitter.PageNumber - 1;
   outcome.finished = true;
   return outcome;
 }

@@ -3,6 +3,7 @@
 // for the name and waits for a key at the end, and the run a batch command
 // starts over a name it was given, with no prompt and no wait.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,8 @@ struct RunOutcome {
   /// then not saved (clean_failure says why, and this is true).
   long text_after_end_mark_line = 0;
   bool copy_kept_for_end_mark = false;
+  /// The pages of a listing, the index's among them.
+  int32_t pages = 0;
 };
 
 /// Why a cleaned copy is not saved when text follows the Ctrl-Z that ends

@@ -341,30 +341,44 @@ TEST_F(BatchCommandTest, ASourceThatIsNotTextIsRefusedAndTheOthersAreDone) {
   EXPECT_EQ(printed.err.rfind("strata: -: has NUL bytes", 0), 0u) << printed.err;
 }
 
-TEST_F(BatchCommandTest, UsageErrorsExitWithTwoAndTheUsageOnStandardError) {
+TEST_F(BatchCommandTest, AUsageErrorIsOneLineNamingTheCulpritAndTheWayToTheHelp) {
   Write("a.bas", kCount);
-  const std::vector<std::vector<std::string>> cases = {
-      {},  // no subcommand
-      {"frobnicate", "a.bas"},
-      {"list"},
-      {"list", "--color=sometimes", "a.bas"},
-      {"print", "--width", "a.bas"},
-      {"clean", "--check", "--diff", "a.bas"},
-      {"clean", "--stdout", "-o", "x.bas", "a.bas"},
-      {"clean", "-o", "x.bas", "a.bas", "a.bas"},
+  const struct {
+    std::vector<std::string> args;
+    std::string line;  // the first line, without "strata: "
+  } cases[] = {
+      {{"--frob"}, "unknown option '--frob'"},
+      {{"lsit", "a.bas"}, "unknown command 'lsit'"},
+      {{"help", "lsit"}, "help: unknown command 'lsit'"},
+      {{"list"}, "list: FILE is required"},
+      {{"list", "--color=sometimes", "a.bas"}, "list: --color: sometimes not in {auto,always,never}"},
+      {{"print", "--width", "a.bas"}, "print: The following argument was not expected: --width"},
+      {{"clean", "--check", "--diff", "a.bas"}, "clean: --check excludes --diff"},
+      {{"clean", "--stdout", "-o", "x.bas", "a.bas"}, "clean: --output excludes --stdout"},
+      {{"clean", "-o", "x.bas", "a.bas", "a.bas"}, "clean: --output: takes exactly one FILE"},
   };
-  for (const std::vector<std::string>& args : cases) {
+  for (const auto& c : cases) {
     std::string shown;
-    for (const std::string& arg : args) shown += arg + " ";
+    for (const std::string& arg : c.args) shown += arg + " ";
     SCOPED_TRACE(shown);
-    // No subcommand at all is the menu program: give it a word it rejects.
-    const ProcessResult result = args.empty() ? Strata({"--frob"}) : Strata(args);
+    const ProcessResult result = Strata(c.args);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err.rfind("strata: ", 0), 0u) << result.err;
-    EXPECT_NE(result.err.find("Usage: strata"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err, "strata: " + c.line + "\nTry 'strata --help'\n");
   }
   EXPECT_EQ(HostNames(), (std::vector<std::string>{"a.bas"}));
+
+  // The help only when asked for, on standard output.
+  const ProcessResult help = Strata({"help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, Strata({"--help"}).out);
+  EXPECT_NE(help.out.find("Usage: strata"), std::string::npos);
+  for (const char* command : {"list", "print", "clean", "format"}) {
+    const ProcessResult one = Strata({"help", command});
+    EXPECT_EQ(one.status, 0) << command;
+    EXPECT_EQ(one.out, Strata({command, "--help"}).out) << command;
+    EXPECT_NE(one.out.find(std::string("Usage: strata ") + command), std::string::npos);
+  }
 }
 
 TEST_F(BatchCommandTest, SourceDateEpochSetsTheHeaderDate) {
@@ -422,13 +436,16 @@ TEST_F(BatchCommandTest, ListShowsTheScreenListingAsText) {
                 rule + "\n" +
                 "Start:                                      LABEL           1\n");
 
-  // Piped, auto means no colour; always puts the keywords in bright white.
+  // Piped, auto means no colour; always (also --color alone) puts the keywords in bold,
+  // which shows on a light terminal as on a dark one.
   EXPECT_EQ(Strata({"list", "count.bas"}).out, plain.out);
   const ProcessResult colored = Strata({"list", "--color=always", "count.bas"});
-  EXPECT_NE(colored.out.find("╔═══>\x1b[97mFOR\x1b[0m I = N \x1b[97mTO\x1b[0m 1"),
+  EXPECT_NE(colored.out.find("╔═══>\x1b[1mFOR\x1b[0m I = N \x1b[1mTO\x1b[0m 1"),
             std::string::npos)
       << colored.out;
-  EXPECT_NE(colored.out.find("\x1b[97mStart:\x1b[0m\n"), std::string::npos);
+  EXPECT_NE(colored.out.find("\x1b[1mStart:\x1b[0m\n"), std::string::npos);
+  // --color alone takes no word after it: count.bas is still the file.
+  EXPECT_EQ(Strata({"list", "--color", "count.bas"}).out, colored.out);
 
   const ProcessResult html = Strata({"list", "--html", "count.bas"});
   EXPECT_EQ(html.status, 0);
@@ -473,25 +490,33 @@ TEST_F(BatchCommandTest, PrintToAPdfDrawsThePagesOfThePrinterStream) {
 
 TEST_F(BatchCommandTest, PrintWithoutOutputGoesToThePrinterOfTheMenu) {
   Write("a.bas", kCount);
-  const std::string stream = Strata({"print", "-o", "-", "a.bas"}).out;
+  const ProcessResult direct = Strata({"print", "-o", "-", "a.bas"});
+  const std::string stream = direct.out;
   ASSERT_FALSE(stream.empty());
+  EXPECT_EQ(direct.err, "") << "a printout in hand is not told of";
+  // Where the printout went is told on standard error, with its pages.
+  const std::string pages = std::to_string(LayOutPrintout(stream).size()) + " pages to ";
 
   // Unset: LPT1.PRN in the working directory, appended to as by the menu.
   Write("LPT1.PRN", "EARLIER\r\n");
   const ProcessResult to_default = Strata({"print", "a.bas"});
   EXPECT_EQ(to_default.status, 0) << to_default.err;
   EXPECT_EQ(to_default.out, "");
+  EXPECT_EQ(to_default.err, "strata: a.bas: " + pages + "LPT1.PRN\n");
   EXPECT_TRUE(Read("LPT1.PRN") == "EARLIER\r\n" + stream);
 
   const std::string chosen = "STRATA_PRINTER=" + (host_ / "printer.out").string();
   const ProcessResult to_chosen = Strata({"print", "a.bas", "a.bas"}, "", {kEpoch, chosen});
   EXPECT_EQ(to_chosen.status, 0) << to_chosen.err;
   EXPECT_TRUE(Read("printer.out") == stream + stream) << "each file one print job after the other";
+  const std::string told = "strata: a.bas: " + pages + (host_ / "printer.out").string() + "\n";
+  EXPECT_EQ(to_chosen.err, told + told);
 
   const ProcessResult to_command =
       Strata({"print", "a.bas"}, "", {kEpoch, "STRATA_PRINTER=|cat > piped.out"});
   EXPECT_EQ(to_command.status, 0) << to_command.err;
   EXPECT_TRUE(Read("piped.out") == stream);
+  EXPECT_EQ(to_command.err, "strata: a.bas: " + pages + "printer '|cat > piped.out'\n");
 }
 
 TEST_F(BatchCommandTest, OnlyARegularFileIsStagedAndReplaced) {

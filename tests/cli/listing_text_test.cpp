@@ -51,7 +51,7 @@ TEST(StreamedListingTest, TextGoesOutInBlocksWhileTheListingGrows) {
     std::string expected;
     for (int i = 0; i < kLines; ++i) {
       PutLine(listing, i);
-      expected += color ? "║    \x1b[97mPRINT\x1b[0m \"<" : "║    PRINT \"<";
+      expected += color ? "║    \x1b[1mPRINT\x1b[0m \"<" : "║    PRINT \"<";
       expected += std::to_string(i) + ">\"\n";
       // Never more than a block and the line that filled it is held.
       ASSERT_LE(expected.size() - out.text.size(), StreamedText::kBlockSize + 64) << i;

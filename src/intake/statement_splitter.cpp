@@ -232,27 +232,6 @@ std::string_view TrimIndentAndEnd(std::string_view s) {
   return BeginsWithWord(words.substr(IndentOf(words)), "IF");
 }
 
-/// What the first word of a statement means to the splitter.
-enum class Opening { kOther, kIf, kRem, kNext };
-
-/// The first letter tells most statements at once: only IF, ELSE IF, REM
-/// and NEXT are cut by rules of their own.
-// (Asked of the first word of many lines: worked out where it is asked.)
-[[gnu::always_inline]] inline Opening OpeningOf(std::string_view words) {
-  if (words.empty()) return Opening::kOther;
-  switch (AsCapital(words[0])) {
-    case 'I':
-    case 'E':
-      return BeginsWithIf(words) ? Opening::kIf : Opening::kOther;
-    case 'R':
-      return BeginsWithWord(words, "REM") ? Opening::kRem : Opening::kOther;
-    case 'N':
-      return BeginsWithWord(words, "NEXT") ? Opening::kNext : Opening::kOther;
-    default:
-      return Opening::kOther;
-  }
-}
-
 /// Where the IF's head ends: the first THEN or GOTO outside strings
 /// (IF cond GOTO n has no THEN), kNone when there is neither.
 std::size_t HeadEnd(std::string_view code) {
@@ -262,6 +241,52 @@ std::size_t HeadEnd(std::string_view code) {
     if (!in_string && (WordAt(code, at, "THEN") || WordAt(code, at, "GOTO"))) return at;
   }
   return kNone;
+}
+
+/// The statement begins with END IF, ELSE or ELSEIF ... THEN, and behind
+/// it, without a colon, stands a statement that keeps the rest of the line
+/// (a REM, an IF, or one of these again). The rest stays with it as
+/// written: cut at a colon, a remark would lose its tail or an IF the
+/// statements behind its THEN.
+bool TakesTheRest(std::string_view words) {
+  std::size_t after = 0;
+  if (BeginsWithWord(words, "ELSEIF")) {
+    after = HeadEnd(words);
+    if (after == kNone) return false;
+    after += 4;
+  } else if (BeginsWithWord(words, "ELSE")) {
+    after = 4;
+  } else if (BeginsWithWord(words, "END IF")) {
+    after = 6;
+  } else {
+    return false;
+  }
+  words.remove_prefix(after);
+  words.remove_prefix(IndentOf(words));
+  return BeginsWithWord(words, "REM") || BeginsWithIf(words) || TakesTheRest(words);
+}
+
+/// What the first word of a statement means to the splitter.
+enum class Opening { kOther, kIf, kRem, kNext, kRest };
+
+/// The first letter tells most statements at once: only IF, ELSE, END IF,
+/// REM and NEXT are cut by rules of their own.
+// (Asked of the first word of many lines: worked out where it is asked.)
+[[gnu::always_inline]] inline Opening OpeningOf(std::string_view words) {
+  if (words.empty()) return Opening::kOther;
+  switch (AsCapital(words[0])) {
+    case 'I':
+      return BeginsWithIf(words) ? Opening::kIf : Opening::kOther;
+    case 'E':
+      if (BeginsWithIf(words)) return Opening::kIf;
+      return TakesTheRest(words) ? Opening::kRest : Opening::kOther;
+    case 'R':
+      return BeginsWithWord(words, "REM") ? Opening::kRem : Opening::kOther;
+    case 'N':
+      return BeginsWithWord(words, "NEXT") ? Opening::kNext : Opening::kOther;
+    default:
+      return Opening::kOther;
+  }
 }
 
 /// What the first byte of a line (past its blanks) tells the splitter.
@@ -348,6 +373,7 @@ class Splitter {
     const Opening opening = OpeningOf(words.substr(PastLineNumber(words)));
     if (opening == Opening::kIf) return IfStatement(0, mark);
     if (opening == Opening::kRem) return Hand(rest_);
+    if (opening == Opening::kRest) return HandLine();
     // The cuts are walked once: the first ones are kept for the statements
     // to be handed, and a line with more is walked on from the last one
     // kept. A line where a statement behind a colon begins with a digit is
@@ -387,7 +413,7 @@ class Splitter {
       const std::string_view piece = rest_.substr(from);
       const Opening next = OpeningOf(StatementWords(piece));
       if (next == Opening::kIf) return IfStatement(from, from);
-      if (next == Opening::kRem) return Hand(piece);
+      if (next == Opening::kRem || next == Opening::kRest) return Hand(piece);
       const std::size_t cut = taken < count ? kept[taken++] : rest_of_walk.Next();
       if (cut == kNone) return next == Opening::kNext ? Next(piece) : Hand(piece);
       HandPiece(next, rest_.substr(from, cut - from));
@@ -403,12 +429,15 @@ class Splitter {
   }
 
   // True when no statement ahead of the cut `cut` (past the first, which
-  // has no rule of its own) begins with an IF or a REM.
+  // has no rule of its own) keeps the rest of the line: an IF, a REM, or
+  // an ELSE or END IF followed by more text.
   bool CutsReach(std::size_t cut) const {
     Cuts cuts(rest_, 0);
     for (std::size_t end = cuts.Next(); end != cut; end = cuts.Next()) {
-      const std::string_view statement = StatementWords(rest_.substr(end + 1));
-      if (BeginsWithIf(statement) || BeginsWithWord(statement, "REM")) return false;
+      const Opening opening = OpeningOf(StatementWords(rest_.substr(end + 1)));
+      if (opening == Opening::kIf || opening == Opening::kRem || opening == Opening::kRest) {
+        return false;
+      }
     }
     return true;
   }
@@ -445,15 +474,25 @@ class Splitter {
   // is cut after THEN and the blank or tab behind it; the comment follows
   // as a comment line. An IF whose head ends ahead of its last word (at a
   // GOTO or an earlier THEN) is a single-line IF.
+  //
+  // ELSE IF c THEN with nothing but a comment behind its THEN is an ELSE
+  // whose branch begins with a block IF: the ELSE is handed apart, then
+  // the block IF.
   void IfStatement(std::size_t from, std::size_t mark) {
     const std::string_view piece = rest_.substr(from);
     const std::size_t found = RemarkStart(rest_, mark);
-    if (found != kNone) {
-      const std::size_t remark = found - from;
-      std::string_view code = piece.substr(0, remark);
-      while (!code.empty() && (code.back() == ' ' || code.back() == '\t')) code.remove_suffix(1);
-      if (code.size() >= 4 && HeadEnd(code) == code.size() - 4 &&
-          WordAt(code, code.size() - 4, "THEN")) {
+    const std::size_t remark = found == kNone ? piece.size() : found - from;
+    std::string_view code = piece.substr(0, remark);
+    while (!code.empty() && (code.back() == ' ' || code.back() == '\t')) code.remove_suffix(1);
+    if (code.size() >= 4 && HeadEnd(code) == code.size() - 4 &&
+        WordAt(code, code.size() - 4, "THEN")) {
+      const std::size_t indent = IndentOf(piece);
+      const std::size_t words = indent + PastLineNumber(piece.substr(indent));
+      if (BeginsWithWord(piece.substr(words), "ELSE")) {
+        Hand(piece.substr(0, words + 4));
+        return IfStatement(from + words + 4, from + words + 4);
+      }
+      if (found != kNone) {
         Hand(piece.substr(0, std::min(code.size() + 1, remark)));
         flag_ = 1;
         return Hand(piece.substr(remark));
@@ -502,10 +541,14 @@ void SplitLine(std::string_view line, int16_t& CommentLineFlag, StatementSink& s
           CommentLineFlag = 1;
           return whole();
         }
+        if (opening == Opening::kRest) return whole();
         if (opening == Opening::kIf) {
           // An IF keeps the rest of its line; one without an apostrophe
-          // has no comment to hand apart either.
-          if (FirstFound<Apostrophes>(rest) == rest.size()) return whole();
+          // has no comment to hand apart either. An ELSE IF may be cut
+          // after its ELSE.
+          if (AsCapital(rest[0]) == 'I' && FirstFound<Apostrophes>(rest) == rest.size()) {
+            return whole();
+          }
           break;
         }
         [[fallthrough]];

@@ -239,14 +239,17 @@ bool AllDigits(std::string_view s) {
 // block form. Everything behind a THEN to the end of the line belongs to
 // that THEN, also a further IF, which becomes a block of its own; an ELSE
 // goes with the nearest THEN that has none yet. A statement that cannot be
-// read so (no THEN, a GOTO ahead of the THEN, an IF without THEN behind a
-// THEN, an ELSE too many, a THEN followed by a REM alone, a statement that
-// begins with a digit and is no jump) gives no lines: it is listed whole.
+// read so (no THEN, a GOTO ahead of the THEN, an IF without a condition or
+// without THEN behind a THEN, a colon right behind THEN, an ELSE too many,
+// a THEN followed by a REM alone, an ELSEIF or END IF in a branch, a
+// statement that begins with a digit and is no jump) gives no lines: it is
+// listed whole.
 //
 // The pieces keep the letters and the blanks of the statement, without
 // the blanks and tabs ahead of it (the block form indents it): a statement
 // ends at its colon or just ahead of an ELSE (the blank before ELSE stays
-// in the listing); the character after THEN and the one after ELSE are
+// in the listing), a DATA statement at its colon only, a remark at the end
+// of the line; the character after THEN and the one after ELSE are
 // skipped when they are a blank or a tab.
 class IfReader {
  public:
@@ -295,9 +298,13 @@ class IfReader {
     // the head there.
     const std::size_t then_at = StopFrom(if_at + 2);
     if (then_at == kNone || AsCapital(s_[then_at]) != 'T') return false;
+    // An IF without a condition, or with a colon right behind its THEN,
+    // is no single-line IF QuickBASIC reads.
+    if (IndentOf(s_.substr(if_at + 2, then_at - if_at - 2)) == then_at - if_at - 2) return false;
+    if (then_at + 4 < s_.size() && s_[then_at + 4] == ':') return false;
     Line(BlockLine::kOpen, head_from, then_at + 4 - head_from);
 
-    std::size_t from = SkipOneBlank(then_at + 4, true);
+    std::size_t from = SkipOneBlank(then_at + 4);
     if (head_from == 0 && BeginsWithWord(s_.substr(from + IndentOf(s_.substr(from))), "REM")) {
       return false;
     }
@@ -305,7 +312,7 @@ class IfReader {
     if (pending != kNone) {
       const std::size_t else_at = pending;
       pending = kNone;
-      const std::size_t after = SkipOneBlank(else_at + 4, false);
+      const std::size_t after = SkipOneBlank(else_at + 4);
       Line(BlockLine::kElse, else_at, after - else_at);
       if (!Branch(after, pending)) return false;
     }
@@ -313,13 +320,24 @@ class IfReader {
     return true;
   }
 
-  // Past the blank or tab at `at` (after THEN also a colon, which only
-  // ends an empty statement).
-  std::size_t SkipOneBlank(std::size_t at, bool colon_too) const {
-    if (at < s_.size() && (s_[at] == ' ' || s_[at] == '\t' || (colon_too && s_[at] == ':'))) {
-      return at + 1;
-    }
+  // Past the blank or tab at `at`.
+  std::size_t SkipOneBlank(std::size_t at) const {
+    if (at < s_.size() && (s_[at] == ' ' || s_[at] == '\t')) return at + 1;
     return at;
+  }
+  // Where a DATA statement that begins at `at` ends: at the first colon
+  // outside strings, since its items may be any words; kNone when an
+  // apostrophe stands ahead of that colon, which is one of its items too
+  // and no remark (the stops end there).
+  std::size_t DataEnd(std::size_t at) const {
+    bool in_string = false;
+    for (; at < s_.size(); ++at) {
+      if (s_[at] == '"') in_string = !in_string;
+      if (in_string) continue;
+      if (s_[at] == ':') return at;
+      if (s_[at] == '\'') return kNone;
+    }
+    return s_.size();
   }
 
   // The statements of one branch, from `from` to the end of the line or to
@@ -328,7 +346,12 @@ class IfReader {
     for (bool first = true;; first = false) {
       const std::size_t word = from + IndentOf(s_.substr(from));
       if (WordHere(word, "IF")) return If(word, word, pending);
-      const std::size_t end = WordHere(word, "REM") ? s_.size() : StatementEndFrom(from);
+      // ELSEIF and END IF belong to block IFs only.
+      if (WordHere(word, "ELSEIF") || WordHere(word, "END IF")) return false;
+      const std::size_t end = WordHere(word, "REM")    ? s_.size()
+                              : WordHere(word, "DATA") ? DataEnd(word)
+                                                       : StatementEndFrom(from);
+      if (end == kNone) return false;
       const std::string_view text = s_.substr(word, end - word);
       const std::string_view bare = TrimBlanks(text);
       // A line number right behind THEN or ELSE is a jump to that line.

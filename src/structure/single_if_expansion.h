@@ -50,7 +50,8 @@ struct BlockLine {
 };
 
 /// Lays out the trimmed single-line IF s as a block. A statement that
-/// cannot be read as one (IF X GOTO 10 without THEN, an ELSE too many) is
+/// cannot be read as one (IF X GOTO 10 without THEN, IF THEN X without a
+/// condition, an ELSE too many) is
 /// left alone, nothing is emitted, and the result is false so that the
 /// caller lists it as a plain statement. Statements of a branch that are
 /// block statements go to lay_piece; the others are emitted as they stand.

@@ -101,7 +101,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A GOTO ahead of any THEN ends the IF's head.
         ReadCase{"IF GOTO X = 1 THEN 10", "IF  THEN | GOTO X = 1 THEN 10 | END IF"},
         // A number after a colon is no line number.
-        ReadCase{"X = 1: 25 PRINT", "X = 1 | 25 PRINT"}));
+        ReadCase{"X = 1: 25 PRINT", "X = 1 | 25 PRINT"},
+        ReadCase{"IF X THEN:20", "IF X THEN | 20 | END IF"},
+        // A colon at the end ends an empty statement, which is nothing.
+        ReadCase{"CASE 9:", "CASE 9"}, ReadCase{"Start: FOR I = 1 TO 3:", "label START | FOR I = 1 TO 3"},
+        // A remark behind END IF keeps its colons; DATA items run to a colon.
+        ReadCase{"END IF REM:w", "END IF | REM:w"},
+        ReadCase{"IF X THEN DATA else", "IF X THEN | DATA else | END IF"},
+        ReadCase{"ELSE IF c THEN", "ELSE | IF C THEN"}));
 
 struct PairCase {
   std::string name;
@@ -221,6 +228,22 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"NumberAfterAColonBecomesALabel", "X = 1: 25 PRINT\r\n", "X = 1\r\n25 PRINT\r\n",
                  false, 1},
         PairCase{"EscBeforeAnIf", "\x1b IF A THEN B: C\r\n", "\x1b IF A THEN B\r\nC\r\n", true, 0},
+        // A colon at the end, the letter case of block words and the line a
+        // block IF in an ELSE branch stands on change nothing; a lost
+        // statement, a remark cut short or data taken for a branch do.
+        PairCase{"CaseWithItsColonAsABranch", "SELECT CASE K\r\nCASE 9:\r\nX\r\nEND SELECT\r\n",
+                 "SELECT CASE K\r\n     CASE 9\r\n          X\r\nEND SELECT\r\n", true, 0},
+        PairCase{"CaseLosesAStatement", "CASE IS = 1: o$ = num$: GOTO EOW:\r\n",
+                 "CASE IS = 1\r\n     GOTO EOW\r\n", false, 1},
+        PairCase{"ForInAnyCase", "for i = 1 to 3: Next i\r\n", "FOR i = 1 TO 3\r\nnext I\r\n", true,
+                 0},
+        PairCase{"ElseThenBlockIf", "ELSE IF c THEN\r\n", "ELSE\r\n     IF c THEN\r\n", true, 0},
+        PairCase{"ElseThenBlockIfMadeElseIf", "ELSE IF c THEN\r\n", "ELSEIF c THEN\r\n", false, 1},
+        PairCase{"RemarkBehindEndIfCut", "END IF REM:w\r\n", "END IF REM\r\nw\r\n", false, 1},
+        PairCase{"DataTakenForElse", "IF X THEN DATA else\r\n",
+                 "IF X THEN\r\n     DATA\r\nelse\r\nEND IF\r\n", false, 1},
+        PairCase{"ColonAfterThenTakenForAJump", "IF X THEN:20\r\n",
+                 "IF X THEN\r\n     GOTO 20\r\nEND IF\r\n", false, 1},
         // Lost and added statements.
         PairCase{"LostLine", "A\r\nB\r\nC\r\n", "A\r\nC\r\n", false, 2},
         PairCase{"AddedStatementAtTheEnd", "A\r\nB\r\n", "A\r\nB\r\nC\r\n", false, 2},

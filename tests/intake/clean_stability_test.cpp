@@ -121,6 +121,25 @@ TEST_F(CleanStability, TrickyLinesCleanTheSameTwice) {
       "IF GOTO X = 1 THEN 'c\r\nB\r\nEND IF",
       "IF$ = 1 THEN B: C",
       "REM$ x: y",
+      // Lines that end in a colon, block words in any letter case, lone
+      // apostrophes, a block IF in an ELSE branch.
+      "SELECT CASE K\r\nCASE 9:\r\nCASE ELSE:\r\nCASE IS = 1: X: GOTO EOW:\r\nEND SELECT",
+      "Start: FOR I = 1 TO 3:\r\nNEXT",
+      "min: IF a THEN b: GOTO min:",
+      "10 For I = 1 To 3\r\n10 Next I\r\nfor i=1 to 100: next i",
+      "'\r\n  '\r\nLab: '\r\nIF X = 1 THEN'test\r\nEND IF",
+      "IF A THEN\r\nELSE IF B THEN\r\nX\r\nEND IF\r\nEnd If",
+      "IF A THEN\r\nElse\tX = 1\r\nelse\r\nEND IF",
+      // Statements that no QuickBASIC rule reads: kept as written.
+      "END IF IF THEN:L",
+      "END IF REM:w",
+      "IF THEN DATA else",
+      "IF X THEN DATA else",
+      "IF THEN:2",
+      "IF X THEN:20",
+      "IF>THEN ELSEIF ELSE",
+      "ELSE REM:\r\n\x0c",
+      "IF X THEN DATA a'b: c ELSE d",
   };
   for (const char* line : lines) {
     SCOPED_TRACE(line);

@@ -298,6 +298,47 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"X = 1: 5:", {{"X = 1: 5:", 0}}, 0}),
     NameOf);
 
+// END IF, ELSE and ELSEIF ... THEN followed by a REM or an IF keep the rest
+// of the line, as a REM or an IF does; followed by anything else they are
+// cut as usual.
+INSTANTIATE_TEST_SUITE_P(
+    RestOfTheLine, WorkedExamples,
+    ::testing::Values(
+        SplitCase{"END IF IF THEN:L", {{"END IF IF THEN:L", 0}}, 0},
+        SplitCase{"END IF REM:w", {{"END IF REM:w", 0}}, 0},
+        SplitCase{"ELSE REM:", {{"ELSE REM:", 0}}, 0},
+        SplitCase{"ELSEIF A THEN rem B: C", {{"ELSEIF A THEN rem B: C", 0}}, 0},
+        SplitCase{"ELSE\tEND IF IF A THEN B: C", {{"ELSE\tEND IF IF A THEN B: C", 0}}, 0},
+        SplitCase{"X = 1: ELSE REM:y", {{"X = 1", 0}, {" ELSE REM:y", 0}}, 0},
+        SplitCase{"else X = 1: Y", {{"else X = 1", 0}, {" Y", 0}}, 0},
+        SplitCase{"ELSEIF A THEN B: C", {{"ELSEIF A THEN B", 0}, {" C", 0}}, 0},
+        SplitCase{"END IF X: Y", {{"END IF X", 0}, {" Y", 0}}, 0},
+        SplitCase{"ELSE: X", {{"ELSE", 0}, {" X", 0}}, 0},
+        SplitCase{"END IF: X", {{"END IF", 0}, {" X", 0}}, 0},
+        SplitCase{"ELSEIF A THEN: C", {{"ELSEIF A THEN", 0}, {" C", 0}}, 0},
+        SplitCase{"ELSEIF A: B", {{"ELSEIF A", 0}, {" B", 0}}, 0},
+        SplitCase{"ELSE 'x: y", {{"ELSE 'x: y", 0}}, 0},
+        // A statement behind a colon that begins with a digit keeps the
+        // line whole only when the cuts ahead of it reach it.
+        SplitCase{"BEEP: ELSE REM B: 5", {{"BEEP", 0}, {" ELSE REM B: 5", 0}}, 0}),
+    NameOf);
+
+// ELSE IF c THEN with nothing but a comment behind THEN is an ELSE whose
+// branch begins with a block IF: the ELSE is handed apart, then the IF.
+INSTANTIATE_TEST_SUITE_P(
+    ElseThenBlockIf, WorkedExamples,
+    ::testing::Values(
+        SplitCase{"ELSE IF c THEN", {{"ELSE", 0}, {" IF c THEN", 0}}, 0},
+        SplitCase{"else\tif c then", {{"else", 0}, {"\tif c then", 0}}, 0},
+        SplitCase{"  ELSE IF c THEN 'x: y", {{"ELSE", 0}, {" IF c THEN ", 0}, {"'x: y", 1}}, 1},
+        SplitCase{"10 ELSE IF c THEN", {{"10 ELSE", 0}, {" IF c THEN", 0}}, 0},
+        SplitCase{"BEEP: ELSE IF c THEN", {{"BEEP", 0}, {" ELSE", 0}, {" IF c THEN", 0}}, 0},
+        // A single-line IF behind ELSE stays with it.
+        SplitCase{"ELSE IF c THEN d: e", {{"ELSE IF c THEN d: e", 0}}, 0},
+        SplitCase{"ELSE IF c THEN d 'x", {{"ELSE IF c THEN d 'x", 0}}, 0},
+        SplitCase{"ELSEIF c THEN", {{"ELSEIF c THEN", 0}}, 0}),
+    NameOf);
+
 // A double quote without its partner: the colons before it are cut, those
 // after it are not, and the search ends.
 INSTANTIATE_TEST_SUITE_P(

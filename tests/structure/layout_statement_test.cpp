@@ -262,12 +262,17 @@ TEST(LayoutStatementTest, ElseAndElseIfAreBranchesNotOpeners) {
 
 TEST(LayoutStatementTest, LabelsAreRecordedAndListedAsPlainStatements) {
   LayoutHarness run(LayoutMode::kPrint);
-  run.Lay({"DO", "Loop1:", "CLS:", "CASE1:", "LOOP", "FORMAT:", "NEXT"});
+  // A colon behind a tab, in a string or in a remark makes no label.
+  run.Lay({"DO", "Loop1:", "CLS:", "CASE1:", "GOSUB\tX:", "X$=\"a:", "BEEP':", "LOOP", "FORMAT:",
+           "NEXT"});
   const Lines expected = {
       "╔═══>DO",
       "║         Loop1:",
       "║         CLS:",
       "║         CASE1:",
+      "║         GOSUB" + Cp437ToUtf8("\t") + "X:",
+      "║         X$=\"a:",
+      "║         BEEP':",
       "╚═══>LOOP",
       // A label that starts with the letters FOR opens no block.
       "FORMAT:",

@@ -163,10 +163,29 @@ INSTANTIATE_TEST_SUITE_P(
         IfCase{"ThenInsideAStringIsNoThen",
                "IF A$ = \"THEN\" THEN B = 1",
                {"╔═══>IF A$ = \"THEN\" THEN", "║         B = 1", "╚═══>END IF"}},
-        // The one character after THEN is skipped, whatever it is.
-        IfCase{"CharacterAfterThenIsSkipped",
-               "IF X THEN:",
-               {"╔═══>IF X THEN", "║         ", "╚═══>END IF"}},
+        // A colon right behind THEN is no single-line IF QuickBASIC reads,
+        // nor is an IF without a condition: they stay whole.
+        IfCase{"ColonRightAfterThen", "IF X THEN:", {"IF X THEN:"}},
+        IfCase{"ColonAndNumberRightAfterThen", "IF X THEN:20", {"IF X THEN:20"}},
+        IfCase{"NoCondition", "IF THEN DATA else", {"IF THEN DATA else"}},
+        IfCase{"NoConditionBehindThen", "IF A THEN IF  THEN B", {"IF A THEN IF  THEN B"}},
+        // ELSEIF and END IF belong to block IFs: in a branch they keep the
+        // statement whole.
+        IfCase{"ElseIfInABranch", "IF>THEN ELSEIF ELSE", {"IF>THEN ELSEIF ELSE"}},
+        IfCase{"EndIfInABranch", "IF A THEN B: END IF", {"IF A THEN B: END IF"}},
+        // The items of a DATA statement run to its colon: ELSE and a number
+        // there are data.
+        IfCase{"ElseAmongData",
+               "IF X THEN DATA else, 2: B ELSE C",
+               {"╔═══>IF X THEN", "║         DATA else, 2", "║         B ", "╠═══>ELSE ",
+                "║         C", "╚═══>END IF"}},
+        IfCase{"DataBehindElse",
+               "IF X THEN B ELSE DATA 1, else",
+               {"╔═══>IF X THEN", "║         B ", "╠═══>ELSE ", "║         DATA 1, else",
+                "╚═══>END IF"}},
+        // An apostrophe among the items is data too, no remark: the
+        // statement stays whole.
+        IfCase{"ApostropheAmongData", "IF X THEN DATA a'b: c", {"IF X THEN DATA a'b: c"}},
         // A line number behind ELSE is a jump as well, in any letter case.
         IfCase{"LineNumbersBehindThenAndElse",
                "if a then 10 else 20",

@@ -106,7 +106,12 @@ bool Differs(FileSystem& files, const FormattedCopy& result) {
 
 void SourceShape::Add(std::string_view bytes) {
   for (const char c : bytes) {
-    if (after_ctrl_z_ && c != kCtrlZ && cut_line_ == 0) cut_line_ = ctrl_z_line_;
+    // What DOS files carry after their end (more Ctrl-Z, line ends, blanks,
+    // tabs, byte 0) is no text.
+    if (after_ctrl_z_ && cut_line_ == 0 && c != kCtrlZ && c != '\0' && c != '\r' && c != '\n' &&
+        c != ' ' && c != '\t') {
+      cut_line_ = ctrl_z_line_;
+    }
     if (c == kCtrlZ && !after_ctrl_z_) {
       after_ctrl_z_ = true;
       ctrl_z_line_ = cr_lf_ + lf_ + 1 + (after_cr_ ? 1 : 0);
@@ -154,7 +159,7 @@ FormattedCopy FormatSource(Batch& batch, bool comments, const std::string& argum
     }
     if (const long line = shape.LineCutByCtrlZ(); line > 0) {
       ReportProblem(argument + ":" + std::to_string(line),
-                    "Text after Ctrl-Z (the end of a DOS text file) would be lost");
+                    "text after the end-of-file mark (Ctrl-Z) would be lost: not formatted");
       result.end = FormatEnd::kRefused;
       result.messages = kept.text();
       return result;

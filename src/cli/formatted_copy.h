@@ -41,9 +41,9 @@ class SourceShape {
   /// CR LF (a lone CR counts as LF); LF for a text without one. The first
   /// line end decides a tie.
   bool CrLf() const;
-  /// The line of a Ctrl-Z with other bytes behind it, which a run never
-  /// reads (Ctrl-Z ends a file), so a copy would lose them; 0 when there is
-  /// none.
+  /// The line of a Ctrl-Z with text behind it (anything but more Ctrl-Z,
+  /// line ends, blanks, tabs and byte 0), which a run never reads (Ctrl-Z
+  /// ends a file), so a copy would lose it; 0 when there is none.
   long LineCutByCtrlZ() const { return cut_line_; }
 
  private:

@@ -256,13 +256,19 @@ TEST_F(FormatCommandTest, StandardInputIsFormattedToStandardOutput) {
 }
 
 TEST_F(FormatCommandTest, AFileThatCannotBeFormattedIsLeftAndTheOthersAreDone) {
-  // Text behind a Ctrl-Z is never read, so a copy would lose it.
+  // Text behind a Ctrl-Z is never read, so a copy would lose it; what DOS
+  // files carry after their end is no text.
   const std::string cut = "PRINT 1: PRINT 2\r\n\x1aPRINT 3\r\n";
+  constexpr char kPadded[] = "PRINT 1: PRINT 2\r\n\x1a\x1a\r\n \t";
+  Write("padded.bas", std::string(kPadded, sizeof kPadded - 1));
+  const ProcessResult padded = Strata({"format", "padded.bas"});
+  EXPECT_EQ(padded.status, 0) << padded.err;
+  EXPECT_EQ(Read("padded.bas"), "PRINT 1\r\nPRINT 2\r\n");
   Write("cut.bas", cut);
   Write("untidy.bas", kUntidy);
   LetTimePass();
   const struct timespec cut_time = MTime("cut.bas");
-  const std::string why = "Text after Ctrl-Z (the end of a DOS text file) would be lost\n";
+  const std::string why = "text after the end-of-file mark (Ctrl-Z) would be lost: not formatted\n";
 
   const ProcessResult in_place = Strata({"format", "cut.bas", "untidy.bas"});
   EXPECT_EQ(in_place.status, 3);
@@ -350,7 +356,9 @@ TEST_F(FormatCommandTest, TheCorpusFormattedOnceIsFormattedInBothLineEndStyles) 
         }
       }
       const std::string rest = bytes.substr(ctrl_z);
-      if (rest.find_first_not_of('\x1a') != std::string::npos) cut.push_back("corpus/" + program);
+      if (rest.find_first_not_of(std::string("\x1a\0\r\n \t", 6)) != std::string::npos) {
+        cut.push_back("corpus/" + program);
+      }
       sources[program] = lines + rest;
       Write("corpus/" + program, sources[program]);
     }

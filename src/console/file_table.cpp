@@ -248,8 +248,11 @@ std::string FileTable::OpenStaged(int number, const std::string& host_target,
   auto slot = std::make_unique<Slot>();
   slot->direction = Direction::kWrite;
   // Beside the target, so the final move stays on one file system.
+  // (A structured binding cannot be captured by every compiler the fuzzer
+  // is built with.)
+  const std::string& beside = directory;
   FileSystem::Temporary temporary =
-      Concerning(target, [&] { return files_.CreateTemporary(directory); });
+      Concerning(target, [&] { return files_.CreateTemporary(beside); });
   slot->staged_path = std::move(temporary.path);
   slot->output = std::move(temporary.file);
   NoteStagedFile(slot->staged_path);

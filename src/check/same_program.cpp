@@ -34,17 +34,46 @@ SameProgramVerdict CompareStatementStreams(LineReader source, LineReader copy) {
   }
 }
 
-LineReader TextLineReader(std::string_view text) {
-  // Ctrl-Z ends a text file.
-  auto rest = std::make_shared<std::string_view>(text.substr(0, text.find('\x1a')));
-  return [rest](std::string& line) {
-    std::string_view& s = *rest;
-    if (s.empty()) return false;
+LineReader ByteLineReader(ByteReader read) {
+  constexpr std::size_t kChunk = 64 * 1024;
+  // The bytes read in and not taken yet are buffer[next, end).
+  struct State {
+    ByteReader read;
+    std::string buffer;
+    std::size_t next = 0;
+    bool at_end = false;  // the input is used up, or Ctrl-Z was met
+    /// Reads more bytes in, keeping those not taken; false when none came.
+    bool More() {
+      if (at_end) return false;
+      buffer.erase(0, next);
+      next = 0;
+      const std::size_t had = buffer.size();
+      buffer.resize(had + kChunk);
+      const std::size_t n = read(buffer.data() + had, kChunk);
+      buffer.resize(had + n);
+      // Ctrl-Z ends a text file.
+      if (const std::size_t z = buffer.find('\x1a', had); z != std::string::npos) {
+        buffer.resize(z);
+        at_end = true;
+      }
+      if (n == 0) at_end = true;
+      return buffer.size() > had;
+    }
+  };
+  auto state = std::make_shared<State>();
+  state->read = std::move(read);
+  return [state](std::string& line) {
+    State& s = *state;
+    if (s.next == s.buffer.size() && !s.More()) return false;
     // The line ends at its first CR or LF; the NULs in it are left out.
-    std::size_t end = s.find('\n');
-    const std::size_t cr = s.substr(0, end).find('\r');
-    if (cr != std::string_view::npos) end = cr;
-    const std::string_view piece = s.substr(0, end);
+    std::size_t end = s.buffer.find_first_of("\r\n", s.next);
+    while (end == std::string::npos) {
+      const std::size_t searched = s.buffer.size() - s.next;
+      if (!s.More()) break;
+      end = s.buffer.find_first_of("\r\n", s.next + searched);
+    }
+    const std::size_t stop = end == std::string::npos ? s.buffer.size() : end;
+    const std::string_view piece = std::string_view(s.buffer).substr(s.next, stop - s.next);
     if (piece.find('\0') == std::string_view::npos) {
       line.assign(piece);
     } else {
@@ -53,15 +82,31 @@ LineReader TextLineReader(std::string_view text) {
         if (c != '\0') line.push_back(c);
       }
     }
-    if (end == std::string_view::npos) {
-      s = {};
+    if (end == std::string::npos) {
+      s.next = s.buffer.size();
       return true;
     }
-    std::size_t after = end + 1;
-    if (s[end] == '\r' && after < s.size() && s[after] == '\n') ++after;
-    s.remove_prefix(after);
+    s.next = end + 1;
+    if (s.buffer[end] == '\r') {
+      // A CR LF is one line end, also when the LF is still to be read.
+      if (s.next == s.buffer.size()) {
+        s.buffer.erase(0, s.next);
+        s.next = 0;
+        s.More();
+      }
+      if (s.next < s.buffer.size() && s.buffer[s.next] == '\n') ++s.next;
+    }
     return true;
   };
+}
+
+LineReader TextLineReader(std::string_view text) {
+  return ByteLineReader([text](char* buffer, std::size_t size) mutable {
+    const std::size_t n = std::min(size, text.size());
+    std::copy_n(text.data(), n, buffer);
+    text.remove_prefix(n);
+    return n;
+  });
 }
 
 SameProgramVerdict CompareProgramTexts(std::string_view source, std::string_view copy) {

@@ -4,6 +4,7 @@
 // statement for statement. A copy that differs must not replace the
 // earlier one.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,12 @@ SameProgramVerdict CompareProgramTexts(std::string_view source, std::string_view
 /// A reader over a text in hand, cutting its lines as above. The text must
 /// outlive the reader.
 LineReader TextLineReader(std::string_view text);
+
+/// Reads up to size bytes into buffer; 0 only at the end.
+using ByteReader = std::function<std::size_t(char* buffer, std::size_t size)>;
+
+/// A reader over bytes read as they are needed, cutting lines as above:
+/// only the line being cut and a chunk of the bytes after it are held.
+LineReader ByteLineReader(ByteReader read);
 
 }  // namespace strata

@@ -9,6 +9,7 @@
 #include "console/condition.h"
 #include "console/console.h"
 #include "console/dos_names.h"
+#include "console/private_spool.h"
 #include "console/stream_ports.h"
 #include "console/text_rules.h"
 #include "intake/source_check.h"
@@ -85,9 +86,10 @@ constexpr char kEndMarkTextNotRead[] = "text after the end-of-file mark (Ctrl-Z)
 constexpr char kEndMarkCopyKept[] =
     "text after the end-of-file mark (Ctrl-Z) would be lost: no cleaned copy written";
 
-/// All of standard input.
-std::string ReadStandardInput() {
-  std::string bytes;
+/// All of standard input, kept aside in a private spool: the run reads it
+/// once and the check of a cleaned copy, or a diff, a second time.
+std::shared_ptr<PrivateSpool> SpoolStandardInput() {
+  auto spool = std::make_shared<PrivateSpool>();
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
@@ -95,8 +97,8 @@ std::string ReadStandardInput() {
       if (errno == EINTR) continue;
       Raise(FileConditionOf(errno));
     }
-    if (n == 0) return bytes;
-    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (n == 0) return spool;
+    spool->Append(std::string_view(buffer, static_cast<std::size_t>(n)));
   }
 }
 
@@ -117,7 +119,7 @@ std::optional<RunRequest> Batch::Request(const std::string& argument) {
   if (argument == "-") {
     request.source_name = kStdinSourceName;
     try {
-      request.source_bytes = ReadStandardInput();
+      request.source_spool = SpoolStandardInput();
     } catch (const Failure& failure) {
       ReportFailure(argument, failure);
       return std::nullopt;
@@ -152,12 +154,14 @@ bool Batch::Run(const std::string& argument, const Modes& modes, RunRequest requ
   // A name found by the menu's rules says what was looked for when nothing
   // was found.
   const std::string looked_for =
-      request.source_bytes || !request.host_path.empty() ? std::string() : request.source_name;
+      request.source_spool || !request.host_path.empty() ? std::string() : request.source_name;
   try {
     // A file that is not text is refused before its run, as at the prompt.
     std::string refusal;
-    if (request.source_bytes) {
-      refusal = NotTextReason(*request.source_bytes);
+    if (request.source_spool) {
+      std::string start;
+      request.source_spool->ReadAt(0, kTextCheckLength, start);
+      refusal = NotTextReason(start);
     } else {
       if (request.host_path.empty()) {
         console.OpenRead(1, request.source_name);
@@ -220,12 +224,12 @@ void WriteStandardOutput(std::string_view bytes) {
   FdOutputFile(STDOUT_FILENO, false, kStandardOutputName).Write(bytes);
 }
 
-std::string ReadSourceBytes(FileSystem& files, const RunRequest& request) {
-  if (request.source_bytes) return *request.source_bytes;
-  if (!request.host_path.empty()) return files.ReadAll(request.host_path);
+std::unique_ptr<InputFile> OpenSourceAgain(FileSystem& files, const RunRequest& request) {
+  if (request.source_spool) return std::make_unique<SpoolInputFile>(request.source_spool);
+  if (!request.host_path.empty()) return files.Open(request.host_path);
   const std::string host = FindHostPath(files, request.source_name);
   if (host.empty()) Raise(Condition::kBadFileName);
-  return files.ReadAll(host);
+  return files.Open(host);
 }
 
 }  // namespace strata

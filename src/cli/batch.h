@@ -120,9 +120,9 @@ void WriteStandardOutput(std::string_view bytes);
 /// standard error that cannot take them leaves nothing else to tell.
 void WriteStandardError(std::string_view bytes);
 
-/// The bytes of a request's source: those in hand, the file at its host
-/// path, or the file found by its DOS name as the menu finds it. Raises the
-/// file conditions.
-std::string ReadSourceBytes(FileSystem& files, const RunRequest& request);
+/// A request's source opened again, from its first byte: standard input
+/// kept aside, the file at its host path, or the file found by its DOS name
+/// as the menu finds it. Raises the file conditions.
+std::unique_ptr<InputFile> OpenSourceAgain(FileSystem& files, const RunRequest& request);
 
 }  // namespace strata

@@ -16,6 +16,7 @@
 #include "cli/unified_diff.h"
 #include "console/condition.h"
 #include "console/headless_ports.h"
+#include "console/private_spool.h"
 #include "console/stream_ports.h"
 #include "intake/clean_copy_check.h"
 
@@ -26,6 +27,38 @@ namespace {
 enum class Target { kBesideSource, kStandardOutput, kChosenPath };
 
 enum class Cleaned { kDone, kRefused, kTrouble };
+
+/// The bytes of an input, read as they are asked for.
+ByteReader ReaderOf(std::unique_ptr<InputFile> input) {
+  std::shared_ptr<InputFile> file = std::move(input);
+  return [file](char* buffer, std::size_t size) { return file->Read(buffer, size); };
+}
+
+/// Fills the buffer as far as the bytes go; the number of bytes put in.
+std::size_t ReadFull(const ByteReader& read, char* buffer, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const std::size_t n = read(buffer + done, size - done);
+    if (n == 0) break;
+    done += n;
+  }
+  return done;
+}
+
+/// True when the two inputs hold the same bytes.
+bool SameBytes(const ByteReader& a, const ByteReader& b) {
+  constexpr std::size_t kChunk = 64 * 1024;
+  std::string left(kChunk, '\0');
+  std::string right(kChunk, '\0');
+  for (;;) {
+    const std::size_t n = ReadFull(a, left.data(), kChunk);
+    const std::size_t m = ReadFull(b, right.data(), kChunk);
+    if (n != m || std::string_view(left).substr(0, n) != std::string_view(right).substr(0, m)) {
+      return false;
+    }
+    if (n < kChunk) return true;
+  }
+}
 
 /// Cleans one file to its target. A copy that goes to a file is checked by
 /// the run before it is saved. One written straight through (standard
@@ -98,23 +131,34 @@ int CleanCommand(const CleanOptions& options) {
       continue;
     }
 
-    // Checked or shown as a diff: the cleaned copy is kept in memory and
-    // compared with the source as it stands.
+    // Checked or shown as a diff: the cleaned copy is kept aside in a
+    // private spool and compared with the source as it stands, both read
+    // again as they are needed.
     RunRequest source_request;
     source_request.source_name = request->source_name;
     source_request.host_path = request->host_path;
-    std::optional<std::string> source = request->source_bytes;
-    std::string cleaned;
-    request->clean_output = std::make_unique<MemoryOutputFile>(cleaned);
+    source_request.source_spool = request->source_spool;
+    std::shared_ptr<PrivateSpool> cleaned;
+    try {
+      cleaned = std::make_shared<PrivateSpool>();
+    } catch (const Failure& failure) {
+      ReportProblem(file, failure.what());
+      trouble = true;
+      continue;
+    }
+    request->clean_output = std::make_unique<SpoolOutputFile>(cleaned);
     if (!batch.Run(file, CleanMode(options.comments), std::move(*request))) {
       (batch.refused() ? refused : trouble) = true;
       continue;
     }
     try {
-      if (!source) source = ReadSourceBytes(batch.files(), source_request);
-      if (*source == cleaned) continue;
+      auto source = [&] { return ReaderOf(OpenSourceAgain(batch.files(), source_request)); };
+      auto copy = [&] { return ReaderOf(std::make_unique<SpoolInputFile>(cleaned)); };
+      if (SameBytes(source(), copy())) continue;
       // The copy in hand is checked as a saved one is.
-      if (const SameProgramVerdict verdict = CompareProgramTexts(*source, cleaned); !verdict.same) {
+      const SameProgramVerdict verdict =
+          CompareStatementStreams(ByteLineReader(source()), ByteLineReader(copy()));
+      if (!verdict.same) {
         ReportProblem(file, ChangedMeaningMessage(verdict.source_line));
         refused = true;
         continue;
@@ -124,7 +168,9 @@ int CleanCommand(const CleanOptions& options) {
         WriteStandardOutput(file + "\n");
       } else {
         const std::string label = file == "-" ? std::string(kStdinSourceName) : file;
-        WriteStandardOutput(UnifiedDiff(label, label, *source, cleaned));
+        FdOutputFile out(STDOUT_FILENO, false);
+        WriteUnifiedDiff(label, label, DiffLineReader(source()), DiffLineReader(copy()),
+                         [&out](std::string_view bytes) { out.Write(bytes); });
       }
     } catch (const Failure& failure) {
       ReportFailure(file, failure);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 
 #include "console/condition.h"
@@ -105,6 +106,21 @@ void PrivateSpool::Clear() {
   buffer_.clear();
   written_ = 0;
   if (::ftruncate(fd_, 0) != 0) RaiseErrno();
+}
+
+std::size_t SpoolInputFile::Read(char* buffer, std::size_t size) {
+  spool_->ReadAt(next_, size, chunk_);
+  std::copy(chunk_.begin(), chunk_.end(), buffer);
+  next_ += chunk_.size();
+  return chunk_.size();
+}
+
+void SpoolOutputFile::Write(std::string_view bytes) {
+  try {
+    spool_->Append(bytes);
+  } catch (const Failure& failure) {
+    Fail(failure.condition());
+  }
 }
 
 }  // namespace strata

@@ -6,8 +6,11 @@
 // unlinked at once, so nothing is left behind on any way out.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "console/ports.h"
 
 namespace strata {
 
@@ -36,6 +39,33 @@ class PrivateSpool {
   int fd_ = -1;
   std::uint64_t written_ = 0;
   std::string buffer_;
+};
+
+/// A spool read as a file from its first byte; it can start again.
+class SpoolInputFile : public InputFile {
+ public:
+  explicit SpoolInputFile(std::shared_ptr<PrivateSpool> spool) : spool_(std::move(spool)) {}
+  std::size_t Read(char* buffer, std::size_t size) override;
+  bool Rewind() override {
+    next_ = 0;
+    return true;
+  }
+
+ private:
+  std::shared_ptr<PrivateSpool> spool_;
+  std::uint64_t next_ = 0;
+  std::string chunk_;
+};
+
+/// A spool written as a file: its bytes are appended.
+class SpoolOutputFile : public OutputFile {
+ public:
+  explicit SpoolOutputFile(std::shared_ptr<PrivateSpool> spool) : spool_(std::move(spool)) {}
+  void Write(std::string_view bytes) override;
+  void Close() override {}
+
+ private:
+  std::shared_ptr<PrivateSpool> spool_;
 };
 
 }  // namespace strata

@@ -8,6 +8,7 @@
 
 #include "console/file_table.h"
 #include "console/ports.h"
+#include "console/private_spool.h"
 #include "console/stream_ports.h"
 #include "console/text_rules.h"
 #include "intake/clean_copy_check.h"
@@ -58,8 +59,8 @@ void StartRun(Program& program, RunRequest& request) {
   console.SetColor(kListingColor);
 
   FileTable& files = console.files();
-  if (request.source_bytes) {
-    files.OpenInput(1, std::make_unique<TextInputFile>(std::move(*request.source_bytes)),
+  if (request.source_spool) {
+    files.OpenInput(1, std::make_unique<SpoolInputFile>(std::move(request.source_spool)),
                     intake.SourceName);
   } else if (!request.host_path.empty()) {
     files.OpenReadHost(1, request.host_path);

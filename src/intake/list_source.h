@@ -14,6 +14,7 @@ namespace strata {
 
 struct Program;
 class OutputFile;
+class PrivateSpool;
 
 enum class RunEnd {
   kMenu,  // back to the menu (end of file, or ESC during the run or at the prompt)
@@ -38,8 +39,9 @@ struct RunRequest {
   /// rules (a batch command's FILE that exists as given); empty: the file
   /// is found by its typed or DOS name.
   std::string host_path;
-  /// The source text itself, read as file 1 in place of opening the name.
-  std::optional<std::string> source_bytes;
+  /// The source itself (standard input, kept aside in a private spool),
+  /// read as file 1 in place of opening the name.
+  std::shared_ptr<PrivateSpool> source_spool;
   /// The cleaned copy goes to this output, straight through, in place of
   /// NAME.NEW beside the source...
   std::unique_ptr<OutputFile> clean_output;

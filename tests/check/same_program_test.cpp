@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,48 @@ TEST(CompareStatementStreams, ReadsOnlyAsFarAsTheFirstDifference) {
   EXPECT_LE(source_lines, 6);
   EXPECT_LE(copy_lines, 6);
   EXPECT_NE(verdict.detail.find("X = 3"), std::string::npos) << verdict.detail;
+}
+
+// Lines are cut the same whatever the reads hand at a time: a CR LF split
+// between two reads is one line end, NULs go, Ctrl-Z ends the text.
+TEST(ByteLineReaderTest, CutsTheSameLinesAtEveryReadSize) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"", {}},
+      {"A", {"A"}},
+      {"A\r\nB\r\n", {"A", "B"}},
+      {"A\rB\nC\r\n\r\nD", {"A", "B", "C", "", "D"}},
+      {"\r\r\n\n", {"", "", ""}},
+      {std::string("A\0B\r\n\0\r\n", 8), {"AB", ""}},
+      {"A\r\nB\x1a\r\nC\r\n", {"A", "B"}},
+      {"\x1a" "A\r\n", {}},
+      {std::string(70000, 'x') + "\r\n" + std::string(70000, 'y'),
+       {std::string(70000, 'x'), std::string(70000, 'y')}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t step : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{65536}}) {
+      SCOPED_TRACE(::testing::Message() << "step " << step << " " << c.bytes.substr(0, 20));
+      std::size_t at = 0;
+      LineReader reader = ByteLineReader([&](char* buffer, std::size_t size) {
+        const std::size_t n = std::min({size, step, c.bytes.size() - at});
+        std::copy_n(c.bytes.data() + at, n, buffer);
+        at += n;
+        return n;
+      });
+      std::vector<std::string> lines;
+      std::string line;
+      while (reader(line)) lines.push_back(line);
+      EXPECT_EQ(lines, c.lines);
+    }
+    std::vector<std::string> whole;
+    std::string line;
+    LineReader text = TextLineReader(c.bytes);
+    while (text(line)) whole.push_back(line);
+    EXPECT_EQ(whole, c.lines);
+  }
 }
 
 }  // namespace

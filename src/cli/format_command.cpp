@@ -19,6 +19,7 @@
 #include "cli/unified_diff.h"
 #include "console/condition.h"
 #include "console/headless_ports.h"
+#include "console/stream_ports.h"
 
 namespace strata {
 namespace {
@@ -33,11 +34,10 @@ struct Job {
   std::optional<RunRequest> request;
 };
 
-/// The whole of the spool as text (for a diff, which needs both texts).
-std::string SpoolText(PrivateSpool& spool) {
-  std::string text;
-  spool.ReadAt(0, static_cast<std::size_t>(spool.size()), text);
-  return text;
+/// The bytes of an input, read as they are asked for.
+ByteReader ReaderOf(std::unique_ptr<InputFile> input) {
+  std::shared_ptr<InputFile> file = std::move(input);
+  return [file](char* buffer, std::size_t size) { return file->Read(buffer, size); };
 }
 
 /// Tells what the formatting of one source came to and writes what goes
@@ -54,9 +54,13 @@ int Deliver(Batch& batch, const FormatOptions& options, const Job& job,
       if (options.check) WriteStandardOutput(job.argument + "\n");
       if (options.diff) {
         const std::string label = from_stdin ? std::string(kStdinSourceName) : job.argument;
-        const std::string source =
-            from_stdin ? formatted.source_bytes : batch.files().ReadAll(formatted.host_path);
-        WriteStandardOutput(UnifiedDiff(label, label, source, SpoolText(*formatted.copy)));
+        std::unique_ptr<InputFile> source =
+            from_stdin ? std::make_unique<SpoolInputFile>(formatted.source_spool)
+                       : batch.files().Open(formatted.host_path);
+        FdOutputFile out(STDOUT_FILENO, false);
+        WriteUnifiedDiff(label, label, DiffLineReader(ReaderOf(std::move(source))),
+                         DiffLineReader(ReaderOf(std::make_unique<SpoolInputFile>(formatted.copy))),
+                         [&out](std::string_view bytes) { out.Write(bytes); });
       }
       return kExitWouldChange;
     }

@@ -18,43 +18,10 @@ namespace {
 constexpr std::size_t kChunk = 64 * 1024;
 constexpr char kCtrlZ = 26;
 
-/// The copy's bytes go into the spool as the run writes them.
-class SpoolOutputFile : public OutputFile {
- public:
-  explicit SpoolOutputFile(PrivateSpool& spool) : spool_(spool) {}
-  void Write(std::string_view bytes) override {
-    try {
-      spool_.Append(bytes);
-    } catch (const Failure& failure) {
-      Fail(failure.condition());
-    }
-  }
-  void Close() override {}
-
- private:
-  PrivateSpool& spool_;
-};
-
-/// The spool read from its first byte, as a file is.
-class SpoolInputFile : public InputFile {
- public:
-  explicit SpoolInputFile(PrivateSpool& spool) : spool_(spool) {}
-  std::size_t Read(char* buffer, std::size_t size) override {
-    spool_.ReadAt(next_, size, chunk_);
-    chunk_.copy(buffer, chunk_.size());
-    next_ += chunk_.size();
-    return chunk_.size();
-  }
-
- private:
-  PrivateSpool& spool_;
-  std::uint64_t next_ = 0;
-  std::string chunk_;
-};
-
-/// The source as a file to read: its bytes in hand or its host file.
+/// The source as a file to read: standard input kept aside, or its host
+/// file.
 std::unique_ptr<InputFile> OpenSource(FileSystem& files, const FormattedCopy& result) {
-  if (result.host_path.empty()) return std::make_unique<TextInputFile>(result.source_bytes);
+  if (result.host_path.empty()) return std::make_unique<SpoolInputFile>(result.source_spool);
   return files.Open(result.host_path);
 }
 
@@ -81,7 +48,7 @@ LineReader FileLines(FileTable& files, int number) {
 SameProgramVerdict CheckCopy(FileSystem& files, const FormattedCopy& result) {
   FileTable table(files);
   table.OpenInput(1, OpenSource(files, result), result.host_path);
-  table.OpenInput(2, std::make_unique<SpoolInputFile>(*result.copy), "copy");
+  table.OpenInput(2, std::make_unique<SpoolInputFile>(result.copy), "copy");
   SameProgramVerdict verdict = CompareStatementStreams(FileLines(table, 1), FileLines(table, 2));
   table.CloseAll();
   return verdict;
@@ -143,8 +110,8 @@ FormattedCopy FormatSource(Batch& batch, bool comments, const std::string& argum
   KeptReports kept;
   FileSystem& files = batch.files();
   try {
-    if (request.source_bytes) {
-      result.source_bytes = *request.source_bytes;
+    if (request.source_spool) {
+      result.source_spool = request.source_spool;
     } else {
       result.host_path = request.host_path.empty() ? FindHostPath(files, request.source_name)
                                                    : request.host_path;
@@ -166,8 +133,8 @@ FormattedCopy FormatSource(Batch& batch, bool comments, const std::string& argum
     }
     request.keep_blank_lines = true;
     request.lf_line_ends = !shape.CrLf();
-    result.copy = std::make_unique<PrivateSpool>();
-    request.clean_output = std::make_unique<SpoolOutputFile>(*result.copy);
+    result.copy = std::make_shared<PrivateSpool>();
+    request.clean_output = std::make_unique<SpoolOutputFile>(result.copy);
     if (!batch.Run(argument, CleanMode(comments), std::move(request))) {
       result.end = FormatEnd::kTrouble;
     } else if (const SameProgramVerdict verdict = CheckCopy(files, result); !verdict.same) {

@@ -21,13 +21,13 @@ enum class FormatEnd {
 struct FormattedCopy {
   FormatEnd end = FormatEnd::kTrouble;
   /// The checked copy (kFormatted only).
-  std::unique_ptr<PrivateSpool> copy;
+  std::shared_ptr<PrivateSpool> copy;
   /// True when the copy differs from the source byte for byte.
   bool changed = false;
   /// The host path the source was read from (empty for standard input).
   std::string host_path;
-  /// The source itself when it was read from standard input.
-  std::string source_bytes;
+  /// The source when it was read from standard input, kept aside.
+  std::shared_ptr<PrivateSpool> source_spool;
   /// The messages of this source, each a line of standard error, in order.
   std::string messages;
 };

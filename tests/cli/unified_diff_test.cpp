@@ -203,7 +203,7 @@ TEST(UnifiedDiffTest, ALongTextWithASmallChangeIsReadAheadOnlyAFewThousandLines)
     return [&count, changed](std::string& line) {
       if (count == kLines) return false;
       ++count;
-      line = (changed && count == 1000) ? "X = 0\r" : "X = " + std::to_string(count) + "\r";
+      line = (changed && count == 1000) ? "X = 0\r\n" : "X = " + std::to_string(count) + "\r\n";
       return true;
     };
   };

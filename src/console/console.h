@@ -104,6 +104,8 @@ class Console {
   /// Sends the printer what waits in its buffer; raises the printer's
   /// condition when it refuses the bytes.
   void FlushPrinter() { printer_.Flush(); }
+  /// Where the printout goes (see PrinterPort::Name).
+  std::string PrinterName() const { return ports_.printer.Name(); }
   const PrinterChannel& printer() const { return printer_; }
   /// The channel itself, for the listing, which sends it a line at a time.
   PrinterChannel& printer() { return printer_; }

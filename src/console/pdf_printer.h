@@ -54,6 +54,7 @@ class PdfPrinter : public PrinterPort {
   /// Writes the PDF of everything printed so far, as EndJob does at every
   /// job for the menu's printer.
   void Commit();
+  std::string Name() const override { return path_; }
 
   const std::string& path() const { return path_; }
   const std::string& bytes() const { return bytes_; }

@@ -70,6 +70,9 @@ class PrinterPort {
   /// has taken its input and ended). Raises the printer condition of a
   /// failure in the run, or of a job that did not finish well.
   virtual void EndJob() {}
+  /// Where the printout goes, as the user named it: a path, or "|" and a
+  /// command. Empty when it has no name worth telling.
+  virtual std::string Name() const { return {}; }
 };
 
 /// One file open for reading on the host.

@@ -82,6 +82,8 @@ class PrinterDestination : public PrinterPort {
   /// Closes the destination and waits for a print command to end, at most
   /// the timeout; raises the run's first failure, else the job's own.
   void EndJob() override;
+  /// The setting, or the default file.
+  std::string Name() const override { return setting_; }
 
  private:
   void Open();

@@ -212,6 +212,19 @@ void ScreenModel::WriteAttribute(int row, int col, uint8_t value) {
   ++version_;
 }
 
+ScreenModel::Row ScreenModel::RowCells(int row) const {
+  if (row < 1 || row > kRows) Raise(Condition::kIllegalFunctionCall);
+  Row cells;
+  for (int col = 1; col <= kCols; ++col) cells[col - 1] = At(row, col);
+  return cells;
+}
+
+void ScreenModel::PutRow(int row, const Row& cells) {
+  if (row < 1 || row > kRows) Raise(Condition::kIllegalFunctionCall);
+  std::copy(cells.begin(), cells.end(), &CellAt(row, 1));
+  ++version_;
+}
+
 int ScreenModel::TakeScrolls() {
   const int n = static_cast<int>(std::min<uint64_t>(scrolls_, kWindowRows));
   scrolls_ = 0;

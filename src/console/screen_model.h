@@ -74,6 +74,13 @@ class ScreenModel {
   uint8_t ReadAttribute(int row, int col) const;
   void WriteAttribute(int row, int col, uint8_t value);
 
+  using Row = std::array<Cell, kCols>;
+  /// The cells of a row, 1-25.
+  Row RowCells(int row) const;
+  /// Replaces the cells of a row, 1-25, at once; the cursor and the current
+  /// colour stay as they are, and the window does not scroll.
+  void PutRow(int row, const Row& cells);
+
   const Cell& At(int row, int col) const {
     if (pending_scrolls_ != 0) return AtBeforeScrolls(row, col);
     return cells_[RowStart(row) + (col - 1)];

@@ -33,6 +33,9 @@ struct IntakeState {
   /// The source line whose Ctrl-Z ended the file with text still after it
   /// (text no job reads); 0 when there was none.
   long TextAfterEndMarkLine = 0;
+  /// Why the printout of the last finished print run could not be
+  /// completed; empty when it was.
+  std::string PrintFailure;
   /// 1 while the current source line is a whole-line comment.
   int16_t CommentLineFlag = 0;
   /// The statement being handed to the structure engine; its room serves

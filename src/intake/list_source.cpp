@@ -30,6 +30,9 @@ constexpr char kSpaceKey[] = " ";
 constexpr std::string_view kStatusText =
     "PRESS <ESC> KEY TO QUIT!  |  PRESS <SPACEBAR> TO PAUSE AND RESTART!";
 constexpr int kStatusColumn = 8;
+// Row 25 while the space bar holds the run, in the status bar's place.
+constexpr std::string_view kPausedText =
+    "PRESS <ESC> KEY TO QUIT!  |  PAUSED: PRESS <SPACEBAR> TO RESTART!";
 constexpr char kShade = '\xB1';
 constexpr char kFormFeed[] = "\f";
 
@@ -107,16 +110,42 @@ void KeepBlankLine(Program& program) {
   });
 }
 
+/// Row 25 says that the run is paused, in the status bar's colours; the
+/// cursor and the colour of the listing stay as they are. Returns what the
+/// row showed before.
+ScreenModel::Row ShowPaused(ScreenModel& screen) {
+  const ScreenModel::Row before = screen.RowCells(25);
+  ScreenModel::Row paused;
+  paused.fill(Cell{' ', before[0].attr});
+  for (std::size_t i = 0; i < kPausedText.size(); ++i) {
+    paused[kStatusColumn - 1 + i].ch = static_cast<uint8_t>(kPausedText[i]);
+  }
+  screen.PutRow(25, paused);
+  return before;
+}
+
 /// Takes the keys for one source line: one poll while the run goes on; while
 /// it is paused, polls until the space bar resumes it. False on ESC.
 bool TakeKeys(Program& program) {
   IntakeState& intake = program.intake;
   // A batch run has no keyboard: its polls find no key.
   if (intake.PauseFlag == 0 && program.console.PollFindsNoKey()) return true;
+  ScreenModel::Row status_bar;
   for (;;) {
     Key key = program.console.PollKey();
-    if (key == kEscKey) return false;
-    if (key == kSpaceKey) intake.PauseFlag = intake.PauseFlag == 0 ? 1 : 0;
+    if (key == kEscKey) {
+      if (intake.PauseFlag == 1) program.console.screen().PutRow(25, status_bar);
+      return false;
+    }
+    if (key == kSpaceKey) {
+      intake.PauseFlag = intake.PauseFlag == 0 ? 1 : 0;
+      // The pause shows on row 25 until the run goes on.
+      if (intake.PauseFlag == 1) {
+        status_bar = ShowPaused(program.console.screen());
+      } else {
+        program.console.screen().PutRow(25, status_bar);
+      }
+    }
     if (intake.PauseFlag == 0) return true;
   }
 }
@@ -168,6 +197,26 @@ std::string CleanCopyMessage(const IntakeState& intake) {
   return "YOUR CLEANED FILE HAS BEEN SAVED AS " + intake.CleanName;
 }
 
+/// What row 23 says about the printout of a print run: where it went, or
+/// why it could not be completed there. A long destination loses the start
+/// of its name so that the message keeps to the row.
+std::string PrintoutMessage(const std::string& destination, const std::string& failure) {
+  std::string head =
+      failure.empty() ? "YOUR LISTING HAS BEEN PRINTED" : "YOUR LISTING COULD NOT BE PRINTED";
+  const std::string tail = failure.empty() ? "" : ": " + failure;
+  if (destination.empty()) return head + tail;
+  const bool command = destination[0] == '|';
+  std::string name = command ? Trim(destination.substr(1)) : destination;
+  head += command ? " BY THE COMMAND " : " TO ";
+  constexpr std::size_t kRow = ScreenModel::kCols;
+  const std::size_t room = kRow > head.size() + tail.size() ? kRow - head.size() - tail.size() : 0;
+  constexpr std::string_view kCut = "...";
+  if (name.size() > room && room > kCut.size()) {
+    name = std::string(kCut) + name.substr(name.size() - (room - kCut.size()));
+  }
+  return head + name + tail;
+}
+
 /// The cleaned copy replaces NAME.NEW unless a line of it could not be
 /// made or written, or it is not the same program as its source; otherwise
 /// the reason is kept.
@@ -204,7 +253,7 @@ void SaveCleanCopy(Program& program) {
 /// The end of the file: the cleaned copy saved unless it cannot be, files
 /// closed, form feeds, the name index in the listing modes, the closing
 /// message. Returns why the cleaned copy was not saved (empty when it was).
-std::string FinishRun(Program& program) {
+std::string FinishRun(Program& program, bool tell_print_failure) {
   Console& console = program.console;
   const Modes& modes = program.modes;
   program.where = Whereabouts{"ending the run", 0};
@@ -225,19 +274,36 @@ std::string FinishRun(Program& program) {
   if (modes.PrinterFlag == 1 && modes.CleanFlag == 0) console.PrinterLine(kFormFeed);
   // The printout is complete before the closing message: the run's printing
   // is one job, finished here. A printer that failed during the run, or a
-  // print command that did not finish well, ends the program here with the
-  // error report.
-  console.FlushPrinter();
-  program.where = Whereabouts{"ending the print job", 0};
-  console.EndPrintJob();
+  // print command that did not finish well, is told on row 23 of the menu's
+  // print job; anywhere else it ends the program here with the error report.
+  program.intake.PrintFailure.clear();
+  if (tell_print_failure && modes.PrinterFlag == 1) {
+    const std::optional<Condition> failure = FailureOf([&console] {
+      console.FlushPrinter();
+      console.EndPrintJob();
+    });
+    if (failure) program.intake.PrintFailure = MessageOf(*failure);
+  } else {
+    console.FlushPrinter();
+    program.where = Whereabouts{"ending the print job", 0};
+    console.EndPrintJob();
+  }
   program.where = Whereabouts{"ending the run", 0};
 
   for (int i = 0; i < 3; ++i) console.PutLine("");
   console.SetColor(kNoticeColor);
+  // One message on row 23: the cleaned copy's, else a printout that failed,
+  // else text after an end mark that no job read, else where the printout
+  // went.
+  const IntakeState& intake = program.intake;
   if (modes.CleanFlag == 1) {
-    CenterText(console, 23, CleanCopyMessage(program.intake));
-  } else if (program.intake.TextAfterEndMarkLine > 0) {
-    CenterText(console, 23, EndMarkNote(program.intake.TextAfterEndMarkLine));
+    CenterText(console, 23, CleanCopyMessage(intake));
+  } else if (modes.PrinterFlag == 1 && !intake.PrintFailure.empty()) {
+    CenterText(console, 23, PrintoutMessage(console.PrinterName(), intake.PrintFailure));
+  } else if (intake.TextAfterEndMarkLine > 0) {
+    CenterText(console, 23, EndMarkNote(intake.TextAfterEndMarkLine));
+  } else if (modes.PrinterFlag == 1) {
+    CenterText(console, 23, PrintoutMessage(console.PrinterName(), intake.PrintFailure));
   }
   console.SetColor(kListingColor);
   CenterText(console, 25, Repeat(80, kShade));
@@ -263,6 +329,7 @@ RunEnd ListSource(Program& program) {
   RunRequest request;
   request.source_name = Upper(*name);
   request.typed_name = std::move(*name);
+  request.tell_print_failure = true;
   if (ListFile(program, std::move(request)).finished) WaitKey(program.console);
   return RunEnd::kMenu;
 }
@@ -272,7 +339,7 @@ RunOutcome ListFile(Program& program, RunRequest request) {
   StartRun(program, request);
   RunOutcome outcome;
   if (!ReadSource(program)) return outcome;
-  outcome.clean_failure = FinishRun(program);
+  outcome.clean_failure = FinishRun(program, request.tell_print_failure);
   outcome.clean_refused = program.intake.CleanCopyChangesProgram;
   outcome.clean_trouble = program.intake.CleanCopyTrouble;
   outcome.text_after_end_mark_line = program.intake.TextAfterEndMarkLine;

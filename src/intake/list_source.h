@@ -53,6 +53,10 @@ struct RunRequest {
   bool keep_blank_lines = false;
   /// ... and its lines end in LF alone in place of CR LF.
   bool lf_line_ends = false;
+  /// A printer failure at the end of the run is told on row 23 in place of
+  /// "where the printout went" (the menu); without it the failure is
+  /// raised (the batch commands report it themselves).
+  bool tell_print_failure = false;
 };
 
 /// How a run over one file ended.

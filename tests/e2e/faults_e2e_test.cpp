@@ -56,17 +56,19 @@ class FaultsEndToEnd : public ::testing::Test {
     term.Type(name + "\r");
   }
 
-  /// The print job ends with the error report naming the condition, not
-  /// with the closing screen; a key then ends the program with status 255.
-  static void ExpectReport(PtyTerminal& term, const std::string& condition) {
-    ASSERT_TRUE(term.WaitForText("Hit any key to return to system", 30000)) << condition;
-    EXPECT_TRUE(term.WaitForText(condition + " while ending the print job", 100))
-        << condition << "\n" << term.screen().RowText(23) << "\n" << term.screen().RowText(24);
-    EXPECT_FALSE(term.WaitForText("PRESS ANY KEY TO CONTINUE!", 10)) << condition;
-    // Keys typed during the report's first second are thrown away.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  /// The print job ends with its closing screen, row 23 saying that the
+  /// listing could not be printed and why; the program goes on to the menu.
+  static void ExpectNotPrinted(PtyTerminal& term, const std::string& condition) {
+    ASSERT_TRUE(term.WaitForTextAt(25, 27, "PRESS ANY KEY TO CONTINUE!", 30000)) << condition;
+    std::string row = term.screen().RowText(23);
+    row.erase(row.find_last_not_of(' ') + 1);
+    EXPECT_NE(row.find("YOUR LISTING COULD NOT BE PRINTED"), std::string::npos) << row;
+    EXPECT_TRUE(row.ends_with(": " + condition)) << row;
+    EXPECT_FALSE(term.WaitForText("Hit any key to return to system", 10)) << condition;
     term.Type("x");
-    EXPECT_EQ(term.WaitForExit(), 255) << condition;
+    ASSERT_TRUE(term.WaitForText("Exit The Program"));
+    term.Type(kDown + kDown + kDown + kDown + "\r");
+    EXPECT_EQ(term.WaitForExit(), 0) << condition;
     const termios modes = term.CurrentModes();
     EXPECT_TRUE(modes.c_lflag & ICANON) << "terminal left in raw mode";
   }
@@ -87,7 +89,7 @@ TEST_F(FaultsEndToEnd, APrinterPipeWhoseReaderEndsIsADeviceFaultNotSigpipe) {
   });
   PtyTerminal term(WithPrinter(pipe.string()));
   StartPrintJob(term, "HUGE");
-  ExpectReport(term, "Device fault");
+  ExpectNotPrinted(term, "Device fault");
   reader.join();
 }
 
@@ -124,8 +126,8 @@ TEST_F(FaultsEndToEnd, APrintCommandThatFailsIsReportedNotShownAsPrinted) {
     SCOPED_TRACE(command);
     PtyTerminal term(WithPrinter(command));
     StartPrintJob(term);
-    ExpectReport(term, command.find("no-such") != std::string::npos ? "Device unavailable"
-                                                                    : "Device fault");
+    ExpectNotPrinted(
+        term, command.find("no-such") != std::string::npos ? "Device unavailable" : "Device fault");
   }
 }
 
@@ -151,11 +153,12 @@ TEST_F(FaultsEndToEnd, AFailedPrinterIsGivenUpOnceAndThePagesCountOn) {
     SCOPED_TRACE(printer);
     PtyTerminal term(WithPrinter(printer));
     StartPrintJob(term);
-    ExpectReport(term, printer == "/dev/full" ? "Device fault" : "Device unavailable");
+    ASSERT_TRUE(term.WaitForTextAt(25, 27, "PRESS ANY KEY TO CONTINUE!", 30000));
     // 300 lines make six pages and the index a seventh, whose header is
     // still on the screen: no header for every line.
     EXPECT_TRUE(term.WaitForText("LONG.BAS", 100));
     EXPECT_TRUE(term.WaitForText(" PAGE# 7 ", 100));
+    ExpectNotPrinted(term, printer == "/dev/full" ? "Device fault" : "Device unavailable");
   }
 }
 
@@ -170,11 +173,7 @@ TEST_F(FaultsEndToEnd, APrinterThatTakesNothingCostsOneTimeoutNotOnePerLine) {
   StartPrintJob(term, "HUGE");
   // One timeout of ten seconds, then the listing runs on to its end (ten
   // seconds for every later line would take hours).
-  ASSERT_TRUE(term.WaitForText("Hit any key to return to system", 30000));
-  EXPECT_TRUE(term.WaitForText("Device timeout while ending the print job", 100));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-  term.Type("x");
-  EXPECT_EQ(term.WaitForExit(), 255);
+  ExpectNotPrinted(term, "Device timeout");
   ::close(reader);
 }
 
@@ -193,12 +192,30 @@ TEST_F(FaultsEndToEnd, EscCutsTheWaitForAPrinterThatTakesNothingShort) {
   }
   ASSERT_GE(waiting, 60000);
   term.Type("\x1b");
-  // Well before the ten seconds a printer is given.
-  ASSERT_TRUE(term.WaitForText("Hit any key to return to system", 5000));
-  EXPECT_TRUE(term.WaitForText("Device timeout while ending the print job", 100));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-  term.Type("x");
-  EXPECT_EQ(term.WaitForExit(), 255);
+  // Well before the ten seconds a printer is given, the failure is told:
+  // in the error report when the run meets the ESC, or on row 23 of the
+  // closing screen when the run, no longer held up, reaches its end before
+  // the ESC is told from the start of a key (the ESC then goes on to the
+  // menu).
+  bool report = false;
+  bool menu = false;
+  for (int tries = 0; tries < 50 && !report && !menu; ++tries) {
+    report = term.WaitForText("Hit any key to return to system", 50);
+    menu = !report && term.WaitForText("Exit The Program", 50);
+  }
+  ASSERT_TRUE(report || menu) << term.screen().ScreenText();
+  if (report) {
+    EXPECT_TRUE(term.WaitForText("Device timeout while ending the print job", 100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    term.Type("x");
+    EXPECT_EQ(term.WaitForExit(), 255);
+  } else {
+    // The row was shown for a moment: its cells went out in one stretch.
+    EXPECT_NE(term.output().find("YOUR LISTING COULD NOT BE PRINTED TO "), std::string::npos);
+    EXPECT_NE(term.output().find(": Device timeout"), std::string::npos);
+    term.Type(kDown + kDown + kDown + kDown + "\r");
+    EXPECT_EQ(term.WaitForExit(), 0);
+  }
   ::close(reader);
 }
 

@@ -104,8 +104,11 @@ TEST_F(RunEndToEnd, CleanWithCommentsThenPrintACorpusProgram) {
 
   term.Type("x");
   RunJob(term, 2, "INVNTORY");
-  // No cleaned copy in the print job: row 23 stays empty.
-  EXPECT_EQ(term.screen().RowText(23), std::string(80, ' '));
+  // Row 23 says where the printout went.
+  const std::string printed = "YOUR LISTING HAS BEEN PRINTED TO " + printer.string();
+  EXPECT_NE(term.screen().RowText(23).find(printed), std::string::npos)
+      << term.screen().RowText(23);
+  EXPECT_EQ(term.screen().Attribute(23, term.screen().RowText(23).find(printed) + 1), 0x4E);
   const std::string printout = ReadFile(printer);
   EXPECT_EQ(printout, InMemoryRun(2));
   EXPECT_NE(printout.find("INVNTORY.BAS"), std::string::npos);
@@ -120,6 +123,24 @@ TEST_F(RunEndToEnd, CleanWithCommentsThenPrintACorpusProgram) {
   for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"invntory.bas", "invntory.new", "printer.out"}));
+}
+
+// A print command: row 23 names the command the printout went through.
+TEST_F(RunEndToEnd, APrintCommandIsNamedOnRowTwentyThree) {
+  STRATA_NEEDS_CORPUS();
+  const fs::path out = dir_ / "queue.out";
+  PtyTerminal::Options options;
+  options.working_dir = dir_.string();
+  options.env = {"STRATA_PRINTER=|cat > queue.out"};
+  PtyTerminal term(options);
+  RunJob(term, 2, "invntory");
+  const std::string message = "YOUR LISTING HAS BEEN PRINTED BY THE COMMAND cat > queue.out";
+  EXPECT_EQ(term.screen().RowText(23), std::string(9, ' ') + message + std::string(11, ' '));
+  EXPECT_EQ(ReadFile(out), InMemoryRun(2));
+  term.Type("x");
+  ASSERT_TRUE(term.WaitForText("Exit The Program"));
+  term.Type(kDown + kDown + kDown + kDown + "\r");
+  EXPECT_EQ(term.WaitForExit(), 0);
 }
 
 // A printer setting ending in .pdf: after each print job the file is a

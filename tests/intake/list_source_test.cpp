@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -386,6 +388,84 @@ TEST_F(ListSourceRun, EscWhilePausedEndsTheRunAndTheNextStartsAtPageOne) {
   rig.printer.bytes.clear();
   EXPECT_EQ(Run(2, "DEMO"), RunEnd::kMenu);
   EXPECT_EQ(PrinterLines(), DemoPrintout());
+}
+
+// While the space bar holds the run, row 25 says so in the status bar's
+// colours; the status bar comes back when the run goes on or ends with ESC.
+TEST_F(ListSourceRun, RowTwentyFiveSaysThatTheRunIsPaused) {
+  const std::string status =
+      "       PRESS <ESC> KEY TO QUIT!  |  PRESS <SPACEBAR> TO PAUSE AND RESTART!      ";
+  const std::string paused =
+      "       PRESS <ESC> KEY TO QUIT!  |  PAUSED: PRESS <SPACEBAR> TO RESTART!        ";
+  struct Case {
+    const char* name;
+    std::string after_pause;  // typed when the paused run first waits
+  };
+  for (const Case& c : {Case{"ESC while paused", "xx\x1b"}, Case{"resumed, then ESC", " xx\x1b"}}) {
+    SCOPED_TRACE(c.name);
+    rig.keys.step_ms = 100;
+    UseMode(1);
+    program.intake.PauseFlag = 0;  // as the last case's ESC left it: paused
+    std::vector<std::string> shown;
+    std::vector<std::string> attributes;
+    int cursor_row = 0;
+    rig.display.on_urgent_present = [&](const ScreenModel& at_wait) {
+      if (!shown.empty() || program.intake.PauseFlag == 0) return;
+      shown.push_back(RowText(at_wait, 25));
+      attributes.push_back(AttributeRuns(at_wait, 25));
+      cursor_row = at_wait.row();
+      rig.keys.Type(c.after_pause);
+    };
+    // Five lines take an x each, the sixth poll finds the blank.
+    rig.keys.Type("DEMO\rxxxxx ");
+    EXPECT_EQ(ListSource(program), RunEnd::kMenu);
+    rig.display.on_urgent_present = nullptr;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], paused);
+    EXPECT_EQ(attributes[0], "4F*80");
+    // The listing's cursor stays in the window.
+    EXPECT_EQ(cursor_row, 24);
+    EXPECT_EQ(RowText(screen(), 25), status);
+    EXPECT_EQ(AttributeRuns(screen(), 25), "4F*80");
+    EXPECT_EQ(screen().color(), 0x1B);
+  }
+}
+
+// The print job ends by saying on row 23, in the closing message's colours,
+// where the printout went or why it could not be completed; a failed
+// printer does not end the program, the closing wait follows as usual.
+TEST_F(ListSourceRun, RowTwentyThreeSaysWhereThePrintoutWent) {
+  const std::string long_path = "/srv/" + std::string(70, 'd') + "/LISTING.PRN";
+  struct Case {
+    std::string printer;
+    bool fails;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"LPT1.PRN", false, "YOUR LISTING HAS BEEN PRINTED TO LPT1.PRN"},
+      {"|lp -o raw", false, "YOUR LISTING HAS BEEN PRINTED BY THE COMMAND lp -o raw"},
+      {"/dev/usb/lp0", true, "YOUR LISTING COULD NOT BE PRINTED TO /dev/usb/lp0: Out of paper"},
+      {"", false, "YOUR LISTING HAS BEEN PRINTED"},
+      // The start of a long name gives way; the message keeps to the row.
+      {long_path, false,
+       "YOUR LISTING HAS BEEN PRINTED TO ..." + long_path.substr(long_path.size() - 44)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.printer);
+    rig.printer.name = c.printer;
+    rig.printer.fail_after.reset();
+    if (c.fails) rig.printer.fail_after = 0;
+    ASSERT_EQ(Run(2, "DEMO"), RunEnd::kMenu);
+    ASSERT_LE(c.message.size(), 80u);
+    // Centred, the odd half to the even column.
+    const int col = std::max(1, static_cast<int>(std::nearbyint((80.0 - c.message.size()) / 2)));
+    std::string row = std::string(col - 1, ' ') + c.message;
+    row += std::string(80 - row.size(), ' ');
+    EXPECT_EQ(RowText(screen(), 23), row);
+    EXPECT_EQ(AttributeRuns(screen(), 23, col, col + static_cast<int>(c.message.size()) - 1),
+              "4E*" + std::to_string(c.message.size()));
+    EXPECT_EQ(RowText(screen(), 25, 27, 52), "PRESS ANY KEY TO CONTINUE!");
+  }
 }
 
 TEST_F(ListSourceRun, NamesThatCannotBeOpenedAreAskedForAgain) {

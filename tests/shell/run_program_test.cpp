@@ -80,10 +80,10 @@ TEST(RunProgramTest, ARunComesBackToTheMenuAtItemOne) {
 TEST(RunProgramTest, AFailureOutsideTheTrapsEndsWithTheFatalReport) {
   testing::PacedRig rig;
   const std::string path = WriteSource(rig.files, "strata_run_fatal.bas");
-  // The printer takes nothing: lines lost inside the layout are swallowed,
-  // the form feed at the end of the run is not.
-  rig.printer.fail_after = 0;
-  rig.keys.TypeLater(kDown + kEnter);  // print
+  // A folder stands where the cleaned copy goes: the copy, complete, cannot
+  // take its place at the end of the run.
+  rig.files.MakeDirectory("strata_run_fatal.new");
+  rig.keys.TypeLater(kDown + kDown + kDown + kEnter);  // clean without comment boxes
   rig.keys.TypeLater(path + kEnter);
   rig.keys.TypeLater("q");  // Hit any key to return to system
   EXPECT_EQ(RunProgram(rig.program), 255);
@@ -92,7 +92,7 @@ TEST(RunProgramTest, AFailureOutsideTheTrapsEndsWithTheFatalReport) {
   const ScreenModel& screen = rig.console.screen();
   const std::string text = testing::ScreenText(screen);
   // The message row is cleared after the text, also over the status bar.
-  const std::string message = "Out of paper while ending the run";
+  const std::string message = "Path/File access error while ending the run";
   EXPECT_NE(text.find(message + std::string(80 - message.size(), ' ') + "\n"), std::string::npos)
       << text;
   EXPECT_NE(text.find("Hit any key to return to system"), std::string::npos) << text;

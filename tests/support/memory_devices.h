@@ -78,7 +78,10 @@ class MemoryPrinter : public PrinterPort {
   void Send(std::string_view bytes) override;
   /// Notes how many bytes had been sent when each job ended.
   void EndJob() override { job_ends.push_back(bytes.size()); }
+  std::string Name() const override { return name; }
   std::string bytes;
+  /// What the printer is called (a path, or "|" and a command).
+  std::string name;
   std::vector<std::size_t> job_ends;
   std::optional<std::size_t> fail_after;
   Condition fail_with = Condition::kOutOfPaper;

@@ -97,10 +97,10 @@ TEST_F(FaultsEndToEnd, APdfPrinterThatIsANamedPipeNeverHoldsTheProgramUp) {
   const fs::path pipe = dir_ / "lp.pdf";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   {
-    // Nobody reads it: not there, and the report comes at once.
+    // Nobody reads it: not there, and row 23 says so at once.
     PtyTerminal term(WithPrinter(pipe.string()));
     StartPrintJob(term);
-    ExpectReport(term, "Device unavailable");
+    ExpectNotPrinted(term, "Device unavailable");
   }
   // A reader that takes the first bytes and goes away: a fault, not the end
   // of the program by SIGPIPE with the terminal left raw.
@@ -116,7 +116,7 @@ TEST_F(FaultsEndToEnd, APdfPrinterThatIsANamedPipeNeverHoldsTheProgramUp) {
   });
   PtyTerminal term(WithPrinter(pipe.string()));
   StartPrintJob(term, "HUGE");
-  ExpectReport(term, "Device fault");
+  ExpectNotPrinted(term, "Device fault");
   leaving.join();
 }
 

@@ -232,6 +232,21 @@ int CutPosition(std::string_view text, int lead_length, int indent) {
   }
 }
 
+// QuickBASIC's editor loads lines of at most this many characters.
+constexpr std::size_t kEditorLineLimit = 255;
+
+// A line of the cleaned copy, `kept` (without the blanks at its end
+// outside a string) behind `blanks` blanks of indentation. A line the
+// indentation would push past what the editor loads gets only as much
+// indentation as fits, down to none.
+[[gnu::noinline]] void WriteNarrowedCopyLine(Program& program, std::size_t blanks,
+                                             std::string_view kept) {
+  const std::size_t own = LeadingBlanks(kept);
+  const std::string_view text = kept.substr(own);
+  const std::size_t room = text.size() < kEditorLineLimit ? kEditorLineLimit - text.size() : 0;
+  program.console.WriteIndentedLine(2, text.empty() ? 0 : std::min(blanks + own, room), text);
+}
+
 // A piece before a cut, which few lines have.
 [[gnu::noinline]] void SendCutPiece(Program& program, std::string_view piece) {
   SendPiece(program, piece);
@@ -289,7 +304,7 @@ void EmitPieces(Program& program, std::string& text) {
   // of a string left open there, which belong to the program.
   if (clean) {
     const std::string& made = emitter.PreviousLine;
-    if (!made.empty() && made.back() != ' ' && lead.size() + made.size() <= kMaxTextLength) {
+    if (!made.empty() && made.back() != ' ' && lead.size() + made.size() <= kEditorLineLimit) {
       // A line that ends in no blank has nothing to trim: it goes to the
       // copy as it stands, behind the blanks of the lead line.
       program.console.WriteLine(2, lead, made);
@@ -298,7 +313,12 @@ void EmitPieces(Program& program, std::string& text) {
       line.assign(lead);
       line.append(made);
       CheckLength(line);
-      program.console.WriteLine(2, TrimEndOutsideString(line));
+      const std::string_view kept = TrimEndOutsideString(line);
+      if (kept.size() > kEditorLineLimit) {
+        WriteNarrowedCopyLine(program, 0, kept);
+      } else {
+        program.console.WriteLine(2, kept);
+      }
     }
   }
   KeepLeadLine(program.structure.OldLeadLine, lead);
@@ -337,7 +357,11 @@ void EmitCopyLine(Program& program, std::string& text) {
   program.console.EndLine();
   const std::string_view kept = TrimEndOutsideString(text);
   // A line of blanks alone loses them all, those of the lead line too.
-  program.console.WriteIndentedLine(2, kept.empty() ? 0 : blanks, kept);
+  if (blanks + kept.size() > kEditorLineLimit) {
+    WriteNarrowedCopyLine(program, blanks, kept);
+  } else {
+    program.console.WriteIndentedLine(2, kept.empty() ? 0 : blanks, kept);
+  }
   // Nothing reads the count in clean mode; it stays inside the 16-bit range.
   if (emitter.LineNumber < INT16_MAX) ++emitter.LineNumber;
 }

@@ -44,6 +44,19 @@ bool EndsInOpenString(const std::string& line) {
   return in_string;
 }
 
+// The lines of a source, whatever ends them (CR LF, LF or CR).
+std::vector<std::string> LinesOf(const std::string& source) {
+  std::vector<std::string> lines(1);
+  for (char c : source) {
+    if (c == '\r' || c == '\n') {
+      lines.emplace_back();
+    } else {
+      lines.back() += c;
+    }
+  }
+  return lines;
+}
+
 class CleanStability : public SourceRunTest,
                        public ::testing::WithParamInterface<std::string> {
  protected:
@@ -71,6 +84,13 @@ TEST_P(CleanStability, CleaningTheCopyAgainChangesNothing) {
                               << verdict.detail;
 
     const std::vector<std::string> lines = CrLfLinesOf(copy);
+    // QuickBASIC's editor loads lines of up to 255 characters: the
+    // indentation never pushes a line past them.
+    if (std::ranges::all_of(LinesOf(source), [](const std::string& line) { return line.size() <= 255; })) {
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_LE(lines[i].size(), 255u) << "line " << i + 1 << " of the copy";
+      }
+    }
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const std::string& line = lines[i];
       if (line.empty() || line.back() != ' ') continue;

@@ -72,9 +72,11 @@ TEST_F(RunFaults, TwoHundredFiftyFiveOpenBlocksAreListedAsEver) {
   EXPECT_EQ(Run(4, "DEEP", 600), RunEnd::kMenu);
   const std::vector<std::string> lines = CrLfLinesOf(ReadFile("DEEP.NEW"));
   ASSERT_EQ(lines.size(), 511u);
-  // Every block statement stands behind its own unit.
-  EXPECT_EQ(lines[254], std::string(255 * 5, ' ') + "FOR I = 1 TO 2");
-  EXPECT_EQ(lines[255], std::string(255 * 5 + 5, ' ') + "PRINT 1");
+  // Every block statement stands behind its own unit, as far as a line
+  // QuickBASIC's editor loads (255 characters) takes it.
+  EXPECT_EQ(lines[40], std::string(41 * 5, ' ') + "FOR I = 1 TO 2");
+  EXPECT_EQ(lines[254], std::string(255 - 14, ' ') + "FOR I = 1 TO 2");
+  EXPECT_EQ(lines[255], std::string(255 - 7, ' ') + "PRINT 1");
   EXPECT_EQ(lines[510], "     NEXT");
 }
 

@@ -581,7 +581,16 @@ TEST_F(EmitLineTest, CleanLineUnseenGoesToTheCopyAsOneShown) {
       {"a remark keeps its quote", 3, "' say \"hi  ", "   ' say \"hi"},
       {"an empty line", 10, "", ""},
       {"a line of blanks", 10, "   ", ""},
-      {"the longest line", 67, wide, std::string(67, ' ') + wide},
+      // A line the indentation would push past the 255 characters that
+      // QuickBASIC's editor loads gets only as much of it as fits.
+      {"the longest line that keeps its lead", 15, std::string(240, 'x'),
+       std::string(15, ' ') + std::string(240, 'x')},
+      {"a lead that would push a line too far", 20, std::string(240, 'x'),
+       std::string(15, ' ') + std::string(240, 'x')},
+      {"the line's own blanks count too", 10, std::string(5, ' ') + std::string(245, 'x'),
+       std::string(10, ' ') + std::string(245, 'x')},
+      {"a line of blanks behind a deep lead", 300, "   ", ""},
+      {"the longest line", 67, wide, wide},
       {"a line too long for a text", 68, wide, "", true},
       {"a comment too long for a text", 0, "'" + std::string(32767, 'c'), "", true},
       {"code too long for a text", 0, std::string(32768, 'c'), "", true, false},

@@ -118,6 +118,8 @@ std::optional<RunRequest> Batch::Request(const std::string& argument) {
   RunRequest request;
   if (argument == "-") {
     request.source_name = kStdinSourceName;
+    // Standard input redirected from a file: that file is the source.
+    request.source_identity = RegularFileIdentity(STDIN_FILENO);
     try {
       request.source_spool = SpoolStandardInput();
     } catch (const Failure& failure) {
@@ -146,6 +148,7 @@ bool Batch::Run(const std::string& argument, const Modes& modes, RunRequest requ
   FillKeywordTable(program.keywords);
   program.modes = modes;
   program.emitter.Sink = sink;
+  request.also_written = also_written_;
   // The listing is read beside the printout: its index gives the
   // printout's pages, and a file without names has none.
   program.emitter.PrintoutPages = sink != nullptr;
@@ -218,6 +221,12 @@ bool Batch::Run(const std::string& argument, const Modes& modes, RunRequest requ
     ReportFailure(argument, Failure(Condition::kOutOfStringSpace), program.where.source_line);
   }
   return false;
+}
+
+void Batch::WritesStandardOutput() {
+  if (const std::optional<FileIdentity> output = RegularFileIdentity(STDOUT_FILENO)) {
+    also_written_.push_back(*output);
+  }
 }
 
 void WriteStandardOutput(std::string_view bytes) {

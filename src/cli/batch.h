@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/condition.h"
 #include "console/headless_ports.h"
@@ -101,6 +102,9 @@ class Batch {
   bool refused() const { return refused_; }
   /// The pages the last Run listed or printed.
   int32_t pages() const { return pages_; }
+  /// From here on no run reads standard output as its source: the command
+  /// writes there (a listing, the files to clean, a diff).
+  void WritesStandardOutput();
 
  private:
   NoDisplay display_;
@@ -110,6 +114,7 @@ class Batch {
   PrinterPort& printer_;
   bool refused_ = false;
   int32_t pages_ = 0;
+  std::vector<FileIdentity> also_written_;
 };
 
 /// Writes the bytes to standard output; raises "Device fault" and the like

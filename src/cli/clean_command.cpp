@@ -87,7 +87,9 @@ Cleaned CleanToTarget(Batch& batch, const CleanOptions& options, const std::stri
       ReportFailure(path, Failure(Condition::kPathFileAccessError, EISDIR));
       return Cleaned::kTrouble;
     }
-    if (kind == EntryKind::kOther) {
+    if (NamesStandardOutput(path)) {
+      straight = std::make_unique<FdOutputFile>(STDOUT_FILENO, false, path);
+    } else if (kind == EntryKind::kOther) {
       // A device or pipe is written straight through, never replaced.
       try {
         straight = OpenDeviceOutput(path);
@@ -113,6 +115,8 @@ int CleanCommand(const CleanOptions& options) {
   if (!date) return kExitTrouble;
   NoPrinter printer;
   Batch batch(printer, date->epoch);
+  // The files that would change, or the diff, go to standard output.
+  if (options.check || options.diff) batch.WritesStandardOutput();
 
   bool trouble = false;
   bool would_change = false;

@@ -16,6 +16,7 @@ int ListCommand(const ListOptions& options) {
   if (!date) return kExitTrouble;
   NoPrinter printer;
   Batch batch(printer, date->epoch);
+  batch.WritesStandardOutput();
   const bool color =
       options.color == "always" || (options.color == "auto" && ::isatty(STDOUT_FILENO) == 1);
   // The listing is written as it is made, a block at a time.

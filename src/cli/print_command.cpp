@@ -49,7 +49,10 @@ int PrintCommand(const PrintOptions& options) {
       ReportFailure(path, Failure(Condition::kPathFileAccessError, EISDIR));
       return kExitTrouble;
     }
-    if (kind == EntryKind::kOther) {
+    if (NamesStandardOutput(path)) {
+      printer = std::make_unique<FdPrinter>(
+          std::make_unique<FdOutputFile>(STDOUT_FILENO, false, path));
+    } else if (kind == EntryKind::kOther) {
       try {
         printer = std::make_unique<FdPrinter>(OpenDeviceOutput(path));
       } catch (const Failure& failure) {

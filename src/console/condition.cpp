@@ -26,6 +26,7 @@ const char* MessageOf(Condition condition) {
     case Condition::kDeviceUnavailable: return "Device unavailable";
     case Condition::kDeviceIoError: return "Device I/O error";
     case Condition::kTooManyOpenBlocks: return "More than 255 blocks open at once";
+    case Condition::kInputIsOutput: return "Source file is the input and the output";
   }
   return "Device I/O error";
 }

@@ -33,6 +33,9 @@ enum class Condition {
   // More blocks open at once than any program has: the run cannot go on,
   // so no trap swallows it (EndsTheRun).
   kTooManyOpenBlocks,
+  // An output or the printer is the very file being read: nothing is
+  // written, since the run would feed on its own output.
+  kInputIsOutput,
 };
 
 /// The fixed message of a condition, exactly as the fatal report shows it.

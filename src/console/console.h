@@ -109,6 +109,8 @@ class Console {
   const PrinterChannel& printer() const { return printer_; }
   /// The channel itself, for the listing, which sends it a line at a time.
   PrinterChannel& printer() { return printer_; }
+  /// True when the printer's bytes go into this file of the host.
+  bool PrinterWrites(const FileIdentity& file) const { return ports_.printer.Writes(file); }
   /// The end of a run's printing: what waits in the buffer is sent and the
   /// job finished; a printer failure of the run (or of the job's end) is
   /// raised now.

@@ -488,6 +488,11 @@ std::string_view FileTable::Unread(int number) {
   return std::string_view(slot.chunk.get() + slot.next, slot.end - slot.next);
 }
 
+std::optional<FileIdentity> FileTable::Identity(int number) const {
+  if (number < 1 || number > 255 || !slots_[number] || !slots_[number]->input) return std::nullopt;
+  return slots_[number]->input->Identity();
+}
+
 std::string FileTable::HostPath(int number) const {
   if (number < 1 || number > 255 || !slots_[number]) return std::string();
   return slots_[number]->host_path;

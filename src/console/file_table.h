@@ -15,6 +15,7 @@
 namespace strata {
 
 class FileSystem;
+struct FileIdentity;
 class InputFile;
 class OutputFile;
 
@@ -168,6 +169,9 @@ class FileTable {
   std::string_view Unread(int number);
   /// The host path the number was opened with (empty when closed).
   std::string HostPath(int number) const;
+  /// The regular file of the host open for reading as the number, when it
+  /// is one.
+  std::optional<FileIdentity> Identity(int number) const;
 
   /// Closes the number: a staged copy not committed is dropped, lines
   /// waiting for another file are written first.

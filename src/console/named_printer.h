@@ -21,6 +21,7 @@ class NamedPrinter : public PrinterPort {
   void EndJob() override {
     Concerning(name_, [&] { printer_.EndJob(); });
   }
+  bool Writes(const FileIdentity& file) const override { return printer_.Writes(file); }
 
  private:
   PrinterPort& printer_;

@@ -85,6 +85,10 @@ void WritePdfFile(const std::string& path, std::string_view printer_bytes) {
   ReplaceFile(path, pdf);
 }
 
+bool PdfPrinter::Writes(const FileIdentity& file) const {
+  return RegularFileIdentity(path_) == file;
+}
+
 void PdfPrinter::EndJob() {
   if (written_when_ == Written::kAtEveryJob) Commit();
 }

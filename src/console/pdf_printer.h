@@ -55,6 +55,8 @@ class PdfPrinter : public PrinterPort {
   /// job for the menu's printer.
   void Commit();
   std::string Name() const override { return path_; }
+  /// The file at the path as it is now: the PDF would replace it.
+  bool Writes(const FileIdentity& file) const override;
 
   const std::string& path() const { return path_; }
   const std::string& bytes() const { return bytes_; }

@@ -1,8 +1,31 @@
 #include "console/ports.h"
 
+#include <sys/stat.h>
+
 #include <random>
 
 namespace strata {
+
+namespace {
+
+std::optional<FileIdentity> IdentityOf(const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return std::nullopt;
+  return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+}  // namespace
+
+std::optional<FileIdentity> RegularFileIdentity(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  return IdentityOf(st);
+}
+
+std::optional<FileIdentity> RegularFileIdentity(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return IdentityOf(st);
+}
 
 std::string FileSystem::ReadAll(const std::string& path) {
   std::unique_ptr<InputFile> input = Open(path);

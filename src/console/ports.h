@@ -17,6 +17,21 @@ namespace strata {
 
 class ScreenModel;
 
+/// What tells one file of the host from another, whatever it is called:
+/// its device and inode.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+/// The identity of the regular file open as the descriptor, nothing for
+/// anything else (a terminal, a pipe, a device) or a closed one.
+std::optional<FileIdentity> RegularFileIdentity(int fd);
+/// The identity of the regular file the path names (a link followed),
+/// nothing for anything else or a missing one.
+std::optional<FileIdentity> RegularFileIdentity(const std::string& path);
+
 /// Shows the screen model somewhere.
 class Display {
  public:
@@ -73,6 +88,8 @@ class PrinterPort {
   /// Where the printout goes, as the user named it: a path, or "|" and a
   /// command. Empty when it has no name worth telling.
   virtual std::string Name() const { return {}; }
+  /// True when the bytes sent go into this file of the host.
+  virtual bool Writes(const FileIdentity& /*file*/) const { return false; }
 };
 
 /// One file open for reading on the host.
@@ -85,6 +102,8 @@ class InputFile {
   /// Starts again at the first byte where that needs no new opening (bytes
   /// in hand); false where it cannot.
   virtual bool Rewind() { return false; }
+  /// The regular file of the host being read, when it is one.
+  virtual std::optional<FileIdentity> Identity() const { return std::nullopt; }
 };
 
 /// One file open for writing on the host.
@@ -95,6 +114,8 @@ class OutputFile {
   virtual void Write(std::string_view bytes) = 0;
   /// Closing an output already closed does nothing.
   virtual void Close() = 0;
+  /// True when the bytes written go straight into this file of the host.
+  virtual bool Writes(const FileIdentity& /*file*/) const { return false; }
   /// The first failure a write raised, so that a program that went on after
   /// it (the statement trap swallows it) still knows the file is incomplete.
   virtual std::optional<Failure> first_failure() const { return first_failure_; }

@@ -53,6 +53,7 @@ class PosixInputFile : public InputFile {
  public:
   explicit PosixInputFile(int fd) : fd_(fd) {}
   ~PosixInputFile() override { ::close(fd_); }
+  std::optional<FileIdentity> Identity() const override { return RegularFileIdentity(fd_); }
   std::size_t Read(char* buffer, std::size_t size) override {
     for (;;) {
       ssize_t n = ::read(fd_, buffer, size);

@@ -138,6 +138,11 @@ void PrinterDestination::Send(std::string_view bytes) {
   }
 }
 
+bool PrinterDestination::Writes(const FileIdentity& file) const {
+  if (!setting_.empty() && setting_[0] == '|') return false;
+  return RegularFileIdentity(setting_) == file;
+}
+
 void PrinterDestination::EndJob() {
   const std::optional<Failure> job = Close();
   // A command the shell could not run is "not there", also when a write

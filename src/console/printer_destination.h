@@ -84,6 +84,9 @@ class PrinterDestination : public PrinterPort {
   void EndJob() override;
   /// The setting, or the default file.
   std::string Name() const override { return setting_; }
+  /// The file the destination appends to, as its path names it now; never
+  /// for a print command.
+  bool Writes(const FileIdentity& file) const override;
 
  private:
   void Open();

@@ -36,6 +36,10 @@ void FdOutputFile::Write(std::string_view bytes) {
   }
 }
 
+bool FdOutputFile::Writes(const FileIdentity& file) const {
+  return fd_ >= 0 && RegularFileIdentity(fd_) == file;
+}
+
 void FdOutputFile::Close() {
   if (!owned_ || fd_ < 0) return;
   const int fd = fd_;
@@ -51,6 +55,11 @@ std::size_t TextInputFile::Read(char* buffer, std::size_t size) {
   std::memcpy(buffer, bytes_.data() + next_, count);
   next_ += count;
   return count;
+}
+
+bool NamesStandardOutput(const std::string& path) {
+  const std::optional<FileIdentity> output = RegularFileIdentity(STDOUT_FILENO);
+  return output && RegularFileIdentity(path) == output;
 }
 
 std::unique_ptr<FdOutputFile> OpenDeviceOutput(const std::string& path) {
@@ -85,6 +94,10 @@ void StagedPrinterFile::Discard() {
     // Nothing more can be done for it here.
   }
   ForgetStagedFile(staged_);
+}
+
+bool StagedPrinterFile::Writes(const FileIdentity& file) const {
+  return RegularFileIdentity(target_) == file;
 }
 
 void StagedPrinterFile::Open() {

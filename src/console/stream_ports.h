@@ -26,6 +26,7 @@ class FdOutputFile : public OutputFile {
   ~FdOutputFile() override;
   void Write(std::string_view bytes) override;
   void Close() override;
+  bool Writes(const FileIdentity& file) const override;
 
  private:
   /// Notes and raises the failure the system reported, said of the name.
@@ -65,6 +66,12 @@ class MemoryOutputFile : public OutputFile {
   std::string& bytes_;
 };
 
+/// True when the path names the very file standard output is open on
+/// (/dev/stdout, /dev/fd/1, or the file itself when standard output was
+/// redirected to it): that is written straight through standard output, in
+/// its place, never replaced under another name.
+bool NamesStandardOutput(const std::string& path);
+
 /// Opens a path that is not a regular file (a device, a named pipe) for
 /// writing, straight through. Raises the file conditions.
 std::unique_ptr<FdOutputFile> OpenDeviceOutput(const std::string& path);
@@ -76,6 +83,7 @@ class FdPrinter : public PrinterPort {
  public:
   explicit FdPrinter(std::unique_ptr<FdOutputFile> output) : output_(std::move(output)) {}
   void Send(std::string_view bytes) override;
+  bool Writes(const FileIdentity& file) const override { return output_->Writes(file); }
 
  private:
   std::unique_ptr<FdOutputFile> output_;
@@ -104,6 +112,8 @@ class StagedPrinterFile : public PrinterPort {
   void Commit();
   /// Removes the temporary file; the target stays as it was.
   void Discard();
+  /// The target as it is now: a printout would replace it.
+  bool Writes(const FileIdentity& file) const override;
 
  private:
   /// Creates the temporary file at the first byte.

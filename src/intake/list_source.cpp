@@ -1,5 +1,6 @@
 #include "intake/list_source.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,25 @@ constexpr std::string_view kPausedText =
 constexpr char kShade = '\xB1';
 constexpr char kFormFeed[] = "\f";
 
+/// A source that is also where the run's printout, its cleaned copy
+/// written straight through, or another output of its command goes would
+/// be read while it is written, and grow on its own output: the run is
+/// refused before anything is written. A staged copy replaces the source
+/// only once it is complete, and is allowed.
+void RefuseOwnOutput(Program& program, const RunRequest& request) {
+  const std::optional<FileIdentity> source =
+      request.source_identity ? request.source_identity : program.console.files().Identity(1);
+  if (!source) return;
+  const bool printed = program.modes.PrinterFlag == 1 && program.console.PrinterWrites(*source);
+  const bool copied =
+      program.modes.CleanFlag == 1 && request.clean_output && request.clean_output->Writes(*source);
+  const bool written = std::find(request.also_written.begin(), request.also_written.end(),
+                                 *source) != request.also_written.end();
+  if (printed || copied || written) {
+    throw Failure(Condition::kInputIsOutput, "is the input and the output");
+  }
+}
+
 /// The counters, the printer width, the cleared window with the status bar
 /// on row 25, the source open as file 1 and, in the clean modes, the
 /// cleaned copy open as file 2. The cleaned copy is staged: it replaces an
@@ -70,6 +90,7 @@ void StartRun(Program& program, RunRequest& request) {
   } else {
     console.OpenRead(1, request.typed_name.empty() ? intake.SourceName : request.typed_name);
   }
+  RefuseOwnOutput(program, request);
   intake.CleanName = CleanCopyPath(files.HostPath(1));
   intake.SourceName = BareFileName(intake.SourceName);
   if (program.modes.CleanFlag == 1) {

@@ -7,8 +7,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/condition.h"
+#include "console/ports.h"
 
 namespace strata {
 
@@ -42,6 +44,13 @@ struct RunRequest {
   /// The source itself (standard input, kept aside in a private spool),
   /// read as file 1 in place of opening the name.
   std::shared_ptr<PrivateSpool> source_spool;
+  /// The regular file the source was read from when it is standard input
+  /// redirected from a file.
+  std::optional<FileIdentity> source_identity;
+  /// Files the run's command writes besides the printer and the cleaned
+  /// copy (standard output of a listing, when it is a regular file): the
+  /// source must be none of them.
+  std::vector<FileIdentity> also_written;
   /// The cleaned copy goes to this output, straight through, in place of
   /// NAME.NEW beside the source...
   std::unique_ptr<OutputFile> clean_output;

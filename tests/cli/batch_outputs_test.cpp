@@ -245,6 +245,64 @@ TEST_F(BatchOutputsTest, AClosedStandardDescriptorIsNeverGivenToAnOutput) {
   EXPECT_EQ(Read("mark.bas"), "PRINT 1\r\n\x1aPRINT 2\r\n");
 }
 
+TEST_F(BatchOutputsTest, ASourceIsNeverItsOwnOutput) {
+  const std::string source = kCount;
+  // Each command line in the directory, run with the file size capped and
+  // a time limit, so that a program feeding on its own output stops.
+  struct Case {
+    std::string command;
+    std::string named;  // what the message names
+  };
+  const Case cases[] = {
+      {"\"$STRATA\" print -o b.bas b.bas", "b.bas"},
+      {"\"$STRATA\" print -o b.pdf b.pdf", "b.pdf"},
+      {"\"$STRATA\" print -o - b.bas >> b.bas", "b.bas"},
+      {"\"$STRATA\" print -o - - < b.bas >> b.bas", "-"},
+      {"env STRATA_PRINTER=\"$PWD/b.bas\" \"$STRATA\" print b.bas", "b.bas"},
+      {"env STRATA_PRINTER=\"$PWD/b.pdf\" \"$STRATA\" print b.pdf", "b.pdf"},
+      {"\"$STRATA\" print -o out.lnk b.bas >> b.bas", "b.bas"},
+      {"\"$STRATA\" list b.bas >> b.bas", "b.bas"},
+      {"\"$STRATA\" clean --stdout b.bas >> b.bas", "b.bas"},
+      {"\"$STRATA\" clean -o - b.bas >> b.bas", "b.bas"},
+      {"\"$STRATA\" clean --diff b.bas >> b.bas", "b.bas"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    Write("b.bas", source);
+    Write("b.pdf", source);
+    // A name for standard output, as /dev/stdout is.
+    fs::remove(dir_ / "out.lnk");
+    fs::create_symlink("/proc/self/fd/1", dir_ / "out.lnk");
+    const ProcessResult result = Shell("ulimit -f 2048; exec timeout 20 " + c.command);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "strata: " + c.named + ": is the input and the output\n");
+    EXPECT_EQ(Read("b.bas"), source);
+    EXPECT_EQ(Read("b.pdf"), source);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"b.bas", "b.pdf", "out.lnk"}));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "out.lnk"));
+  }
+  // The others are done; the cleaned copy may replace its source, as the
+  // complete copy it is.
+  Write("a.bas", source);
+  const ProcessResult others = Shell("exec \"$STRATA\" print -o - a.bas b.bas >> b.bas");
+  EXPECT_EQ(others.status, 2);
+  EXPECT_TRUE(Read("b.bas").starts_with(source));
+  EXPECT_NE(Read("b.bas").find("A.BAS"), std::string::npos);
+  // A name for standard output is written through it, not replaced.
+  for (const std::string command : {"print", "clean"}) {
+    SCOPED_TRACE(command);
+    const ProcessResult through =
+        Shell("exec \"$STRATA\" " + command + " -o out.lnk a.bas > real.txt");
+    EXPECT_EQ(through.status, 0) << through.err;
+    EXPECT_TRUE(fs::is_symlink(dir_ / "out.lnk"));
+    EXPECT_TRUE(Read("real.txt") == Strata({command, "-o", "-", "a.bas"}).out);
+  }
+  Write("b.bas", source);
+  const ProcessResult cleaned = Strata({"clean", "-o", "b.bas", "b.bas"});
+  EXPECT_EQ(cleaned.status, 0) << cleaned.err;
+  EXPECT_EQ(Read("b.bas"), Strata({"clean", "--stdout", "a.bas"}).out);
+}
+
 /// Opens the reading end of a named pipe without waiting for a writer (and
 /// not inherited by the program, which must not read its own output); its
 /// reads wait.

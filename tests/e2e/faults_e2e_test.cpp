@@ -120,6 +120,20 @@ TEST_F(FaultsEndToEnd, APdfPrinterThatIsANamedPipeNeverHoldsTheProgramUp) {
   leaving.join();
 }
 
+TEST_F(FaultsEndToEnd, APrinterThatIsTheSourceIsRefusedBeforeAnythingIsPrinted) {
+  const fs::path source = dir_ / "LONG.BAS";
+  const auto size = fs::file_size(source);
+  PtyTerminal term(WithPrinter(source.string()));
+  StartPrintJob(term);
+  ASSERT_TRUE(term.WaitForText("Hit any key to return to system", 30000));
+  EXPECT_TRUE(term.WaitForText("Source file is the input and the output while setting up the run",
+                               100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  term.Type("x");
+  EXPECT_EQ(term.WaitForExit(), 255);
+  EXPECT_EQ(fs::file_size(source), size);
+}
+
 TEST_F(FaultsEndToEnd, APrintCommandThatFailsIsReportedNotShownAsPrinted) {
   for (const std::string command :
        {"|sh -c \"exit 1\"", "|cat >/dev/null; exit 1", "|strata-no-such-print-command-xyz"}) {

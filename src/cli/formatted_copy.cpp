@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "check/same_program.h"
 #include "console/condition.h"
 #include "console/dos_names.h"
 #include "console/file_table.h"
@@ -43,9 +42,45 @@ LineReader FileLines(FileTable& files, int number) {
   };
 }
 
-/// Whether the copy in the spool is the same program as the source, read
-/// both by the same rules as the run reads a file.
-SameProgramVerdict CheckCopy(FileSystem& files, const FormattedCopy& result) {
+}  // namespace
+
+void SourceShape::Add(std::string_view bytes) {
+  for (const char c : bytes) {
+    if (after_ctrl_z_) {
+      // What DOS files carry after their end (more Ctrl-Z, line ends,
+      // blanks, tabs, byte 0) is no text.
+      if (cut_line_ == 0 && c != kCtrlZ && c != '\0' && c != '\r' && c != '\n' && c != ' ' &&
+          c != '\t') {
+        cut_line_ = ctrl_z_line_;
+      }
+      continue;
+    }
+    if (after_cr_) {
+      after_cr_ = false;
+      ++lines_ended_;
+      if (c == '\n') {
+        ++cr_lf_;
+        if (first_ == 0) first_ = 1;
+        continue;
+      }
+      // A lone CR ends a line but is neither style.
+    }
+    if (c == kCtrlZ) {
+      after_ctrl_z_ = true;
+      ctrl_z_line_ = lines_ended_ + 1;
+    } else if (c == '\r') {
+      after_cr_ = true;
+    } else if (c == '\n') {
+      ++lines_ended_;
+      ++lf_;
+      if (first_ == 0) first_ = 2;
+    }
+  }
+}
+
+bool SourceShape::CrLf() const { return cr_lf_ > lf_ || (cr_lf_ == lf_ && first_ == 1); }
+
+SameProgramVerdict CheckFormattedCopy(FileSystem& files, const FormattedCopy& result) {
   FileTable table(files);
   table.OpenInput(1, OpenSource(files, result), result.host_path);
   table.OpenInput(2, std::make_unique<SpoolInputFile>(result.copy), "copy");
@@ -54,8 +89,7 @@ SameProgramVerdict CheckCopy(FileSystem& files, const FormattedCopy& result) {
   return verdict;
 }
 
-/// True when the spool holds other bytes than the source.
-bool Differs(FileSystem& files, const FormattedCopy& result) {
+bool CopyDiffers(FileSystem& files, const FormattedCopy& result) {
   std::unique_ptr<InputFile> source = OpenSource(files, result);
   std::uint64_t at = 0;
   bool differs = false;
@@ -68,41 +102,6 @@ bool Differs(FileSystem& files, const FormattedCopy& result) {
   });
   return differs || at != result.copy->size();
 }
-
-}  // namespace
-
-void SourceShape::Add(std::string_view bytes) {
-  for (const char c : bytes) {
-    // What DOS files carry after their end (more Ctrl-Z, line ends, blanks,
-    // tabs, byte 0) is no text.
-    if (after_ctrl_z_ && cut_line_ == 0 && c != kCtrlZ && c != '\0' && c != '\r' && c != '\n' &&
-        c != ' ' && c != '\t') {
-      cut_line_ = ctrl_z_line_;
-    }
-    if (c == kCtrlZ && !after_ctrl_z_) {
-      after_ctrl_z_ = true;
-      ctrl_z_line_ = cr_lf_ + lf_ + 1 + (after_cr_ ? 1 : 0);
-    }
-    if (after_cr_) {
-      after_cr_ = false;
-      if (c == '\n') {
-        ++cr_lf_;
-        if (first_ == 0) first_ = 1;
-        continue;
-      }
-      ++lf_;  // a lone CR
-      if (first_ == 0) first_ = 2;
-    }
-    if (c == '\r') {
-      after_cr_ = true;
-    } else if (c == '\n') {
-      ++lf_;
-      if (first_ == 0) first_ = 2;
-    }
-  }
-}
-
-bool SourceShape::CrLf() const { return cr_lf_ > lf_ || (cr_lf_ == lf_ && first_ == 1); }
 
 FormattedCopy FormatSource(Batch& batch, bool comments, const std::string& argument,
                            RunRequest request) {
@@ -137,12 +136,12 @@ FormattedCopy FormatSource(Batch& batch, bool comments, const std::string& argum
     request.clean_output = std::make_unique<SpoolOutputFile>(result.copy);
     if (!batch.Run(argument, CleanMode(comments), std::move(request))) {
       result.end = FormatEnd::kTrouble;
-    } else if (const SameProgramVerdict verdict = CheckCopy(files, result); !verdict.same) {
+    } else if (const SameProgramVerdict verdict = CheckFormattedCopy(files, result); !verdict.same) {
       ReportProblem(argument + ":" + std::to_string(verdict.source_line),
                     "Meaning would change");
       result.end = FormatEnd::kRefused;
     } else {
-      result.changed = Differs(files, result);
+      result.changed = CopyDiffers(files, result);
       result.end = FormatEnd::kFormatted;
     }
   } catch (const Failure& failure) {

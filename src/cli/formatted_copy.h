@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "check/same_program.h"
 #include "cli/batch.h"
 #include "console/private_spool.h"
 
@@ -38,8 +39,8 @@ class SourceShape {
  public:
   void Add(std::string_view bytes);
   /// The line end of the copy: that of most of the source's lines, LF or
-  /// CR LF (a lone CR counts as LF); LF for a text without one. The first
-  /// line end decides a tie.
+  /// CR LF (a lone CR has no say); LF for a text without either. The first
+  /// of them decides a tie.
   bool CrLf() const;
   /// The line of a Ctrl-Z with text behind it (anything but more Ctrl-Z,
   /// line ends, blanks, tabs and byte 0), which a run never reads (Ctrl-Z
@@ -47,6 +48,7 @@ class SourceShape {
   long LineCutByCtrlZ() const { return cut_line_; }
 
  private:
+  long lines_ended_ = 0;  // by CR LF, LF or a lone CR, before any Ctrl-Z
   long cr_lf_ = 0;
   long lf_ = 0;
   int first_ = 0;  // 1 CR LF first, 2 LF first
@@ -55,6 +57,14 @@ class SourceShape {
   long ctrl_z_line_ = 0;
   long cut_line_ = 0;
 };
+
+/// Whether the copy in the spool is the same program as the source (its
+/// host path, or the bytes in hand when it has none), both read by the
+/// rules a run reads a file by.
+SameProgramVerdict CheckFormattedCopy(FileSystem& files, const FormattedCopy& formatted);
+
+/// True when the copy in the spool holds other bytes than the source.
+bool CopyDiffers(FileSystem& files, const FormattedCopy& formatted);
 
 /// Formats the source of one FILE argument (comment boxes with
 /// `comments`) through the batch's run, as the clean jobs make their copy.

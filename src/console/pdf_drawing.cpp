@@ -152,11 +152,6 @@ const Typeface& LoadTypeface(bool bold) {
   return *slot;
 }
 
-cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
 /// The glyphs of one face on one sheet, with their characters, for one
 /// cairo_show_text_glyphs.
 struct GlyphRun {
@@ -241,29 +236,78 @@ std::optional<std::string> FixedCreationDate() {
 
 }  // namespace
 
-std::string DrawPdf(const std::vector<PrintedPage>& pages) {
-  const Typeface& regular = LoadTypeface(false);
-  const Typeface& bold = LoadTypeface(true);
+struct PdfDocument::Drawing {
+  ByteTaker out;
+  /// What the taker raised inside cairo's write, raised again outside it.
+  std::exception_ptr failure;
+  const Typeface* regular = nullptr;
+  const Typeface* bold = nullptr;
+  std::unique_ptr<cairo_surface_t, SurfaceRelease> surface;
+  std::unique_ptr<cairo_t, ContextRelease> cr;
 
-  std::string pdf;
-  std::unique_ptr<cairo_surface_t, SurfaceRelease> surface(
-      Cairo().cairo_pdf_surface_create_for_stream(AppendToString, &pdf, kSheetWidth, kSheetHeight));
-  Cairo().cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Strata");
-  if (std::optional<std::string> date = FixedCreationDate()) {
-    Cairo().cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE,
-                                           date->c_str());
-  }
-  {
-    std::unique_ptr<cairo_t, ContextRelease> cr(Cairo().cairo_create(surface.get()));
-    for (const PrintedPage& page : pages) {
-      DrawSheet(cr.get(), page, regular, bold);
-      Cairo().cairo_show_page(cr.get());
+  static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
+    auto* drawing = static_cast<Drawing*>(closure);
+    if (drawing->failure) return CAIRO_STATUS_WRITE_ERROR;
+    // No exception may pass through cairo.
+    try {
+      drawing->out(std::string_view(reinterpret_cast<const char*>(data), length));
+    } catch (...) {
+      drawing->failure = std::current_exception();
+      return CAIRO_STATUS_WRITE_ERROR;
     }
+    return CAIRO_STATUS_SUCCESS;
+  }
+
+  void RaiseFailure() const {
+    if (failure) std::rethrow_exception(failure);
     if (Cairo().cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) Raise(Condition::kDeviceFault);
   }
-  Cairo().cairo_surface_finish(surface.get());
-  if (Cairo().cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+};
+
+PdfDocument::PdfDocument(ByteTaker out) : drawing_(std::make_unique<Drawing>()) {
+  Drawing& d = *drawing_;
+  d.out = std::move(out);
+  d.regular = &LoadTypeface(false);
+  d.bold = &LoadTypeface(true);
+  d.surface.reset(Cairo().cairo_pdf_surface_create_for_stream(&Drawing::Write, &d, kSheetWidth,
+                                                              kSheetHeight));
+  Cairo().cairo_pdf_surface_set_metadata(d.surface.get(), CAIRO_PDF_METADATA_CREATOR, "Strata");
+  if (std::optional<std::string> date = FixedCreationDate()) {
+    Cairo().cairo_pdf_surface_set_metadata(d.surface.get(), CAIRO_PDF_METADATA_CREATE_DATE,
+                                           date->c_str());
+  }
+  d.cr.reset(Cairo().cairo_create(d.surface.get()));
+}
+
+PdfDocument::~PdfDocument() {
+  // The context goes before the surface it draws on.
+  drawing_->cr.reset();
+  drawing_->surface.reset();
+}
+
+void PdfDocument::Draw(const PrintedPage& page) {
+  Drawing& d = *drawing_;
+  DrawSheet(d.cr.get(), page, *d.regular, *d.bold);
+  Cairo().cairo_show_page(d.cr.get());
+  d.RaiseFailure();
+}
+
+void PdfDocument::Finish() {
+  Drawing& d = *drawing_;
+  d.RaiseFailure();
+  d.cr.reset();
+  Cairo().cairo_surface_finish(d.surface.get());
+  if (d.failure) std::rethrow_exception(d.failure);
+  if (Cairo().cairo_surface_status(d.surface.get()) != CAIRO_STATUS_SUCCESS) {
     Raise(Condition::kDeviceFault);
+  }
+}
+
+std::string DrawPdf(const std::vector<PrintedPage>& pages) {
+  std::string pdf;
+  PdfDocument document([&pdf](std::string_view bytes) { pdf.append(bytes); });
+  for (const PrintedPage& page : pages) document.Draw(page);
+  document.Finish();
   return pdf;
 }
 

@@ -12,69 +12,6 @@ constexpr uint8_t kTab = 9;
 constexpr uint8_t kEscape = 27;
 constexpr uint8_t kBlank = ' ';
 
-/// The print head over the continuous form.
-class Printhead {
- public:
-  Printhead() { pages_.emplace_back(); }
-
-  void Print(uint8_t byte) {
-    if (byte != kBlank) {
-      std::vector<PrintedCell>& line = CurrentLine();
-      if (line.size() <= static_cast<std::size_t>(column_)) line.resize(column_ + 1);
-      line[column_] = PrintedCell{byte, bold_};
-      touched_ = true;
-    }
-    ++column_;
-  }
-
-  void CarriageReturn() { column_ = 0; }
-  void Tab() { column_ = (column_ / kTabStop + 1) * kTabStop; }
-  void SetBold(bool bold) { bold_ = bold; }
-
-  void LineFeed() {
-    if (++line_ < kLinesPerSheet) {
-      touched_ = true;
-      return;
-    }
-    NextSheet();
-    // The paper has only moved on to the top of the next sheet.
-    touched_ = false;
-  }
-
-  void FormFeed() {
-    column_ = 0;
-    if (!touched_) return;
-    NextSheet();
-    // A form feed always feeds out the sheet it starts, even a blank one.
-    touched_ = true;
-  }
-
-  std::vector<PrintedPage> TakePages() {
-    if (pages_.size() > 1 && pages_.back().Width() == 0) pages_.pop_back();
-    return std::move(pages_);
-  }
-
- private:
-  std::vector<PrintedCell>& CurrentLine() {
-    auto& lines = pages_.back().lines;
-    if (lines.size() <= static_cast<std::size_t>(line_)) lines.resize(line_ + 1);
-    return lines[line_];
-  }
-
-  void NextSheet() {
-    pages_.emplace_back();
-    line_ = 0;
-  }
-
-  std::vector<PrintedPage> pages_;
-  int line_ = 0;
-  int column_ = 0;
-  bool bold_ = false;
-  // Whether anything has happened on the current sheet since the paper
-  // reached it; the first sheet counts as reached by a form feed.
-  bool touched_ = true;
-};
-
 }  // namespace
 
 int PrintedPage::Width() const {
@@ -93,35 +30,93 @@ const std::vector<PrintedCell>& PrintedPage::Line(int index) const {
   return lines[index];
 }
 
-std::vector<PrintedPage> LayOutPrintout(std::string_view bytes) {
-  Printhead head;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto byte = static_cast<uint8_t>(bytes[i]);
+void PrintoutLayout::Print(uint8_t byte) {
+  if (byte != kBlank) {
+    std::vector<PrintedCell>& line = CurrentLine();
+    if (line.size() <= static_cast<std::size_t>(column_)) line.resize(column_ + 1);
+    line[column_] = PrintedCell{byte, bold_};
+    touched_ = true;
+  }
+  ++column_;
+}
+
+void PrintoutLayout::LineFeed() {
+  if (++line_ < kLinesPerSheet) {
+    touched_ = true;
+    return;
+  }
+  NextSheet();
+  // The paper has only moved on to the top of the next sheet.
+  touched_ = false;
+}
+
+void PrintoutLayout::FormFeed() {
+  column_ = 0;
+  if (!touched_) return;
+  NextSheet();
+  // A form feed always feeds out the sheet it starts, even a blank one.
+  touched_ = true;
+}
+
+std::vector<PrintedCell>& PrintoutLayout::CurrentLine() {
+  auto& lines = page_.lines;
+  if (lines.size() <= static_cast<std::size_t>(line_)) lines.resize(line_ + 1);
+  return lines[line_];
+}
+
+void PrintoutLayout::NextSheet() {
+  take_(page_);
+  ++handed_;
+  page_.lines.clear();
+  line_ = 0;
+}
+
+void PrintoutLayout::Feed(std::string_view bytes) {
+  for (const char c : bytes) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (escape_) {
+      escape_ = false;
+      if (c == 'E' || c == 'F') {
+        bold_ = c == 'E';
+        continue;
+      }
+      Print(kEscape);
+    }
     switch (byte) {
       case kCarriageReturn:
-        head.CarriageReturn();
+        column_ = 0;
         break;
       case kLineFeed:
-        head.LineFeed();
+        LineFeed();
         break;
       case kFormFeed:
-        head.FormFeed();
+        FormFeed();
         break;
       case kTab:
-        head.Tab();
+        column_ = (column_ / kTabStop + 1) * kTabStop;
         break;
       case kEscape:
-        if (i + 1 < bytes.size() && (bytes[i + 1] == 'E' || bytes[i + 1] == 'F')) {
-          head.SetBold(bytes[++i] == 'E');
-        } else {
-          head.Print(byte);
-        }
+        escape_ = true;
         break;
       default:
-        head.Print(byte);
+        Print(byte);
     }
   }
-  return head.TakePages();
+}
+
+void PrintoutLayout::Finish() {
+  if (escape_) Print(kEscape);
+  escape_ = false;
+  // The bytes always give at least one sheet.
+  if (handed_ == 0 || page_.Width() > 0) take_(page_);
+}
+
+std::vector<PrintedPage> LayOutPrintout(std::string_view bytes) {
+  std::vector<PrintedPage> pages;
+  PrintoutLayout layout([&pages](const PrintedPage& page) { pages.push_back(page); });
+  layout.Feed(bytes);
+  layout.Finish();
+  return pages;
 }
 
 double CharactersPerInch(const PrintedPage& page) {

@@ -6,6 +6,7 @@
 // ESC F. Every other byte is a glyph of code page 437.
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -52,6 +53,38 @@ inline constexpr int kTabStop = 8;
 /// The last sheet counts only when something was printed on it, or when it
 /// is the only one: the bytes always give at least one sheet.
 std::vector<PrintedPage> LayOutPrintout(std::string_view bytes);
+
+/// The same sheets handed on one at a time as the bytes come: a sheet is
+/// handed once the paper has moved past it, the last one at Finish when it
+/// counts. Only the sheet being printed is held.
+class PrintoutLayout {
+ public:
+  using SheetTaker = std::function<void(const PrintedPage&)>;
+  explicit PrintoutLayout(SheetTaker take) : take_(std::move(take)) {}
+  /// The next bytes of the stream.
+  void Feed(std::string_view bytes);
+  /// The end of the stream: the last sheet, when it counts.
+  void Finish();
+
+ private:
+  void Print(uint8_t byte);
+  void LineFeed();
+  void FormFeed();
+  void NextSheet();
+  std::vector<PrintedCell>& CurrentLine();
+
+  SheetTaker take_;
+  PrintedPage page_;
+  long handed_ = 0;
+  int line_ = 0;
+  int column_ = 0;
+  bool bold_ = false;
+  // Whether anything has happened on the current sheet since the paper
+  // reached it; the first sheet counts as reached by a form feed.
+  bool touched_ = true;
+  // An ESC that ended the last bytes fed, its letter still to come.
+  bool escape_ = false;
+};
 
 /// The columns one inch holds on a sheet: 10, or the narrower pitch at which
 /// the sheet's widest line still fits the printable width (as a printer's

@@ -12,14 +12,16 @@
 namespace strata {
 namespace {
 
+constexpr std::size_t kChunk = 64 * 1024;
+
 /// A device or a named pipe: written straight through as the printer's
 /// own destination writes it, so that opening it never waits (a pipe with
 /// no reader is "Device unavailable"), a reader that leaves is "Device
 /// fault" rather than SIGPIPE, and one that takes nothing for the time any
 /// printer is given is "Device timeout".
-void WriteThrough(const std::string& path, std::string_view pdf) {
+void WriteThrough(const std::string& path, const PdfMaker& make) {
   PrinterDestination device(path);
-  device.Send(pdf);
+  make([&device](std::string_view bytes) { device.Send(bytes); });
   device.EndJob();
 }
 
@@ -32,7 +34,7 @@ Condition WriteConditionOf(const Failure& failure) {
 /// A regular file (or a missing one) is staged as every output of the
 /// program is (FileSystem::CreateTemporary beside it, then Replace), so
 /// that it is the old PDF or the new one, never a part of one.
-void ReplaceFile(const std::string& path, std::string_view pdf) {
+void ReplaceFile(const std::string& path, const PdfMaker& make) {
   PosixFileSystem host;
   const std::string::size_type slash = path.find_last_of('/');
   const std::string directory =
@@ -45,7 +47,7 @@ void ReplaceFile(const std::string& path, std::string_view pdf) {
   }
   NoteStagedFile(staged.path);
   try {
-    staged.file->Write(pdf);
+    make([&staged](std::string_view bytes) { staged.file->Write(bytes); });
     staged.file->Close();
     host.Replace(staged.path, path);
   } catch (const Failure& failure) {
@@ -56,6 +58,8 @@ void ReplaceFile(const std::string& path, std::string_view pdf) {
       // Nothing more can be done for it here.
     }
     ForgetStagedFile(staged.path);
+    // Faces that cannot be found are no failure of the file.
+    if (failure.condition() == Condition::kDeviceUnavailable) throw;
     throw Failure(WriteConditionOf(failure), failure.error_number());
   }
   ForgetStagedFile(staged.path);
@@ -70,19 +74,47 @@ bool IsPdfName(std::string_view name) {
   return tail[0] == '.' && lower(tail[1]) == 'p' && lower(tail[2]) == 'd' && lower(tail[3]) == 'f';
 }
 
-std::string RenderPdf(std::string_view printer_bytes) {
-  return DrawPdf(LayOutPrintout(printer_bytes));
+void MakePdf(std::string_view printer_bytes, const PdfDocument::ByteTaker& out) {
+  PdfDocument document(out);
+  PrintoutLayout layout([&document](const PrintedPage& page) { document.Draw(page); });
+  layout.Feed(printer_bytes);
+  layout.Finish();
+  document.Finish();
 }
 
-void WritePdfFile(const std::string& path, std::string_view printer_bytes) {
-  const std::string pdf = RenderPdf(printer_bytes);
+std::string RenderPdf(std::string_view printer_bytes) {
+  std::string pdf;
+  MakePdf(printer_bytes, [&pdf](std::string_view bytes) { pdf.append(bytes); });
+  return pdf;
+}
+
+void WritePdf(const std::string& path, const PdfMaker& make) {
   // A link is followed to see what it names; a regular file behind it is
   // not written, the link is replaced.
   struct stat existing;
   if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
-    return WriteThrough(path, pdf);
+    return WriteThrough(path, make);
   }
-  ReplaceFile(path, pdf);
+  ReplaceFile(path, make);
+}
+
+void WritePdfFile(const std::string& path, std::string_view printer_bytes) {
+  WritePdf(path, [printer_bytes](const PdfDocument::ByteTaker& out) { MakePdf(printer_bytes, out); });
+}
+
+void PdfPrinter::Send(std::string_view bytes) {
+  if (!spool_) {
+    try {
+      spool_ = std::make_unique<PrivateSpool>();
+    } catch (const Failure& failure) {
+      throw Failure(Condition::kDeviceUnavailable, failure.error_number());
+    }
+  }
+  try {
+    spool_->Append(bytes);
+  } catch (const Failure& failure) {
+    throw Failure(Condition::kDeviceFault, failure.error_number());
+  }
 }
 
 bool PdfPrinter::Writes(const FileIdentity& file) const {
@@ -94,9 +126,22 @@ void PdfPrinter::EndJob() {
 }
 
 void PdfPrinter::Commit() {
-  if (written_ == bytes_.size()) return;
-  WritePdfFile(path_, bytes_);
-  written_ = bytes_.size();
+  const std::uint64_t size = printed();
+  if (written_ == size) return;
+  // The sheets are drawn from the spool as they are laid out, a chunk of
+  // the printout at a time.
+  WritePdf(path_, [this](const PdfDocument::ByteTaker& out) {
+    PdfDocument document(out);
+    PrintoutLayout layout([&document](const PrintedPage& page) { document.Draw(page); });
+    std::string chunk;
+    for (std::uint64_t at = 0; at < spool_->size(); at += chunk.size()) {
+      spool_->ReadAt(at, kChunk, chunk);
+      layout.Feed(chunk);
+    }
+    layout.Finish();
+    document.Finish();
+  });
+  written_ = size;
 }
 
 }  // namespace strata

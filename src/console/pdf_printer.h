@@ -9,11 +9,16 @@
 // fault".
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "console/pdf_drawing.h"
 #include "console/ports.h"
+#include "console/private_spool.h"
 
 namespace strata {
 
@@ -21,8 +26,19 @@ namespace strata {
 /// in any letter case.
 bool IsPdfName(std::string_view name);
 
-/// The PDF of a printer byte stream, as bytes. Raises as DrawPdf.
+/// The PDF of a printer byte stream, drawn a sheet at a time, its bytes
+/// handed to out as they are made. Raises as PdfDocument.
+void MakePdf(std::string_view printer_bytes, const PdfDocument::ByteTaker& out);
+
+/// The PDF of a printer byte stream, as bytes.
 std::string RenderPdf(std::string_view printer_bytes);
+
+/// Makes a PDF, handing its bytes to the taker it is given.
+using PdfMaker = std::function<void(const PdfDocument::ByteTaker& out)>;
+
+/// Writes the PDF that make makes to the file at path, as WritePdfFile
+/// does, its bytes written as they are made.
+void WritePdf(const std::string& path, const PdfMaker& make);
 
 /// Writes the PDF of a printer byte stream to the file at path. A regular
 /// file (or a missing one) is replaced atomically, keeping the mode of the
@@ -45,8 +61,10 @@ class PdfPrinter : public PrinterPort {
   PdfPrinter(const PdfPrinter&) = delete;
   PdfPrinter& operator=(const PdfPrinter&) = delete;
 
-  /// Takes the bytes; never fails.
-  void Send(std::string_view bytes) override { bytes_.append(bytes); }
+  /// Takes the bytes into a private spool, not into memory. Raises "Device
+  /// unavailable" when the spool cannot be made, "Device fault" when it
+  /// cannot take them.
+  void Send(std::string_view bytes) override;
   /// Writes the PDF of everything printed so far, when anything was printed
   /// since it was last written. Raises as WritePdfFile; the next job tries
   /// again.
@@ -59,13 +77,14 @@ class PdfPrinter : public PrinterPort {
   bool Writes(const FileIdentity& file) const override;
 
   const std::string& path() const { return path_; }
-  const std::string& bytes() const { return bytes_; }
+  /// The bytes printed so far.
+  std::uint64_t printed() const { return spool_ ? spool_->size() : 0; }
 
  private:
   std::string path_;
   Written written_when_;
-  std::string bytes_;
-  std::size_t written_ = 0;
+  std::unique_ptr<PrivateSpool> spool_;
+  std::uint64_t written_ = 0;
 };
 
 }  // namespace strata

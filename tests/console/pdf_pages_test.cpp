@@ -177,5 +177,28 @@ TEST(PdfPagesTest, ASheetWithALineTooWideIsPrintedAtTheNarrowerPitchThatFitsIt) 
   EXPECT_DOUBLE_EQ(CharactersPerInch(pages[1]), 12.5);
 }
 
+// The layout takes the printer stream in pieces as the printer bytes come:
+// each sheet is handed once the paper has left it, and the sheets are those
+// of the whole stream laid out at once, wherever the pieces are cut (also
+// between ESC and its letter).
+TEST(PdfPagesTest, SheetsComeOneByOneAsTheBytesComeWhereverTheStreamIsCut) {
+  const std::string stream = "\x1b" "EFOR\x1b" "F I\r\n" + NumberedLines(70) + "\f\f" +
+                             "\x1b" "Ex\x1b" "Z\t|\r\n" + NumberedLines(3) + "\x1b";
+  const Pictures whole = PicturesOf(stream);
+  ASSERT_EQ(whole.size(), 4u);  // the second form feed feeds out a blank sheet
+  for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    Pictures pieces;
+    PrintoutLayout layout([&pieces](const PrintedPage& page) { pieces.push_back(Picture(page)); });
+    layout.Feed(std::string_view(stream).substr(0, cut));
+    // The first sheet is out with the line feed that ends its 66th line.
+    const std::size_t first_sheet_end = stream.find("65\r\n");
+    EXPECT_EQ(pieces.size() >= 1, cut > first_sheet_end + 3) << "sheet handed too early or late";
+    layout.Feed(std::string_view(stream).substr(cut));
+    layout.Finish();
+    EXPECT_EQ(pieces, whole);
+  }
+}
+
 }  // namespace
 }  // namespace strata

@@ -332,6 +332,47 @@ TEST_F(ListSourceRun, TheListingShowsTheStructureOfTheCopy) {
   EXPECT_EQ(listed, copy);
 }
 
+// A CASE or a FOR on a line that ends in a colon is a block statement like
+// any other, block words count in any letter case, a lone apostrophe is
+// kept, THEN'c keeps one apostrophe, and ELSE IF c THEN opens a block in
+// the ELSE branch: the listing draws each, the copy indents it, and the
+// last colon's empty statement is a line of the listing only.
+TEST_F(ListSourceRun, EveryBlockIsShownAsTheProgramHasIt) {
+  WriteFile("BLOCKS.BAS",
+            CrLfLines({"SELECT CASE K", "CASE 9:", "PRINT 9", "CASE ELSE: BEEP", "END SELECT",
+                       "Start: FOR I = 1 TO 3:", "'", "for j = 1 to 2", "Next j, I",
+                       "IF X = 1 THEN'test", "END IF", "IF A THEN", "ELSE IF B THEN", "Y",
+                       "END IF", "END IF"}));
+  EXPECT_EQ(Run(4, "BLOCKS"), RunEnd::kMenu);
+  EXPECT_EQ(ReadFile("BLOCKS.NEW"),
+            CrLfLines({kFive + "SELECT CASE K", kFive + "CASE 9", kTen + "PRINT 9",
+                       kFive + "CASE ELSE", kTen + "BEEP", kFive + "END SELECT", "Start:",
+                       kFive + "FOR I = 1 TO 3", kTen + "'", kTen + "for j = 1 to 2",
+                       kTen + "Next j", kFive + "NEXT  I", kFive + "IF X = 1 THEN",
+                       kTen + "'test", kFive + "END IF", kFive + "IF A THEN", kFive + "ELSE",
+                       kTen + "IF B THEN", kTen + kFive + "Y", kTen + "END IF",
+                       kFive + "END IF"}));
+
+  EXPECT_EQ(Run(2, "BLOCKS"), RunEnd::kMenu);
+  std::vector<std::string> listed = PrinterLines();
+  // The label that begins a line ending in a colon is in the index.
+  EXPECT_TRUE(std::ranges::any_of(listed, [](const std::string& line) {
+    return line.starts_with("Start:") && line.find("LABEL") != std::string::npos;
+  }));
+  ASSERT_GE(listed.size(), 26u);
+  listed.erase(listed.begin(), listed.begin() + 3);  // the page header
+  listed.resize(23);
+  for (std::string& line : listed) line = Cp437ToUtf8(WithoutCodes(line));
+  EXPECT_EQ(listed, (std::vector<std::string>{
+                        "╔═══>SELECT CASE K", "╠═══>CASE 9", "║         ", "║         PRINT 9",
+                        "╠═══>CASE ELSE", "║         BEEP", "╚═══>END SELECT", "Start:",
+                        "╔═══>FOR I = 1 TO 3", "║         ", "║         '", "║    ╔═══>FOR j = 1 TO 2",
+                        "║    ╚═══>NEXT j", "╚═══>NEXT  I", "╔═══>IF X = 1 THEN",
+                        "║         'test", "╚═══>END IF", "╔═══>IF A THEN", "╠═══>ELSE",
+                        "║    ╔═══>IF B THEN", "║    ║         Y", "║    ╚═══>END IF",
+                        "╚═══>END IF"}));
+}
+
 TEST_F(ListSourceRun, AnEarlierCopyInAnyLetterCaseIsReplacedWhereItIs) {
   WriteFile("demo.new", "OLD\r\n");
   EXPECT_EQ(Run(4, "DEMO"), RunEnd::kMenu);

@@ -424,6 +424,11 @@ INSTANTIATE_TEST_SUITE_P(
             HandingCase{"CommentsLabelsProcedures",
                         {"   ' note", "DO", "  ' inside", "Here:", "SUB Show (N%)", "REM x",
                          "LOOP", "FUNCTION F (X)", "\tBEEP", "\x0c  BEEP", "  ", ""}},
+            // Block words in any letter case, labels and what is no label,
+            // lone apostrophes and an empty statement inside a block.
+            HandingCase{"CaseLabelsAndColons",
+                        {"Select Case K", "  case 9", "", "Start:", "  GOSUB\tX:", "X$=\"a:",
+                         "for i = 1 to 3", "   '", "  Next i", "'", "End Select"}},
             // Five blanks ahead of the longest statement make a text too long.
             HandingCase{"AtTheLengthOfAText",
                         {"DO", StatementOfLength(kMaxTextLength - 5),

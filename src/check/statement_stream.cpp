@@ -114,15 +114,34 @@ std::string Canonical(std::string_view code) {
   return out;
 }
 
+/// The same characters in UTF-8, as the boxes of a UTF-8 source's copy are.
+constexpr std::string_view kUtf8TopLeft = "\u2554", kUtf8TopRight = "\u2557";
+constexpr std::string_view kUtf8BottomLeft = "\u255A", kUtf8BottomRight = "\u255D";
+constexpr std::string_view kUtf8Bar = "\u2550";
+
 /// True for a whole-line remark that is the top (or bottom) edge of a
-/// comment box: an apostrophe, a corner, bars, the other corner.
-bool IsBoxEdge(std::string_view line, unsigned char left, unsigned char right) {
+/// comment box: an apostrophe, a corner, bars, the other corner, in code
+/// page 437 or in UTF-8.
+bool IsBoxEdge(std::string_view line, unsigned char left, unsigned char right,
+               std::string_view utf8_left, std::string_view utf8_right) {
   line = TrimSpace(line);
   if (line.size() < 3 || line[0] != kApostrophe) return false;
-  if (static_cast<unsigned char>(line[1]) != left) return false;
-  if (static_cast<unsigned char>(line.back()) != right) return false;
-  for (std::size_t i = 2; i + 1 < line.size(); ++i) {
-    if (static_cast<unsigned char>(line[i]) != kBoxBar) return false;
+  line.remove_prefix(1);
+  if (static_cast<unsigned char>(line.front()) == left &&
+      static_cast<unsigned char>(line.back()) == right) {
+    for (std::size_t i = 1; i + 1 < line.size(); ++i) {
+      if (static_cast<unsigned char>(line[i]) != kBoxBar) return false;
+    }
+    return true;
+  }
+  if (!line.starts_with(utf8_left) || !line.ends_with(utf8_right) ||
+      line.size() < utf8_left.size() + utf8_right.size()) {
+    return false;
+  }
+  line.remove_prefix(utf8_left.size());
+  line.remove_suffix(utf8_right.size());
+  for (; !line.empty(); line.remove_prefix(kUtf8Bar.size())) {
+    if (!line.starts_with(kUtf8Bar)) return false;
   }
   return true;
 }
@@ -488,10 +507,11 @@ std::optional<ProgramStatement> StatementStream::Next() {
     if (ahead_.empty()) return std::nullopt;
     // A comment box (top edge, one remark line, bottom edge) is no part
     // of the program.
-    if (IsBoxEdge(ahead_.front().text, kBoxTopLeft, kBoxTopRight)) {
+    if (IsBoxEdge(ahead_.front().text, kBoxTopLeft, kBoxTopRight, kUtf8TopLeft, kUtf8TopRight)) {
       Fill(3);
       if (ahead_.size() >= 3 && IsWholeLineRemark(ahead_[1].text) &&
-          IsBoxEdge(ahead_[2].text, kBoxBottomLeft, kBoxBottomRight)) {
+          IsBoxEdge(ahead_[2].text, kBoxBottomLeft, kBoxBottomRight, kUtf8BottomLeft,
+                    kUtf8BottomRight)) {
         ahead_.erase(ahead_.begin(), ahead_.begin() + 3);
         continue;
       }

@@ -102,6 +102,18 @@ std::shared_ptr<PrivateSpool> SpoolStandardInput() {
   }
 }
 
+/// The scan of a whole source for the automatic choice of its encoding.
+Utf8Scan ScanInput(InputFile& input) {
+  Utf8Scan scan;
+  std::string chunk(64 * 1024, '\0');
+  while (const std::size_t n = input.Read(chunk.data(), chunk.size())) {
+    scan.Add(std::string_view(chunk.data(), n));
+    if (!scan.valid()) break;
+  }
+  scan.Finish();
+  return scan;
+}
+
 /// Closes every file of a run that a failure ended: a cleaned copy being
 /// staged goes, the target stays as it was.
 void CloseAfterFailure(Console& console) {
@@ -161,10 +173,15 @@ bool Batch::Run(const std::string& argument, const Modes& modes, RunRequest requ
   try {
     // A file that is not text is refused before its run, as at the prompt.
     std::string refusal;
+    Utf8Scan scan;
     if (request.source_spool) {
       std::string start;
       request.source_spool->ReadAt(0, kTextCheckLength, start);
       refusal = NotTextReason(start);
+      if (refusal.empty() && encoding_ == EncodingChoice::kAuto) {
+        SpoolInputFile input(request.source_spool);
+        scan = ScanInput(input);
+      }
     } else {
       if (request.host_path.empty()) {
         console.OpenRead(1, request.source_name);
@@ -172,12 +189,19 @@ bool Batch::Run(const std::string& argument, const Modes& modes, RunRequest requ
         console.files().OpenReadHost(1, request.host_path);
       }
       refusal = NotTextReason(console.files().Unread(1));
+      // The automatic choice looks at the whole file first: how its first
+      // line is shown depends on its last.
+      if (refusal.empty() && encoding_ == EncodingChoice::kAuto) {
+        scan = ScanInput(*files_.Open(console.files().HostPath(1)));
+      }
       console.CloseFile(1);
     }
     if (!refusal.empty()) {
       ReportProblem(argument, refusal);
       return false;
     }
+    scan.Finish();
+    request.encoding = DecideEncoding(encoding_, scan);
     const RunOutcome outcome = ListFile(program, std::move(request));
     pages_ = outcome.pages;
     if (outcome.copy_kept_for_end_mark) {

@@ -12,6 +12,7 @@
 #include "console/headless_ports.h"
 #include "console/posix_file_system.h"
 #include "console/system_clock.h"
+#include "console/text_encoding.h"
 #include "intake/list_source.h"
 #include "listing/modes.h"
 
@@ -77,6 +78,8 @@ class Batch {
   Batch(PrinterPort& printer, std::optional<int64_t> date_epoch);
 
   PosixFileSystem& files() { return files_; }
+  /// The encoding every later run reads its source in (--encoding).
+  void set_encoding(EncodingChoice choice) { encoding_ = choice; }
 
   /// The run request for a FILE argument: "-" is standard input, read here
   /// and named STDIN.BAS; a name that exists is read as it stands; any
@@ -115,6 +118,7 @@ class Batch {
   bool refused_ = false;
   int32_t pages_ = 0;
   std::vector<FileIdentity> also_written_;
+  EncodingChoice encoding_ = EncodingChoice::kAuto;
 };
 
 /// Writes the bytes to standard output; raises "Device fault" and the like

@@ -117,6 +117,7 @@ int CleanCommand(const CleanOptions& options) {
   Batch batch(printer, date->epoch);
   // The files that would change, or the diff, go to standard output.
   if (options.check || options.diff) batch.WritesStandardOutput();
+  batch.set_encoding(options.encoding);
 
   bool trouble = false;
   bool would_change = false;

@@ -70,9 +70,21 @@ int RunBatchCommand(int argc, char** argv) {
   app.require_subcommand(1);
   app.fallthrough(false);
 
+  // One word for the --encoding of whichever command is given.
+  std::string encoding = "auto";
+  auto add_encoding = [&encoding](CLI::App* command) {
+    command
+        ->add_option("--encoding", encoding,
+                     "The sources' character set: auto (the default: UTF-8 for a file that is "
+                     "valid UTF-8 with a byte above 127, else code page 437), cp437, utf-8")
+        ->check(CLI::IsMember({"auto", "cp437", "utf-8"}).description(""))
+        ->type_name("ENC");
+  };
+
   ListOptions list;
   CLI::App* list_command =
       app.add_subcommand("list", "Show the structured listing of the screen job on standard output");
+  add_encoding(list_command);
   // --color alone is always; a WHEN is given only as --color=WHEN, so that
   // the word after it stays a FILE.
   list_command
@@ -90,6 +102,7 @@ int RunBatchCommand(int argc, char** argv) {
   PrintOptions print;
   CLI::App* print_command = app.add_subcommand(
       "print", "Write the print job's printer bytes (ESC/P pages, headers, index)");
+  add_encoding(print_command);
   print_command
       ->add_option("-o,--output", print.output,
                    "Where the bytes go: - is standard output, a name ending in .pdf a PDF, any "
@@ -102,6 +115,7 @@ int RunBatchCommand(int argc, char** argv) {
   CleanOptions clean;
   CLI::App* clean_command = app.add_subcommand(
       "clean", "Write the cleaned copy, by default as NAME.NEW beside each source");
+  add_encoding(clean_command);
   clean_command->add_flag("--comments", clean.comments,
                           "Insert a comment box ahead of every block, CASE and label without one");
   CLI::Option* output =
@@ -127,6 +141,7 @@ int RunBatchCommand(int argc, char** argv) {
   CLI::App* format_command = app.add_subcommand(
       "format",
       "Tidy programs in place: the cleaned copy with the file's line ends and blank lines kept");
+  add_encoding(format_command);
   format_command->add_flag("--comments", format.comments,
                            "Insert a comment box ahead of every block, CASE and label without one");
   CLI::Option* format_check = format_command->add_flag(
@@ -163,6 +178,9 @@ int RunBatchCommand(int argc, char** argv) {
     if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
     return UsageError(app, error.what());
   }
+
+  const EncodingChoice encoding_choice = *EncodingChoiceNamed(encoding);
+  list.encoding = print.encoding = clean.encoding = format.encoding = encoding_choice;
 
   if (help_command->parsed()) {
     if (help_topic.empty()) {

@@ -1,11 +1,14 @@
 #pragma once
-// The batch commands: `strata list`, `strata print` and `strata clean`,
+// The batch commands: `strata list`, `strata print`, `strata clean` and
+// `strata format`,
 // each a small function over the same run as the menu program, with its
 // exit status.
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "console/text_encoding.h"
 
 namespace strata {
 
@@ -14,6 +17,8 @@ struct ListOptions {
   std::string color = "auto";
   bool html = false;
   std::vector<std::string> files;
+  /// The sources' encoding (--encoding).
+  EncodingChoice encoding = EncodingChoice::kAuto;
 };
 
 struct PrintOptions {
@@ -21,6 +26,8 @@ struct PrintOptions {
   /// file or device; nothing: the printer destination of STRATA_PRINTER.
   std::optional<std::string> output;
   std::vector<std::string> files;
+  /// The sources' encoding (--encoding).
+  EncodingChoice encoding = EncodingChoice::kAuto;
 };
 
 struct CleanOptions {
@@ -31,6 +38,8 @@ struct CleanOptions {
   bool check = false;
   bool diff = false;
   std::vector<std::string> files;
+  /// The sources' encoding (--encoding).
+  EncodingChoice encoding = EncodingChoice::kAuto;
 };
 
 struct FormatOptions {
@@ -40,6 +49,8 @@ struct FormatOptions {
   bool to_stdout = false;
   /// Files, folders (walked for their programs) and - (standard input).
   std::vector<std::string> paths;
+  /// The sources' encoding (--encoding).
+  EncodingChoice encoding = EncodingChoice::kAuto;
 };
 
 int ListCommand(const ListOptions& options);

@@ -93,6 +93,7 @@ int FormatCommand(const FormatOptions& options) {
 
   NoPrinter printer;
   Batch batch(printer, date->epoch);
+  batch.set_encoding(options.encoding);
   // The sources in order: a folder gives its programs where it stands.
   std::vector<Job> jobs;
   for (const std::string& path : options.paths) {
@@ -117,6 +118,7 @@ int FormatCommand(const FormatOptions& options) {
   for (unsigned i = 0; i < std::max(workers, 1u); ++i) {
     printers.push_back(std::make_unique<NoPrinter>());
     batches.push_back(std::make_unique<Batch>(*printers.back(), date->epoch));
+    batches.back()->set_encoding(options.encoding);
   }
   try {
     RunInOrder<FormattedCopy>(

@@ -35,10 +35,10 @@ void AppendEscaped(std::string_view text, std::string& out) {
   }
 }
 
-/// The screen glyphs of code page 437 bytes, escaped for HTML.
-void AppendHtmlText(std::string_view cp437, std::string& out) {
+/// The characters of a run, escaped for HTML.
+void AppendHtmlText(std::string_view run, TextEncoding encoding, std::string& out) {
   std::string text;
-  AppendListingText(cp437, text);
+  AppendListingText(run, encoding, text);
   AppendEscaped(text, out);
 }
 
@@ -54,6 +54,11 @@ void AppendListingText(std::string_view cp437, std::string& out) {
     }
     out.append(Cp437ToUtf8(byte));
   }
+}
+
+void AppendListingText(std::string_view text, TextEncoding encoding, std::string& out) {
+  if (encoding == TextEncoding::kUtf8) return AppendUtf8Shown(text, out);
+  AppendListingText(text, out);
 }
 
 void StreamedText::WriteGathered() {
@@ -72,13 +77,13 @@ void StreamedText::Finish() {
   if (const std::optional<Failure> failure = output_.first_failure()) throw *failure;
 }
 
-void TextListing::Put(std::string_view text, bool emphasised) {
+void TextListing::Put(std::string_view text, bool emphasised, TextEncoding encoding) {
   if (text.empty()) return;
   if (color_ && emphasised != bright_) {
     out_.append(emphasised ? kBold : kColorOff);
     bright_ = emphasised;
   }
-  AppendListingText(text, out_);
+  AppendListingText(text, encoding, out_);
 }
 
 void TextListing::EndLine() {
@@ -123,13 +128,13 @@ void HtmlListing::EndFile() {
   out_ += "</pre>\n";
 }
 
-void HtmlListing::Put(std::string_view text, bool emphasised) {
+void HtmlListing::Put(std::string_view text, bool emphasised, TextEncoding encoding) {
   if (text.empty()) return;
   if (emphasised != bright_) {
     out_ += emphasised ? "<b>" : "</b>";
     bright_ = emphasised;
   }
-  AppendHtmlText(text, out_);
+  AppendHtmlText(text, encoding, out_);
 }
 
 void HtmlListing::EndLine() {

@@ -45,7 +45,7 @@ class StreamedText {
 class TextListing : public ListingSink, public StreamedText {
  public:
   TextListing(bool color, OutputFile& output) : StreamedText(output), color_(color) {}
-  void Put(std::string_view text, bool emphasised) override;
+  void Put(std::string_view text, bool emphasised, TextEncoding encoding) override;
   void EndLine() override;
 
  private:
@@ -57,7 +57,7 @@ class TextListing : public ListingSink, public StreamedText {
 class HtmlListing : public ListingSink, public StreamedText {
  public:
   explicit HtmlListing(OutputFile& output) : StreamedText(output) {}
-  void Put(std::string_view text, bool emphasised) override;
+  void Put(std::string_view text, bool emphasised, TextEncoding encoding) override;
   void EndLine() override;
   /// The head of the page, before the first file.
   void BeginPage();
@@ -74,5 +74,8 @@ class HtmlListing : public ListingSink, public StreamedText {
 /// The UTF-8 text of code page 437 bytes as a listing shows them: every
 /// byte as its screen glyph, the tab kept as a tab, the beep dropped.
 void AppendListingText(std::string_view cp437, std::string& out);
+/// The same for text in either encoding (a UTF-8 source's characters as
+/// they are).
+void AppendListingText(std::string_view text, TextEncoding encoding, std::string& out);
 
 }  // namespace strata

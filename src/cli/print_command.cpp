@@ -68,6 +68,7 @@ int PrintCommand(const PrintOptions& options) {
 
   NamedPrinter named(*printer, printer_name);
   Batch batch(named, date->epoch);
+  batch.set_encoding(options.encoding);
   int status = kExitDone;
   for (const std::string& file : options.files) {
     std::optional<RunRequest> request = batch.Request(file);

@@ -25,4 +25,18 @@ inline std::size_t PlainPrefix(std::string_view text) {
   return i;
 }
 
+/// The length of the text's longest beginning of ASCII bytes (below 128).
+inline std::size_t AsciiPrefix(std::string_view text) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  while (i + 8 <= text.size()) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if ((word & kHighBits) != 0) break;
+    i += 8;
+  }
+  while (i < text.size() && static_cast<uint8_t>(text[i]) < 128) ++i;
+  return i;
+}
+
 }  // namespace strata

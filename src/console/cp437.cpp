@@ -177,4 +177,43 @@ void AppendUtf8(char32_t cp, std::string& out) {
   }
 }
 
+void AppendCp437Form(std::string_view utf8, std::string& out) {
+  while (!utf8.empty()) {
+    const Utf8Front front = DecodeUtf8Front(utf8);
+    const std::size_t length = std::min(front.length, utf8.size());
+    if (front.kind != Utf8Front::Kind::kCharacter) {
+      // Bytes that make no character are code page 437 already (a frame
+      // Strata drew beside the text).
+      out.append(utf8.substr(0, length));
+    } else if (front.code_point < 0x80) {
+      out.push_back(static_cast<char>(front.code_point));
+    } else {
+      const std::optional<uint8_t> byte = Cp437FromUnicode(front.code_point);
+      out.push_back(byte && *byte >= 0x80 ? static_cast<char>(*byte) : '?');
+    }
+    utf8.remove_prefix(length);
+  }
+}
+
+void AppendUtf8Shown(std::string_view utf8, std::string& out) {
+  while (!utf8.empty()) {
+    const Utf8Front front = DecodeUtf8Front(utf8);
+    const std::size_t length = std::min(front.length, utf8.size());
+    if (front.kind == Utf8Front::Kind::kCharacter && front.code_point >= 0x80) {
+      out.append(utf8.substr(0, length));
+    } else {
+      for (char c : utf8.substr(0, length)) {
+        const auto byte = static_cast<uint8_t>(c);
+        if (byte == 7) continue;
+        if (byte == 9) {
+          out.push_back('\t');
+        } else {
+          out.append(Cp437ToUtf8(byte));
+        }
+      }
+    }
+    utf8.remove_prefix(length);
+  }
+}
+
 }  // namespace strata

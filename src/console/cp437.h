@@ -1,8 +1,9 @@
 #pragma once
 // Code page 437, the character set of the PC's text screen: the glyph of
 // each of the 256 bytes as Unicode, and the way back from a Unicode
-// character to its byte. Used only at the terminal; printer and file bytes
-// are never translated.
+// character to its byte. Used at the terminal, and where a source written
+// in UTF-8 meets the PC's devices (a listing, a printout, a cleaned copy's
+// comment boxes); the bytes of a code page 437 source are never translated.
 
 #include <cstddef>
 #include <cstdint>
@@ -49,5 +50,18 @@ Utf8Front DecodeUtf8Front(std::string_view bytes);
 /// glyph it is; one the code page lacks, or a malformed sequence, becomes
 /// `missing`.
 std::string Utf8ToCp437(std::string_view utf8, char missing = '?');
+
+/// Appends the code page 437 form of a UTF-8 text for a device that takes
+/// that code page (the printer): every character becomes its byte, ASCII
+/// stays as it is; a character the code page lacks, or one whose byte is a
+/// control byte there (a character must not become a printer's code),
+/// becomes "?". Bytes that make no character stay as they are: they are
+/// code page 437 (a frame Strata drew beside the text).
+void AppendCp437Form(std::string_view utf8, std::string& out);
+
+/// Appends a UTF-8 text of a source as a listing shows it: its characters
+/// as they are, the tab kept, the beep dropped, another control byte (or a
+/// byte of a malformed sequence) as its screen glyph.
+void AppendUtf8Shown(std::string_view utf8, std::string& out);
 
 }  // namespace strata

@@ -92,7 +92,9 @@ void StartRun(Program& program, RunRequest& request) {
   }
   RefuseOwnOutput(program, request);
   intake.CleanName = CleanCopyPath(files.HostPath(1));
-  intake.SourceName = BareFileName(intake.SourceName);
+  // The page headers show a UTF-8 file name in its code page 437 form.
+  intake.SourceName = ShownFileName(BareFileName(intake.SourceName));
+  program.emitter.SourceEncoding = request.encoding;
   if (program.modes.CleanFlag == 1) {
     if (request.clean_output) {
       intake.CleanName = request.clean_path.empty() ? intake.CleanName : request.clean_path;
@@ -215,7 +217,7 @@ std::string CleanCopyMessage(const IntakeState& intake) {
   if (!intake.CleanCopyFailure.empty()) {
     return "YOUR CLEANED FILE COULD NOT BE SAVED: " + intake.CleanCopyFailure;
   }
-  return "YOUR CLEANED FILE HAS BEEN SAVED AS " + intake.CleanName;
+  return "YOUR CLEANED FILE HAS BEEN SAVED AS " + ShownFileName(intake.CleanName);
 }
 
 /// What row 23 says about the printout of a print run: where it went, or

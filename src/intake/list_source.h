@@ -11,6 +11,7 @@
 
 #include "console/condition.h"
 #include "console/ports.h"
+#include "console/text_encoding.h"
 
 namespace strata {
 
@@ -66,6 +67,8 @@ struct RunRequest {
   /// "where the printout went" (the menu); without it the failure is
   /// raised (the batch commands report it themselves).
   bool tell_print_failure = false;
+  /// The source's encoding (the menu's sources are code page 437).
+  TextEncoding encoding = TextEncoding::kCp437;
 };
 
 /// How a run over one file ended.

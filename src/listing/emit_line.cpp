@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/box_chars.h"
+#include "console/cp437.h"
 #include "console/printer_line.h"
 #include "console/text_rules.h"
 #include "console/words.h"
@@ -209,16 +210,20 @@ int CutPosition(std::string_view text, int lead_length, int indent) {
   } else {
     std::string& shown = emitter.ShownPiece;
     KEYWORDS(program.keywords, piece, modes, highlighted.quote, highlighted, shown);
-    auto show = [&](std::string_view run) {
+    // The source's own text is in its encoding; the lead line and a line
+    // Strata made are code page 437.
+    const TextEncoding text_encoding =
+        emitter.MadeLine ? TextEncoding::kCp437 : emitter.SourceEncoding;
+    auto show = [&](std::string_view run, TextEncoding encoding) {
       console.PutText(run);
-      if (sink != nullptr) sink->Put(run, console.screen().color() == kEmphasisColour);
+      if (sink != nullptr) sink->Put(run, console.screen().color() == kEmphasisColour, encoding);
     };
-    show(lead);
+    show(lead, TextEncoding::kCp437);
     const std::string_view text = shown;
     for (const ScreenRun& run : highlighted.screen) {
       if (run.colour == RunColour::kEmphasis) console.SetColor(kEmphasisColor);
       if (run.colour == RunColour::kListing) console.SetColor(kListingColor);
-      if (run.length > 0) show(text.substr(run.from, run.length));
+      if (run.length > 0) show(text.substr(run.from, run.length), text_encoding);
     }
     console.EndLine();
     if (sink != nullptr) sink->EndLine();
@@ -228,7 +233,15 @@ int CutPosition(std::string_view text, int lead_length, int indent) {
   }
 
   if (program.modes.PrinterFlag == 1) {
-    console.printer().ListingLine(lead, emitter.PreviousLine);
+    if (emitter.SourceEncoding == TextEncoding::kUtf8 && !emitter.MadeLine) {
+      // The printer takes code page 437: a UTF-8 source is printed in that
+      // form of its characters.
+      emitter.PrinterText.clear();
+      AppendCp437Form(emitter.PreviousLine, emitter.PrinterText);
+      console.printer().ListingLine(lead, emitter.PrinterText);
+    } else {
+      console.printer().ListingLine(lead, emitter.PreviousLine);
+    }
   }
 }
 

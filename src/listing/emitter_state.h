@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/condition.h"
+#include "console/text_encoding.h"
 #include "listing/keywords.h"
 
 namespace strata {
@@ -56,6 +57,14 @@ struct EmitterState {
   /// cut line is a line of its page, so that the pages (and the index's page
   /// numbers) are those of the printout.
   bool PrintoutPages = false;
+  /// The source's encoding: its text is shown in it (to the sink) and
+  /// printed in its code page 437 form.
+  TextEncoding SourceEncoding = TextEncoding::kCp437;
+  /// True while a line Strata made of its own characters (a procedure
+  /// box) is emitted: its bytes are code page 437 whatever the source's.
+  bool MadeLine = false;
+  /// The code page 437 form of a piece of a UTF-8 source for the printer.
+  std::string PrinterText;
 };
 
 }  // namespace strata

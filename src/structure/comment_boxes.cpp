@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/box_chars.h"
+#include "console/cp437.h"
 #include "console/text_rules.h"
 #include "listing/emit_line.h"
 #include "program.h"
@@ -158,7 +159,11 @@ void CommentBox(Program& program, StatementTrap& trap, int box_end, std::string_
     made = &FindMadeBox(program.layout, frame_width, blanks, title, frame_prefix, emit_prefix,
                         line);
   });
-  if (made != nullptr && made->copy_whole &&
+  // A cleaned copy of a UTF-8 source gets its boxes in UTF-8, so that the
+  // copy stays valid in the source's encoding.
+  const bool utf8 = program.modes.CleanFlag == 1 &&
+                    program.emitter.SourceEncoding == TextEncoding::kUtf8;
+  if (made != nullptr && made->copy_whole && !utf8 &&
       EmitMadeCopyLines(program, made->bytes, 3, MadeLine(*made, 2))) {
     return;
   }
@@ -169,6 +174,11 @@ void CommentBox(Program& program, StatementTrap& trap, int box_end, std::string_
       } else {
         MakeBoxLine(line, frame_width, CommentBoxTitleStart(frame_width, title, frame_prefix),
                     title, frame_prefix, emit_prefix, *kBoxShapes[i]);
+      }
+      if (utf8) {
+        std::string cp437;
+        cp437.swap(line);
+        for (char c : cp437) line.append(Cp437ToUtf8(static_cast<uint8_t>(c)));
       }
       EmitLine(program, line);
     });
@@ -219,7 +229,16 @@ BoxLines BuildProcBox(Program& program, StatementTrap& trap, std::string_view he
 
 void EmitProcBox(Program& program, StatementTrap& trap, const BoxLines& box) {
   std::string& line = program.layout.BoxLine;
+  // The top and the bottom line are Strata's own drawing, in code page 437
+  // whatever the source's encoding. The middle one carries the heading in
+  // the source's: its sides cannot be taken for part of a UTF-8 character.
+  struct MadeLineMark {
+    bool& made;
+    MadeLineMark(bool& flag, bool on) : made(flag) { made = on; }
+    ~MadeLineMark() { made = false; }
+  };
   for (const std::string* box_line : {&box.BoxTop, &box.BoxMiddle, &box.BoxBottom}) {
+    const MadeLineMark mark(program.emitter.MadeLine, box_line != &box.BoxMiddle);
     trap.Step([&] {
       line.assign(*box_line);
       EmitLine(program, line);

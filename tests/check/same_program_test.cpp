@@ -15,6 +15,10 @@ namespace {
 const std::string kTop = "     '\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xBB";
 const std::string kMiddle = "     '\xBA COMMENT FOR IF STATEMENT \xBA";
 const std::string kBottom = "     '\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xBC";
+// The same in UTF-8, as the copy of a UTF-8 source has them.
+const std::string kUtf8Top = "     '\u2554\u2550\u2550\u2557";
+const std::string kUtf8Middle = "     '\u2551 COMMENT FOR IF STATEMENT \u2551";
+const std::string kUtf8Bottom = "     '\u255A\u2550\u2550\u255D";
 
 /// The statements of a line as the checker reads them, "|" between them.
 std::string Read(const std::string& line) {
@@ -148,6 +152,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "\r\n     IF A THEN\r\n          B\r\n     END IF\r\n",
                  true, 0},
         PairCase{"BoxTopAloneIsARemark", "A\r\n", kTop + "\r\nA\r\n", false, 1},
+        PairCase{"Utf8CommentBox", "' Gr\u00FC\u00DFe\r\nA\r\n",
+                 "' Gr\u00FC\u00DFe\r\n" + kUtf8Top + "\r\n" + kUtf8Middle + "\r\n" +
+                     kUtf8Bottom + "\r\nA\r\n",
+                 true, 0},
+        // Bars that are not the box's make a remark of the program.
+        PairCase{"Utf8BoxWithOtherBarsIsARemark", "A\r\n",
+                 "     '\u2554\u2550x\u2557\r\n" + kUtf8Middle + "\r\n" + kUtf8Bottom + "\r\nA\r\n",
+                 false, 1},
         PairCase{"SingleLineIfAsBlock", "IF X > 0 THEN Y = 1: Z = 2 ELSE Y = -1\r\n",
                  "IF X > 0 THEN\r\n     Y = 1\r\n     Z = 2\r\nELSE\r\n     Y = -1\r\nEND IF\r\n",
                  true, 0},

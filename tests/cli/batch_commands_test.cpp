@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "console/cp437.h"
 #include "console/pdf_pages.h"
 #include "intake/run_fixture.h"
 #include "support/corpus.h"
 #include "support/pdf_tools.h"
+#include "support/screen_picture.h"
 #include "support/subprocess.h"
 
 namespace strata::testing {
@@ -645,6 +647,86 @@ TEST_F(BatchCommandTest, ListsIndexGivesThePagesOfThePrintout) {
   EXPECT_EQ(plain.status, 0) << plain.err;
   EXPECT_EQ(plain.out, "PRINT 1\n");
   EXPECT_NE(Strata({"print", "-o", "-", "plain.bas"}).out.find("I N D E X"), std::string::npos);
+}
+
+/// Code page 437 text in UTF-8: ASCII as it is, every other byte as the
+/// character it is in the code page.
+std::string Cp437TextInUtf8(std::string_view bytes) {
+  std::string text;
+  for (char c : bytes) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte < 0x80) {
+      text.push_back(c);
+    } else {
+      text.append(::strata::Cp437ToUtf8(byte));
+    }
+  }
+  return text;
+}
+
+TEST_F(BatchCommandTest, AUtf8SourceIsShownPrintedAndCleanedInItsOwnEncoding) {
+  // One program in UTF-8 and in code page 437, whose characters the PC has
+  // (in its remarks and strings: a name is plain ASCII).
+  const std::string utf8 =
+      "' Gr\u00FC\u00DFe\r\nSUB Show\r\nPRINT \"caf\u00E9\"\r\nEND SUB\r\n"
+      "Start:\r\nFOR I = 1 TO 2\r\nIF I THEN PRINT \"\u00BD\" ' Sch\u00F6n\r\nNEXT I\r\n";
+  const std::string cp437 = Utf8ToCp437(utf8);
+  ASSERT_EQ(cp437.find('?'), std::string::npos);
+  Write("u/p.bas", utf8);
+  Write("c/p.bas", cp437);
+
+  // The listing shows the characters of either.
+  const ProcessResult listed = Strata({"list", "--color=never", "u/p.bas"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_NE(listed.out.find("' Gr\u00FC\u00DFe\n"), std::string::npos) << listed.out;
+  EXPECT_EQ(listed.out, Strata({"list", "--color=never", "c/p.bas"}).out);
+  const ProcessResult html = Strata({"list", "--html", "u/p.bas"});
+  EXPECT_NE(html.out.find("' Sch\u00F6n"), std::string::npos);
+  EXPECT_EQ(html.out, Strata({"list", "--html", "u/p.bas"}).out);
+  // Told to read it as code page 437, it shows the UTF-8 bytes as the PC would.
+  EXPECT_NE(Strata({"list", "--encoding=cp437", "u/p.bas"}).out.find("' Gr\u251C\u255D"),
+            std::string::npos);
+
+  // The printer takes code page 437 bytes: the same printout from both.
+  const ProcessResult printed = Strata({"print", "-o", "-", "u/p.bas"});
+  EXPECT_EQ(printed.status, 0) << printed.err;
+  EXPECT_NE(printed.out.find("' Gr\x81\xE1" "e\r\n"), std::string::npos);
+  EXPECT_TRUE(printed.out == Strata({"print", "-o", "-", "c/p.bas"}).out);
+  ASSERT_EQ(Strata({"print", "-o", "u.pdf", "u/p.bas"}).status, 0);
+  std::string page;
+  for (const std::string& line : PdfPageText((host_ / "u.pdf").string(), 1)) page += line + "\n";
+  EXPECT_NE(page.find("' Gr\u00FC\u00DFe"), std::string::npos) << page;
+  EXPECT_NE(page.find("PRINT \"caf\u00E9\""), std::string::npos) << page;
+
+  // The cleaned copy is in the source's encoding, its boxes too.
+  for (const char* dir : {"u", "c"}) {
+    const ProcessResult cleaned = Strata({"clean", "--comments", std::string(dir) + "/p.bas"});
+    EXPECT_EQ(cleaned.status, 0) << cleaned.err;
+  }
+  const std::string utf8_copy = Read("u/p.new");
+  EXPECT_NE(utf8_copy.find("'\u2554\u2550"), std::string::npos) << "UTF-8 box characters";
+  EXPECT_EQ(utf8_copy, Cp437TextInUtf8(Read("c/p.new")));
+  const ProcessResult iconv =
+      RunProcess({"/usr/bin/iconv", "-f", "UTF-8", "-t", "UTF-8", (host_ / "u/p.new").string()});
+  EXPECT_EQ(iconv.status, 0) << iconv.err;
+  EXPECT_TRUE(iconv.out == utf8_copy);
+  EXPECT_TRUE(Strata({"clean", "--comments", "--stdout", "c/p.bas"}).out == Read("c/p.new"));
+
+  // A character the PC lacks is printed as "?", and never as a printer code.
+  Write("euro.bas", "PRINT \"5 \u20AC \u2190\"\r\n");
+  EXPECT_NE(Strata({"print", "-o", "-", "euro.bas"}).out.find("PRINT\x1b" "F \"5 ? ?\""),
+            std::string::npos);
+}
+
+TEST_F(BatchCommandTest, AUtf8FileNameIsHeadedInItsCharacters) {
+  Write("caf\u00E9.bas", "PRINT 1\r\n");
+  const ProcessResult printed = Strata({"print", "-o", "-", "caf\u00E9.bas"});
+  EXPECT_EQ(printed.status, 0) << printed.err;
+  EXPECT_NE(printed.out.find("CAF\x82.BAS 07-04-1994 PAGE# 1"), std::string::npos);
+  ASSERT_EQ(Strata({"print", "-o", "out.pdf", "caf\u00E9.bas"}).status, 0);
+  const std::vector<std::string> page = PdfPageText((host_ / "out.pdf").string(), 1);
+  ASSERT_GE(page.size(), 2u);
+  EXPECT_NE(page[1].find("CAF\u00E9.BAS 07-04-1994 PAGE# 1"), std::string::npos) << page[1];
 }
 
 }  // namespace

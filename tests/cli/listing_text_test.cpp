@@ -37,9 +37,9 @@ constexpr int kLines = 20000;
 
 /// A line of the listing: a lead line, a keyword and the rest.
 void PutLine(ListingSink& sink, int i) {
-  sink.Put("\xBA    ", false);
-  sink.Put("PRINT", true);
-  sink.Put(" \"<" + std::to_string(i) + ">\"", false);
+  sink.Put("\xBA    ", false, TextEncoding::kCp437);
+  sink.Put("PRINT", true, TextEncoding::kCp437);
+  sink.Put(" \"<" + std::to_string(i) + ">\"", false, TextEncoding::kCp437);
   sink.EndLine();
 }
 

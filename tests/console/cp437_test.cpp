@@ -110,5 +110,36 @@ TEST(Cp437Test, TheFrontOfSomeBytesAsUtf8) {
   }
 }
 
+TEST(Cp437Test, AUtf8SourceForThePrinterAndForAListing) {
+  struct TextCase {
+    const char* what;
+    std::string text;
+    std::string printed;  // the code page 437 form
+    std::string shown;    // as a listing shows it, UTF-8
+  };
+  const TextCase cases[] = {
+      {"ASCII and printer codes stay", "\x1b" "EPRINT\x1b" "F 1", "\x1b" "EPRINT\x1b" "F 1",
+       "\u2190EPRINT\u2190F 1"},
+      {"letters the PC has", "Gr\u00FC\u00DFe caf\u00E9", "Gr\x81\xE1" "e caf\x82",
+       "Gr\u00FC\u00DFe caf\u00E9"},
+      {"a character the PC lacks", "\u20AC5", "?5", "\u20AC5"},
+      // The PC draws these in its control bytes: printed, they would be codes.
+      {"a glyph of a control byte", "\u2190\u263A\u266A", "???", "\u2190\u263A\u266A"},
+      {"the tab kept, the beep dropped", "A\tB\aC", "A\tB\aC", "A\tBC"},
+      // Bytes that make no character are the code page's own (a frame).
+      {"a frame beside the text", "\xBA Gr\u00FC\u00DFe \xBA", "\xBA Gr\x81\xE1" "e \xBA",
+       "\u2551 Gr\u00FC\u00DFe \u2551"},
+      {"cut short at the end", "A\xC3", "A\xC3", "A\u251C"},
+  };
+  for (const TextCase& c : cases) {
+    std::string printed = "<";
+    AppendCp437Form(c.text, printed);
+    EXPECT_EQ(printed, "<" + c.printed) << c.what;
+    std::string shown = "<";
+    AppendUtf8Shown(c.text, shown);
+    EXPECT_EQ(shown, "<" + c.shown) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace strata

@@ -572,6 +572,18 @@ TEST_F(ListSourceRun, ALowerCaseFileGetsALowerCaseCopy) {
   EXPECT_EQ(RowText(screen(), 23, 18, 61), "YOUR CLEANED FILE HAS BEEN SAVED AS test.new");
 }
 
+TEST_F(ListSourceRun, AUtf8FileNameIsShownInItsCharacters) {
+  WriteFile("caf\u00E9.bas", CrLfLines(kDemoSource));
+  EXPECT_EQ(Run(4, "caf\u00E9"), RunEnd::kMenu);
+  EXPECT_EQ(ReadFile("caf\u00E9.new"), CrLfLines(DemoCleaned(false)));
+  EXPECT_NE(RowText(screen(), 23).find("YOUR CLEANED FILE HAS BEEN SAVED AS caf\u00E9.new"),
+            std::string::npos)
+      << RowText(screen(), 23);
+  // The page headers are code page 437, as the printer takes them.
+  EXPECT_EQ(Run(2, "caf\u00E9"), RunEnd::kMenu);
+  EXPECT_EQ(program.intake.SourceName, "CAF\x82.BAS");
+}
+
 TEST_F(ListSourceRun, AShortNameGetsTheExtensionToo) {
   WriteFile("A.BAS", "PRINT 1\r\n");
   EXPECT_EQ(Run(4, "a"), RunEnd::kMenu);

@@ -3,8 +3,9 @@
 // A run fails the fuzzer when it waits for a key it was never given (a
 // hang), when a clean run finishes without its copy, when a temporary file
 // is left behind, or when a cleaned copy is not the same program as its
-// source. A fatal report is no finding: the program ends with its report
-// and removes what it was writing, and that is checked too.
+// source. The formatter's copy (blank lines and line ends kept) must be the
+// same program too. A fatal report is no finding: the program ends with its
+// report and removes what it was writing, and that is checked too.
 
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@
 
 #include "check/same_program.h"
 #include "console/condition.h"
+#include "console/stream_ports.h"
 #include "intake/list_source.h"
 #include "intake/source_check.h"
 #include "listing/keyword_table.h"
@@ -96,11 +98,55 @@ void RunJob(int mode, std::string_view bytes, bool text) {
   }
 }
 
+/// The formatter's copy of the bytes (the clean job's copy with the blank
+/// lines kept and LF or CR LF line ends) by a run of the clean job with or
+/// without comments; nothing when the run did not finish with a copy.
+std::optional<std::string> FormatterCopy(int mode, std::string_view bytes, bool lf) {
+  strata::testing::Rig rig;
+  strata::Program& program = rig.program;
+  strata::FillKeywordTable(program.keywords);
+  program.modes.RunMode = static_cast<int16_t>(mode);
+  program.modes.CleanFlag = 1;
+  program.modes.CommentFlag = mode == 3 ? 1 : 0;
+  rig.files.Store(kSource, bytes);
+  rig.keys.Type(std::string(bytes.size() + 8, 'x'));
+  std::string copy;
+  strata::RunRequest request;
+  request.source_name = kSource;
+  request.clean_output = std::make_unique<strata::MemoryOutputFile>(copy);
+  request.keep_blank_lines = true;
+  request.lf_line_ends = lf;
+  try {
+    const strata::RunOutcome outcome = strata::ListFile(program, std::move(request));
+    if (!outcome.finished || !outcome.clean_failure.empty()) return std::nullopt;
+  } catch (const strata::Failure&) {
+    return std::nullopt;
+  } catch (const strata::testing::OutOfKeys&) {
+    Finding(mode, "the formatter's run waited for a key that never came");
+  }
+  return copy;
+}
+
+/// The formatter's copy is the same program as its source.
+void RunFormatter(int mode, std::string_view bytes, bool lf) {
+  const std::optional<std::string> copy = FormatterCopy(mode, bytes, lf);
+  if (!copy) return;
+  const strata::SameProgramVerdict verdict = strata::CompareProgramTexts(bytes, *copy);
+  if (!verdict.same) {
+    Finding(mode, "the formatter's copy is not the same program: line " +
+                      std::to_string(verdict.source_line) + ": " + verdict.detail);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const bool text = strata::NotTextReason(bytes).empty();
   for (int mode = 1; mode <= 4; ++mode) RunJob(mode, bytes, text);
+  if (text) {
+    RunFormatter(3, bytes, false);
+    RunFormatter(4, bytes, true);
+  }
   return 0;
 }

@@ -298,6 +298,36 @@ TEST_F(FormatCommandTest, AFileThatCannotBeFormattedIsLeftAndTheOthersAreDone) {
   EXPECT_EQ(Strata({"format", "--check", "--stdout", "untidy.bas"}).status, 2) << "bad usage";
 }
 
+TEST_F(FormatCommandTest, CommentBoxesAreWrittenInTheSourcesEncoding) {
+  const std::string source = "PRINT \"Gr\xC3\xBC\xC3\x9F\x65\"\nDO\nLOOP\n";  // Grüße in UTF-8
+  const std::string utf8_corner = "'\xE2\x95\x94";                      // '╔ in UTF-8
+  const std::string cp437_corner = "'\xC9";                               // '╔ in code page 437
+  struct Case {
+    std::vector<std::string> options;
+    std::string corner;
+  };
+  const std::vector<Case> cases = {
+      {{}, utf8_corner},
+      {{"--encoding=utf-8"}, utf8_corner},
+      {{"--encoding=cp437"}, cp437_corner},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.empty() ? "auto" : c.options.front());
+    Write("u.bas", source);
+    std::vector<std::string> args = {"format", "--comments"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back("u.bas");
+    const ProcessResult formatted = Strata(args);
+    EXPECT_EQ(formatted.status, 0) << formatted.err;
+    const std::string copy = Read("u.bas");
+    EXPECT_NE(copy.find("\n     " + c.corner), std::string::npos) << copy;
+    EXPECT_EQ(copy.rfind(source.substr(0, 14), 0), 0u) << "the text stays as written";
+    args.insert(args.begin() + 1, "--check");
+    const ProcessResult checked = Strata(args);
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+  }
+}
+
 TEST_F(FormatCommandTest, AParallelRunGivesTheBytesAndMessagesOfASequentialOne) {
   STRATA_NEEDS_CORPUS();
   if (Installed("taskset").empty()) GTEST_SKIP() << "no taskset to hold the run to one processor";

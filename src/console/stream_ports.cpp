@@ -63,8 +63,11 @@ bool NamesStandardOutput(const std::string& path) {
 }
 
 std::unique_ptr<FdOutputFile> OpenDeviceOutput(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  // Opened without waiting, so that a named pipe nobody reads fails at once
+  // (ENXIO) instead of holding the program up; written with waits.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) throw Failure(FileConditionOf(errno), errno).About(path);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return std::make_unique<FdOutputFile>(fd, true, path);
 }
 

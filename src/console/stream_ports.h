@@ -73,7 +73,8 @@ class MemoryOutputFile : public OutputFile {
 bool NamesStandardOutput(const std::string& path);
 
 /// Opens a path that is not a regular file (a device, a named pipe) for
-/// writing, straight through. Raises the file conditions.
+/// writing, straight through. Never waits to open: a named pipe without a
+/// reader raises at once. Raises the file conditions.
 std::unique_ptr<FdOutputFile> OpenDeviceOutput(const std::string& path);
 
 /// A printer that is a file descriptor (standard output, a device), written

@@ -338,6 +338,18 @@ TEST_F(BatchOutputsTest, APdfThatIsANamedPipeIsNeverWaitedOnAndAReaderThatLeaves
   EXPECT_EQ(left.status, 2) << "not ended by SIGPIPE (141)";
   EXPECT_EQ(left.err, "strata: pipe.pdf: Broken pipe\n");
   EXPECT_TRUE(fs::is_fifo(pipe));
+
+  // Raw bytes or a cleaned copy to a pipe nobody reads are not waited on
+  // either.
+  for (const char* command : {"print", "clean"}) {
+    SCOPED_TRACE(command);
+    const fs::path raw = dir_ / "pipe.out";
+    fs::remove(raw);
+    ASSERT_EQ(::mkfifo(raw.c_str(), 0600), 0);
+    const ProcessResult result = Strata({command, "-o", "pipe.out", "prog.bas"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "strata: pipe.out: No such device or address\n");
+  }
 }
 
 /// A small file system of its own that fills up (a tmpfs, which takes the

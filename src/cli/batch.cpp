@@ -1,5 +1,6 @@
 #include "cli/batch.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -114,6 +115,13 @@ Utf8Scan ScanInput(InputFile& input) {
   return scan;
 }
 
+/// The size of a file in bytes, 0 when it is not known.
+uint64_t FileSize(const std::string& host_path) {
+  struct stat st {};
+  if (host_path.empty() || ::stat(host_path.c_str(), &st) != 0) return 0;
+  return static_cast<uint64_t>(st.st_size);
+}
+
 /// Closes every file of a run that a failure ended: a cleaned copy being
 /// staged goes, the target stays as it was.
 void CloseAfterFailure(Console& console) {
@@ -174,7 +182,9 @@ bool Batch::Run(const std::string& argument, const Modes& modes, RunRequest requ
     // A file that is not text is refused before its run, as at the prompt.
     std::string refusal;
     Utf8Scan scan;
+    uint64_t source_size = 0;
     if (request.source_spool) {
+      source_size = request.source_spool->size();
       std::string start;
       request.source_spool->ReadAt(0, kTextCheckLength, start);
       refusal = NotTextReason(start);
@@ -194,6 +204,7 @@ bool Batch::Run(const std::string& argument, const Modes& modes, RunRequest requ
       if (refusal.empty() && encoding_ == EncodingChoice::kAuto) {
         scan = ScanInput(*files_.Open(console.files().HostPath(1)));
       }
+      if (progress_) source_size = FileSize(console.files().HostPath(1));
       console.CloseFile(1);
     }
     if (!refusal.empty()) {
@@ -202,7 +213,17 @@ bool Batch::Run(const std::string& argument, const Modes& modes, RunRequest requ
     }
     scan.Finish();
     request.encoding = DecideEncoding(encoding_, scan);
-    const RunOutcome outcome = ListFile(program, std::move(request));
+    RunOutcome outcome;
+    {
+      // Cleared when the run ends, before anything about it is told.
+      std::optional<ProgressLine> progress;
+      if (progress_) {
+        progress.emplace(argument, source_size);
+        program.intake.Progress = &*progress;
+      }
+      outcome = ListFile(program, std::move(request));
+      program.intake.Progress = nullptr;
+    }
     pages_ = outcome.pages;
     if (outcome.copy_kept_for_end_mark) {
       ReportProblem(argument + ":" + std::to_string(outcome.text_after_end_mark_line),

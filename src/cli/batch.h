@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/condition.h"
+#include "cli/progress_line.h"
 #include "console/headless_ports.h"
 #include "console/posix_file_system.h"
 #include "console/system_clock.h"
@@ -80,6 +81,12 @@ class Batch {
   PosixFileSystem& files() { return files_; }
   /// The encoding every later run reads its source in (--encoding).
   void set_encoding(EncodingChoice choice) { encoding_ = choice; }
+  /// Every later run that goes on for more than a second shows how far it
+  /// has come on standard error, when that is a terminal and the command's
+  /// output does not go to it too.
+  void ShowProgress(bool writes_standard_output) {
+    progress_ = ProgressBelongsOnStandardError(writes_standard_output);
+  }
 
   /// The run request for a FILE argument: "-" is standard input, read here
   /// and named STDIN.BAS; a name that exists is read as it stands; any
@@ -119,6 +126,7 @@ class Batch {
   int32_t pages_ = 0;
   std::vector<FileIdentity> also_written_;
   EncodingChoice encoding_ = EncodingChoice::kAuto;
+  bool progress_ = false;
 };
 
 /// Writes the bytes to standard output; raises "Device fault" and the like

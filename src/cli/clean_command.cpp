@@ -118,6 +118,12 @@ int CleanCommand(const CleanOptions& options) {
   // The files that would change, or the diff, go to standard output.
   if (options.check || options.diff) batch.WritesStandardOutput();
   batch.set_encoding(options.encoding);
+  // A copy, the names or the diff that go to standard output.
+  const bool to_standard_output =
+      options.to_stdout || options.check || options.diff ||
+      (options.output && *options.output == "-") ||
+      std::find(options.files.begin(), options.files.end(), "-") != options.files.end();
+  batch.ShowProgress(to_standard_output);
 
   bool trouble = false;
   bool would_change = false;

@@ -18,6 +18,7 @@ int ListCommand(const ListOptions& options) {
   Batch batch(printer, date->epoch);
   batch.WritesStandardOutput();
   batch.set_encoding(options.encoding);
+  batch.ShowProgress(true);
   const bool color =
       options.color == "always" || (options.color == "auto" && ::isatty(STDOUT_FILENO) == 1);
   // The listing is written as it is made, a block at a time.

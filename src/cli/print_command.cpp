@@ -69,6 +69,7 @@ int PrintCommand(const PrintOptions& options) {
   NamedPrinter named(*printer, printer_name);
   Batch batch(named, date->epoch);
   batch.set_encoding(options.encoding);
+  batch.ShowProgress(options.output && *options.output == "-");
   int status = kExitDone;
   for (const std::string& file : options.files) {
     std::optional<RunRequest> request = batch.Request(file);

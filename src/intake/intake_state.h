@@ -6,10 +6,14 @@
 #include <string>
 
 #include "console/condition.h"
+#include "intake/run_progress.h"
 
 namespace strata {
 
 struct IntakeState {
+  /// Told how far the run has come (a batch command's progress line);
+  /// nothing for the menu.
+  RunProgress* Progress = nullptr;
   /// The source name, upper-cased; after opening, the bare file name that
   /// the page headers show.
   std::string SourceName;

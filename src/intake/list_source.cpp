@@ -1,6 +1,7 @@
 #include "intake/list_source.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -178,11 +179,18 @@ bool TakeKeys(Program& program) {
 bool ReadSource(Program& program) {
   Console& console = program.console;
   long line_number = 0;
+  uint64_t bytes_read = 0;
   std::string room;  // a line not handed where it was read is gathered here
   while (!console.AtEnd(1)) {
     program.where = Whereabouts{"reading the source file", ++line_number};
     const std::string_view line = console.NextLine(1, room);
     program.intake.CommentLineFlag = 0;
+    if (RunProgress* progress = program.intake.Progress) {
+      bytes_read += line.size() + 2;  // with its line end, about
+      if (line_number % kProgressEveryLines == 0) {
+        progress->Reached(line_number, bytes_read, program.emitter.PageNumber - 1);
+      }
+    }
     if (!TakeKeys(program)) {
       console.CloseAll();
       // What was printed so far is the run's job, finished here.

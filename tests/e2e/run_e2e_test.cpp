@@ -20,6 +20,7 @@
 #include "support/memory_devices.h"
 #include "support/pdf_tools.h"
 #include "support/pty_terminal.h"
+#include "support/subprocess.h"
 
 namespace strata::testing {
 namespace {
@@ -181,6 +182,49 @@ TEST_F(RunEndToEnd, APdfPrinterHoldsEveryPrintJobSoFarAfterEachRun) {
   for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Listing.PDF", "invntory.bas"}));
+}
+
+TEST(BatchProgressEndToEnd, ALongPrintShowsHowFarItHasComeOnlyOnATerminal) {
+  const fs::path dir = MakeTempDir();
+  // A printer that takes nothing for two seconds holds the run up once its
+  // pipe is full: long enough for the progress line.
+  std::string program;
+  for (int i = 0; i < 3000; ++i) program += "PRINT \"line " + std::to_string(i) + "\"\r\n";
+  std::ofstream(dir / "long.bas", std::ios::binary) << program;
+  const std::string printer = "STRATA_PRINTER=|sleep 2; cat >/dev/null";
+  {
+    std::ofstream script(dir / "print.sh");
+    script << "#!/bin/sh\nexec '" << STRATA_BINARY << "' print long.bas\n";
+  }
+  fs::permissions(dir / "print.sh", fs::perms::owner_all);
+
+  PtyTerminal::Options options;
+  options.working_dir = dir.string();
+  options.env = {printer};
+  options.binary = (dir / "print.sh").string();
+  PtyTerminal term(options);
+  EXPECT_EQ(term.WaitForExit(20000), 0);
+  const std::string& out = term.output();
+  const std::size_t shown = out.find("\r\x1b[Kstrata: long.bas: ");
+  ASSERT_NE(shown, std::string::npos) << out;
+  EXPECT_NE(out.find("%, line ", shown), std::string::npos) << out;
+  // Cleared before the closing message, which stays alone on its row.
+  const std::size_t last = out.rfind("%, line ");
+  const std::size_t cleared = out.find("\r\x1b[K", last);
+  ASSERT_NE(cleared, std::string::npos) << out;
+  EXPECT_EQ(out.find("strata: long.bas: ", cleared), cleared + 4) << out;
+  EXPECT_NE(out.find("pages to printer", cleared), std::string::npos) << out;
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(term.screen().RowText(row).find("%, line"), std::string::npos) << row;
+  }
+
+  // Not a terminal: nothing but the closing message.
+  const ProcessResult piped =
+      RunProcess({STRATA_BINARY, "print", "long.bas"}, "", {printer}, dir.string());
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.err.find('%'), std::string::npos) << piped.err;
+  EXPECT_EQ(piped.err.rfind("strata: long.bas: ", 0), 0u) << piped.err;
+  fs::remove_all(dir);
 }
 
 }  // namespace

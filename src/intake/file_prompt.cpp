@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <utility>
 
+#include "console/ports.h"
 #include "console/text_rules.h"
 #include "intake/source_check.h"
 #include "intake/source_names.h"
@@ -44,14 +46,24 @@ std::optional<std::string> PromptForName(Program& program) {
   return WithTypedExtension(std::move(name));
 }
 
+/// What the prompt box says of a file that the print job would print into:
+/// it would read its own printout.
+constexpr std::string_view kPrinterIsSourceMessage = "THAT FILE IS THE INPUT AND THE OUTPUT!!";
+
 /// Opens the source and closes it again at once; raises when it cannot be
-/// opened. True when it may be a source file, false for one that is not
-/// text.
-bool CheckSourceOpens(Program& program, const std::string& name) {
-  program.console.OpenRead(1, name);
-  const bool text = NotTextReason(program.console.files().Unread(1)).empty();
-  program.console.CloseFile(1);
-  return text;
+/// opened. Empty when it may be the run's source, else why it may not: it
+/// is not text, or it is the very file the print job prints into.
+std::string_view CheckSourceOpens(Program& program, const std::string& name) {
+  Console& console = program.console;
+  console.OpenRead(1, name);
+  const bool text = NotTextReason(console.files().Unread(1)).empty();
+  const std::optional<FileIdentity> source = console.files().Identity(1);
+  console.CloseFile(1);
+  if (!text) return kNotTextMessage;
+  if (program.modes.PrinterFlag == 1 && source && console.PrinterWrites(*source)) {
+    return kPrinterIsSourceMessage;
+  }
+  return {};
 }
 
 }  // namespace
@@ -63,18 +75,18 @@ std::optional<std::string> AskSourceName(Program& program) {
   for (bool trap_armed = false;; trap_armed = true) {
     std::optional<std::string> name;
     if (!trap_armed) name = PromptForName(program);
-    bool text = true;
+    std::string_view refusal;
     try {
       if (trap_armed) name = PromptForName(program);
-      if (name && !name->empty()) text = CheckSourceOpens(program, *name);
+      if (name && !name->empty()) refusal = CheckSourceOpens(program, *name);
     } catch (const Failure&) {
       NoFileMessage(program);
       continue;
     }
-    // A file that is not text is refused like a missing one, with its own
-    // message.
-    if (!text) {
-      NoFileMessage(program, kNotTextMessage);
+    // A file that is not text, or that the print job would print into, is
+    // refused like a missing one, with its own message.
+    if (!refusal.empty()) {
+      NoFileMessage(program, refusal);
       continue;
     }
     return name;

@@ -120,17 +120,16 @@ TEST_F(FaultsEndToEnd, APdfPrinterThatIsANamedPipeNeverHoldsTheProgramUp) {
   leaving.join();
 }
 
-TEST_F(FaultsEndToEnd, APrinterThatIsTheSourceIsRefusedBeforeAnythingIsPrinted) {
+TEST_F(FaultsEndToEnd, APrinterThatIsTheSourceIsRefusedAtThePromptBeforeAnythingIsPrinted) {
   const fs::path source = dir_ / "LONG.BAS";
   const auto size = fs::file_size(source);
   PtyTerminal term(WithPrinter(source.string()));
   StartPrintJob(term);
-  ASSERT_TRUE(term.WaitForText("Hit any key to return to system", 30000));
-  EXPECT_TRUE(term.WaitForText("Source file is the input and the output while setting up the run",
-                               100));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-  term.Type("x");
-  EXPECT_EQ(term.WaitForExit(), 255);
+  EXPECT_TRUE(term.WaitForText("THAT FILE IS THE INPUT AND THE OUTPUT!!"));
+  // Asked again, as for a missing file; an empty name ends the program.
+  ASSERT_TRUE(term.WaitForTextAt(21, 15, "Enter Source Filename > "));
+  term.Type("\r");
+  EXPECT_EQ(term.WaitForExit(), 0);
   EXPECT_EQ(fs::file_size(source), size);
 }
 

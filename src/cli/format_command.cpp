@@ -112,7 +112,8 @@ int FormatCommand(const FormatOptions& options) {
 
   const unsigned workers =
       static_cast<unsigned>(std::min<std::size_t>(ProcessorsToUse(), jobs.size()));
-  // Every worker has devices of its own; the first is the main thread's.
+  // Every worker has devices of its own (a run of one file after the other
+  // uses the first).
   std::vector<std::unique_ptr<NoPrinter>> printers;
   std::vector<std::unique_ptr<Batch>> batches;
   for (unsigned i = 0; i < std::max(workers, 1u); ++i) {

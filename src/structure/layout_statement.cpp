@@ -156,13 +156,13 @@ class StatementLayout {
   }
 
   // A statement without a blank that ends with a colon is a label: it
-  // gets its box and is then classified like any statement. A colon behind
-  // a tab, in a string or in a remark makes no label (a statement of a
-  // single-line IF may end so, and its line must read the same when the
-  // copy is cleaned again).
+  // gets its box and is then classified like any statement. A colon in a
+  // string or in a remark makes no label (a statement of a single-line IF
+  // may end so, and its line must read the same when the copy is cleaned
+  // again).
   void Label() {
     const std::string_view text = Text();
-    if (text.back() != ':' || text.find_first_of(" \t\"'") != std::string_view::npos) return;
+    if (text.back() != ':' || text.find_first_of(" \"'") != std::string_view::npos) return;
     label_ = text;
     if (BoxAllowed(program_)) trap_.Step([&] { LabelBox(program_, trap_); });
   }

@@ -262,15 +262,13 @@ TEST(LayoutStatementTest, ElseAndElseIfAreBranchesNotOpeners) {
 
 TEST(LayoutStatementTest, LabelsAreRecordedAndListedAsPlainStatements) {
   LayoutHarness run(LayoutMode::kPrint);
-  // A colon behind a tab, in a string or in a remark makes no label.
-  run.Lay({"DO", "Loop1:", "CLS:", "CASE1:", "GOSUB\tX:", "X$=\"a:", "BEEP':", "LOOP", "FORMAT:",
-           "NEXT"});
+  // A colon in a string or in a remark makes no label.
+  run.Lay({"DO", "Loop1:", "CLS:", "CASE1:", "X$=\"a:", "BEEP':", "LOOP", "FORMAT:", "NEXT"});
   const Lines expected = {
       "╔═══>DO",
       "║         Loop1:",
       "║         CLS:",
       "║         CASE1:",
-      "║         GOSUB" + Cp437ToUtf8("\t") + "X:",
       "║         X$=\"a:",
       "║         BEEP':",
       "╚═══>LOOP",

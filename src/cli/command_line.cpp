@@ -7,6 +7,7 @@
 #include <memory>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "cli/batch.h"
 #include "cli/commands.h"
@@ -169,6 +170,8 @@ int RunBatchCommand(int argc, char** argv) {
   if (const std::string error = FirstWordError(app, argc > 1 ? argv[1] : ""); !error.empty()) {
     return UsageError(app, error);
   }
+  // A word a command does not know is kept aside, to be named below.
+  for (CLI::App* command : app.get_subcommands({})) command->allow_extras();
   try {
     app.parse(argc, argv);
     if (clean_command->parsed() && clean.output && clean.files.size() != 1) {
@@ -177,6 +180,13 @@ int RunBatchCommand(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
     return UsageError(app, error.what());
+  }
+  for (const CLI::App* command : app.get_subcommands()) {
+    const std::vector<std::string> extras = command->remaining();
+    if (extras.empty()) continue;
+    const std::string& word = extras.front();
+    return UsageError(app, (word.starts_with('-') ? "unknown option '" : "unexpected argument '") +
+                               word + "'");
   }
 
   const EncodingChoice encoding_choice = *EncodingChoiceNamed(encoding);

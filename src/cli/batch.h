@@ -10,6 +10,7 @@
 
 #include "console/condition.h"
 #include "cli/progress_line.h"
+#include "console/folder_cache.h"
 #include "console/headless_ports.h"
 #include "console/posix_file_system.h"
 #include "console/system_clock.h"
@@ -78,7 +79,7 @@ class Batch {
  public:
   Batch(PrinterPort& printer, std::optional<int64_t> date_epoch);
 
-  PosixFileSystem& files() { return files_; }
+  FileSystem& files() { return files_; }
   /// The encoding every later run reads its source in (--encoding).
   void set_encoding(EncodingChoice choice) { encoding_ = choice; }
   /// Every later run that goes on for more than a second shows how far it
@@ -120,7 +121,10 @@ class Batch {
   NoDisplay display_;
   NoKeys keys_;
   SystemClock clock_;
-  PosixFileSystem files_;
+  PosixFileSystem host_files_;
+  /// Each folder is listed once for the whole command, however many of its
+  /// files it is given.
+  FolderCache files_{host_files_};
   PrinterPort& printer_;
   bool refused_ = false;
   int32_t pages_ = 0;

@@ -48,12 +48,11 @@ std::string FindInDirectory(FileSystem& files, const std::string& directory,
   for (const std::string& spelling : spellings) {
     if (files.Kind(JoinHostPath(directory, spelling)) != EntryKind::kMissing) return spelling;
   }
-  const std::string* best = nullptr;
-  std::size_t best_agreement = 0;
-  std::vector<std::string> entries = files.List(directory);
   for (const std::string& spelling : spellings) {
+    const std::string* best = nullptr;
+    std::size_t best_agreement = 0;
+    const std::vector<std::string> entries = files.SameNamesIgnoringCase(directory, spelling);
     for (const std::string& entry : entries) {
-      if (!SameNameIgnoringCase(entry, spelling)) continue;
       const std::size_t agreement = Agreement(entry, spelling);
       if (best == nullptr || agreement > best_agreement ||
           (agreement == best_agreement && entry < *best)) {

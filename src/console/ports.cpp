@@ -4,6 +4,8 @@
 
 #include <random>
 
+#include "console/dos_names.h"
+
 namespace strata {
 
 namespace {
@@ -25,6 +27,13 @@ std::optional<FileIdentity> RegularFileIdentity(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
   return IdentityOf(st);
+}
+
+std::vector<std::string> FileSystem::SameNamesIgnoringCase(const std::string& directory,
+                                                           const std::string& name) {
+  std::vector<std::string> names = List(directory);
+  std::erase_if(names, [&name](const std::string& entry) { return !SameNameIgnoringCase(entry, name); });
+  return names;
 }
 
 std::string FileSystem::ReadAll(const std::string& path) {

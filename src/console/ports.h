@@ -146,6 +146,11 @@ class FileSystem {
   /// The names in a directory (without "." and ".."); empty when it cannot
   /// be listed.
   virtual std::vector<std::string> List(const std::string& directory) = 0;
+  /// The names in a directory that equal the name without regard to the
+  /// letter case of A to Z, in the order listed; the directory is listed
+  /// for it.
+  virtual std::vector<std::string> SameNamesIgnoringCase(const std::string& directory,
+                                                         const std::string& name);
   /// Opens an existing file for reading. Raises "File not found", "Path
   /// not found", and "Path/File access error" for what is not a file.
   virtual std::unique_ptr<InputFile> Open(const std::string& path) = 0;

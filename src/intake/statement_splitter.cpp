@@ -222,13 +222,21 @@ std::string_view TrimIndentAndEnd(std::string_view s) {
   return s;
 }
 
-/// The statement begins with IF, or with ELSE followed by IF: everything
-/// behind its THEN to the end of the line belongs to it.
+/// The length of the ELSE or END IF that begins the statement, 0 when it
+/// begins with neither.
+std::size_t ElseOrEndIf(std::string_view words) {
+  if (BeginsWithWord(words, "ELSE")) return 4;
+  return BeginsWithWord(words, "END IF") ? 6 : 0;
+}
+
+/// The statement begins with IF, or with ELSE or END IF followed by IF:
+/// everything behind its THEN to the end of the line belongs to it.
 // (Asked of nearly every IF or ELSE line: worked out where it is asked.)
 [[gnu::always_inline]] inline bool BeginsWithIf(std::string_view words) {
   if (BeginsWithWord(words, "IF")) return true;
-  if (!BeginsWithWord(words, "ELSE")) return false;
-  words.remove_prefix(4);
+  const std::size_t before = ElseOrEndIf(words);
+  if (before == 0) return false;
+  words.remove_prefix(before);
   return BeginsWithWord(words.substr(IndentOf(words)), "IF");
 }
 
@@ -477,7 +485,7 @@ class Splitter {
   //
   // ELSE IF c THEN with nothing but a comment behind its THEN is an ELSE
   // whose branch begins with a block IF: the ELSE is handed apart, then
-  // the block IF.
+  // the block IF. So is the END IF of END IF IF c THEN.
   void IfStatement(std::size_t from, std::size_t mark) {
     const std::string_view piece = rest_.substr(from);
     const std::size_t found = RemarkStart(rest_, mark);
@@ -488,9 +496,9 @@ class Splitter {
         WordAt(code, code.size() - 4, "THEN")) {
       const std::size_t indent = IndentOf(piece);
       const std::size_t words = indent + PastLineNumber(piece.substr(indent));
-      if (BeginsWithWord(piece.substr(words), "ELSE")) {
-        Hand(piece.substr(0, words + 4));
-        return IfStatement(from + words + 4, from + words + 4);
+      if (const std::size_t before = ElseOrEndIf(piece.substr(words)); before != 0) {
+        Hand(piece.substr(0, words + before));
+        return IfStatement(from + words + before, from + words + before);
       }
       if (found != kNone) {
         Hand(piece.substr(0, std::min(code.size() + 1, remark)));

@@ -42,8 +42,10 @@ class StatementSink {
 /// are not cut. An IF statement (in any letter case, behind tabs, a line
 /// number, a label or a colon) keeps the rest of the line, so that the
 /// statements behind its THEN stay governed by it; a block IF followed by
-/// a comment is cut after THEN, the comment handed as a comment line. A
-/// REM keeps the rest of the line as its remark. A NEXT is cut at the
+/// a comment is cut after THEN, the comment handed as a comment line, and
+/// one behind ELSE or END IF ("ELSE IF c THEN") is handed apart from them.
+/// A REM keeps the rest of the line as its remark, and so does an ELSE,
+/// END IF or ELSEIF ... THEN that a REM or an IF follows. A NEXT is cut at the
 /// commas of its own counter list. A label that begins the line keeps its
 /// colon ("Start: PRINT X" gives "Start:" and " PRINT X"; "Start:" alone
 /// is its line); a word that is a statement by itself ("CLS: PRINT") is

@@ -149,6 +149,7 @@ TEST_F(CleanStability, TrickyLinesCleanTheSameTwice) {
       "10 For I = 1 To 3\r\n10 Next I\r\nfor i=1 to 100: next i",
       "'\r\n  '\r\nLab: '\r\nIF X = 1 THEN'test\r\nEND IF",
       "IF A THEN\r\nELSE IF B THEN\r\nX\r\nEND IF\r\nEnd If",
+      "IF A THEN\r\nEND IF IF B THEN 'c\r\nX\r\nEND IF",
       "IF A THEN\r\nElse\tX = 1\r\nelse\r\nEND IF",
       // Statements that no QuickBASIC rule reads: kept as written.
       "END IF IF THEN:L",

@@ -176,6 +176,11 @@ class ProgramMaker {
         return Kw("END SELECT");
       case Block::kIf:
       case Block::kElse:
+        if (Chance(10)) {
+          // A block IF right behind the END IF, on its line.
+          open_.push_back(Block::kIf);
+          return Kw("END IF") + Gap() + Kw("IF") + Gap() + Cond() + Gap() + Kw("THEN");
+        }
         return Kw("END IF");
     }
     return "";

@@ -336,7 +336,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A single-line IF behind ELSE stays with it.
         SplitCase{"ELSE IF c THEN d: e", {{"ELSE IF c THEN d: e", 0}}, 0},
         SplitCase{"ELSE IF c THEN d 'x", {{"ELSE IF c THEN d 'x", 0}}, 0},
-        SplitCase{"ELSEIF c THEN", {{"ELSEIF c THEN", 0}}, 0}),
+        SplitCase{"ELSEIF c THEN", {{"ELSEIF c THEN", 0}}, 0},
+        // So is END IF IF c THEN: the END IF, then the block IF.
+        SplitCase{"END IF IF c THEN", {{"END IF", 0}, {" IF c THEN", 0}}, 0},
+        SplitCase{"end if\tif c then 'x", {{"end if", 0}, {"\tif c then ", 0}, {"'x", 1}}, 1}),
     NameOf);
 
 // A double quote without its partner: the colons before it are cut, those

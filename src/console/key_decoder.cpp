@@ -27,9 +27,35 @@ struct Scan {
 
 Key ScanKey(uint8_t scan) { return Key{'\0', static_cast<char>(scan)}; }
 
-/// The key of an arrow's final byte (A up, B down, C right, D left).
-Scan ArrowOrDrop(uint8_t final_byte, std::size_t length) {
+/// The key of a "~" sequence's first parameter (the VT220 editing keys):
+/// 1 and 7 Home, 4 and 8 End, 5 Page Up, 6 Page Down.
+Scan EditingKeyOrDrop(int parameter, std::size_t length) {
+  switch (parameter) {
+    case 1:
+    case 7:
+      return Scan::MakeKey(length, ScanKey(kScanHome));
+    case 4:
+    case 8:
+      return Scan::MakeKey(length, ScanKey(kScanEnd));
+    case 5:
+      return Scan::MakeKey(length, ScanKey(kScanPageUp));
+    case 6:
+      return Scan::MakeKey(length, ScanKey(kScanPageDown));
+    default:
+      return Scan::Drop(length);
+  }
+}
+
+/// The key of a sequence's final byte (A up, B down, C right, D left, H
+/// Home, F End, ~ an editing key named by the first parameter).
+Scan KeyOrDrop(uint8_t final_byte, int parameter, std::size_t length) {
   switch (final_byte) {
+    case 'H':
+      return Scan::MakeKey(length, ScanKey(kScanHome));
+    case 'F':
+      return Scan::MakeKey(length, ScanKey(kScanEnd));
+    case '~':
+      return EditingKeyOrDrop(parameter, length);
     case 'A':
       return Scan::MakeKey(length, ScanKey(kScanUp));
     case 'B':
@@ -58,7 +84,12 @@ Scan ScanControlSequence(const std::deque<uint8_t>& bytes, std::size_t start) {
     // before, the byte itself is read afresh.
     return Scan::Drop(i);
   }
-  return ArrowOrDrop(final_byte, i + 1);
+  // The first parameter, up to a ";" (a modifier may follow it).
+  int parameter = 0;
+  for (std::size_t k = start; k < i && bytes[k] >= '0' && bytes[k] <= '9'; ++k) {
+    if (parameter < 1000) parameter = parameter * 10 + (bytes[k] - '0');
+  }
+  return KeyOrDrop(final_byte, parameter, i + 1);
 }
 
 /// A string sequence (OSC, DCS, APC, PM, SOS), ended by BEL or ESC \.

@@ -18,6 +18,10 @@ inline constexpr uint8_t kScanUp = 72;
 inline constexpr uint8_t kScanDown = 80;
 inline constexpr uint8_t kScanLeft = 75;
 inline constexpr uint8_t kScanRight = 77;
+inline constexpr uint8_t kScanHome = 71;
+inline constexpr uint8_t kScanEnd = 79;
+inline constexpr uint8_t kScanPageUp = 73;
+inline constexpr uint8_t kScanPageDown = 81;
 
 class KeyDecoder {
  public:
@@ -28,7 +32,9 @@ class KeyDecoder {
   void Feed(uint8_t byte, int64_t now_ms);
   /// The next complete key, if any, at time now_ms. Keys come out in the
   /// order typed. Arrow sequences (CSI and SS3 forms) become 0+72, 0+80,
-  /// 0+75, 0+77; CR and LF become 13; 127 and 8 become 8; a UTF-8 character
+  /// 0+75, 0+77, Home and End (ESC [ H, ESC O H, ESC [ 1 ~, ESC [ 7 ~ and
+  /// the F, 4 and 8 forms) 0+71 and 0+79, Page Up and Page Down (ESC [ 5 ~,
+  /// ESC [ 6 ~) 0+73 and 0+81; CR and LF become 13; 127 and 8 become 8; a UTF-8 character
   /// becomes its code page 437 byte where one exists (and is dropped
   /// otherwise); other escape sequences are dropped whole; an ESC with
   /// nothing after it for kEscapeWaitMs is the ESC key 27.

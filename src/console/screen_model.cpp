@@ -139,6 +139,7 @@ void ScreenModel::MakePendingScrolls() {
   // The top rows leave the ring and their slots come back as the blank rows
   // at the bottom; 24 scrolls or more replace every row.
   const uint64_t scrolls = pending_scrolls_;
+  if (keeper_ != nullptr) KeepLeavingRows(scrolls);
   pending_scrolls_ = 0;
   const int blank_rows = static_cast<int>(std::min<uint64_t>(scrolls, kWindowRows));
   top_ = static_cast<int>((static_cast<uint64_t>(top_) + scrolls) % kWindowRows);
@@ -146,6 +147,35 @@ void ScreenModel::MakePendingScrolls() {
   static_assert(std::is_trivially_copyable_v<Cell>);
   for (int row = kWindowRows - blank_rows + 1; row <= kWindowRows; ++row) {
     std::memcpy(&cells_[RowStart(row)], blank_row_.data(), sizeof blank_row_);
+  }
+}
+
+void ScreenModel::KeepRowsIn(RowKeeper& keeper) {
+  if (pending_scrolls_ != 0) MakePendingScrolls();
+  keeper_ = &keeper;
+  unkept_rows_ = row_ > kWindowRows ? kWindowRows : row_ - 1;
+}
+
+void ScreenModel::StopKeepingRows() {
+  if (keeper_ == nullptr) return;
+  if (pending_scrolls_ != 0) MakePendingScrolls();
+  for (int row = unkept_rows_ + 1; row <= kWindowRows; ++row) {
+    keeper_->KeepRow(&cells_[RowStart(row)]);
+  }
+  keeper_ = nullptr;
+}
+
+void ScreenModel::KeepLeavingRows(uint64_t scrolls) {
+  // The window's rows leave from the top, one a scroll; past 24 scrolls
+  // the rows leaving are the blank ones that the first scrolls brought in.
+  const int rows_out = static_cast<int>(std::min<uint64_t>(scrolls, kWindowRows));
+  const int skipped = std::min(unkept_rows_, rows_out);
+  unkept_rows_ -= skipped;
+  for (int row = skipped + 1; row <= rows_out; ++row) keeper_->KeepRow(&cells_[RowStart(row)]);
+  if (scrolls > kWindowRows) {
+    std::array<Cell, kCols> blank;
+    blank.fill(pending_blank_);
+    for (uint64_t k = kWindowRows; k < scrolls; ++k) keeper_->KeepRow(blank.data());
   }
 }
 
@@ -159,6 +189,14 @@ const Cell& ScreenModel::AtBeforeScrolls(int row, int col) const {
 
 void ScreenModel::ClearWindow() {
   if (pending_scrolls_ != 0) MakePendingScrolls();
+  if (keeper_ != nullptr) {
+    // The rows written so far go to the keeper before they are wiped; the
+    // cleared window is written afresh from row 1.
+    for (int row = unkept_rows_ + 1; row <= std::min(row_, kWindowRows); ++row) {
+      keeper_->KeepRow(&cells_[RowStart(row)]);
+    }
+    unkept_rows_ = 0;
+  }
   std::fill(cells_.begin(), cells_.begin() + kWindowRows * kCols, Cell{' ', color_});
   row_ = 1;
   col_ = 1;

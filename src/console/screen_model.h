@@ -17,6 +17,16 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+/// Takes the rows of the text window that a screen keeps for later: each
+/// row as it leaves the window at the top, and at the end the rows still
+/// in it, in the order they were shown.
+class RowKeeper {
+ public:
+  virtual ~RowKeeper() = default;
+  /// One row of 80 cells. Never raises.
+  virtual void KeepRow(const Cell* cells) = 0;
+};
+
 class ScreenModel {
  public:
   static constexpr int kRows = 25;
@@ -73,6 +83,15 @@ class ScreenModel {
 
   uint8_t ReadAttribute(int row, int col) const;
   void WriteAttribute(int row, int col, uint8_t value);
+
+  /// From now on the rows of the window go to the keeper as they leave it
+  /// at the top, from the cursor's row down: the rows above the cursor (all
+  /// of them with the cursor on row 25) hold nothing of what follows and
+  /// are not kept. One keeper at a time.
+  void KeepRowsIn(RowKeeper& keeper);
+  /// Hands the keeper the window's rows that are still to be kept, from the
+  /// first of them to row 24, and keeps no more.
+  void StopKeepingRows();
 
   using Row = std::array<Cell, kCols>;
   /// The cells of a row, 1-25.
@@ -137,6 +156,12 @@ class ScreenModel {
   // of rows matters.
   uint64_t pending_scrolls_ = 0;
   Cell pending_blank_{};
+  // Where the rows leaving the window go, and how many rows at its top are
+  // not theirs.
+  RowKeeper* keeper_ = nullptr;
+  int unkept_rows_ = 0;
+  /// Hands the keeper the rows that the scrolls about to be made take out.
+  void KeepLeavingRows(uint64_t scrolls);
 };
 
 }  // namespace strata

@@ -15,6 +15,8 @@
 #include "console/text_rules.h"
 #include "intake/clean_copy_check.h"
 #include "intake/file_prompt.h"
+#include "intake/listing_history.h"
+#include "intake/read_back.h"
 #include "intake/source_names.h"
 #include "intake/split_statements.h"
 #include "listing/name_index.h"
@@ -115,6 +117,8 @@ void StartRun(Program& program, RunRequest& request) {
   intake.CleanCopyTrouble.reset();
   intake.CleanCopyChangesProgram = false;
   intake.TextAfterEndMarkLine = 0;
+  // From the first line of the listing on, the rows the run draws are kept.
+  if (request.screen_rows != nullptr) console.screen().KeepRowsIn(*request.screen_rows);
 }
 
 /// True for a line of blanks alone, or none: the splitter makes no
@@ -284,7 +288,7 @@ void SaveCleanCopy(Program& program) {
 /// The end of the file: the cleaned copy saved unless it cannot be, files
 /// closed, form feeds, the name index in the listing modes, the closing
 /// message. Returns why the cleaned copy was not saved (empty when it was).
-std::string FinishRun(Program& program, bool tell_print_failure) {
+std::string FinishRun(Program& program, const RunRequest& request) {
   Console& console = program.console;
   const Modes& modes = program.modes;
   program.where = Whereabouts{"ending the run", 0};
@@ -308,7 +312,7 @@ std::string FinishRun(Program& program, bool tell_print_failure) {
   // print command that did not finish well, is told on row 23 of the menu's
   // print job; anywhere else it ends the program here with the error report.
   program.intake.PrintFailure.clear();
-  if (tell_print_failure && modes.PrinterFlag == 1) {
+  if (request.tell_print_failure && modes.PrinterFlag == 1) {
     const std::optional<Condition> failure = FailureOf([&console] {
       console.FlushPrinter();
       console.EndPrintJob();
@@ -322,6 +326,9 @@ std::string FinishRun(Program& program, bool tell_print_failure) {
   program.where = Whereabouts{"ending the run", 0};
 
   for (int i = 0; i < 3; ++i) console.PutLine("");
+  // The listing kept ends with the window as it stands now, before the
+  // closing messages.
+  if (request.screen_rows != nullptr) console.screen().StopKeepingRows();
   console.SetColor(kNoticeColor);
   // One message on row 23: the cleaned copy's, else a printout that failed,
   // else text after an end mark that no job read, else where the printout
@@ -350,6 +357,16 @@ std::string EndMarkCopyMessage(long line) {
   return "Line " + std::to_string(line) + ": text after Ctrl-Z would be lost";
 }
 
+namespace {
+
+/// Ends the keeping of the screen's rows when it goes.
+struct RowsKept {
+  ScreenModel& screen;
+  ~RowsKept() { screen.StopKeepingRows(); }
+};
+
+}  // namespace
+
 RunEnd ListSource(Program& program) {
   std::optional<std::string> name = AskSourceName(program);
   if (!name) return RunEnd::kMenu;
@@ -361,7 +378,21 @@ RunEnd ListSource(Program& program) {
   request.source_name = Upper(*name);
   request.typed_name = std::move(*name);
   request.tell_print_failure = true;
-  if (ListFile(program, std::move(request)).finished) WaitKey(program.console);
+  // The listing jobs keep what they draw, to be read again at the end; a
+  // run whose temporary files cannot be made goes without.
+  std::optional<ListingHistory> history;
+  if (program.modes.CleanFlag == 0 && FailureOf([&history] { history.emplace(); })) {
+    history.reset();
+  }
+  request.screen_rows = history ? &*history : nullptr;
+  // However the run ends, the screen keeps no more rows for it.
+  const RowsKept keeping{program.console.screen()};
+  if (!ListFile(program, std::move(request)).finished) return RunEnd::kMenu;
+  if (history && history->complete()) {
+    ReadBack(program.console, *history);
+  } else {
+    WaitKey(program.console);
+  }
   return RunEnd::kMenu;
 }
 
@@ -370,7 +401,7 @@ RunOutcome ListFile(Program& program, RunRequest request) {
   StartRun(program, request);
   RunOutcome outcome;
   if (!ReadSource(program)) return outcome;
-  outcome.clean_failure = FinishRun(program, request.tell_print_failure);
+  outcome.clean_failure = FinishRun(program, request);
   outcome.clean_refused = program.intake.CleanCopyChangesProgram;
   outcome.clean_trouble = program.intake.CleanCopyTrouble;
   outcome.text_after_end_mark_line = program.intake.TextAfterEndMarkLine;

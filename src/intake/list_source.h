@@ -17,6 +17,7 @@ namespace strata {
 
 struct Program;
 class OutputFile;
+class RowKeeper;
 class PrivateSpool;
 
 enum class RunEnd {
@@ -69,6 +70,9 @@ struct RunRequest {
   bool tell_print_failure = false;
   /// The source's encoding (the menu's sources are code page 437).
   TextEncoding encoding = TextEncoding::kCp437;
+  /// Keeps the rows the run draws in the window, from its first line to
+  /// the closing message (the menu's listing jobs, to be read again).
+  RowKeeper* screen_rows = nullptr;
 };
 
 /// How a run over one file ended.

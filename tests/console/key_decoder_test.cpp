@@ -12,6 +12,10 @@ const Key kUp{'\0', 'H'};
 const Key kDown{'\0', 'P'};
 const Key kLeft{'\0', 'K'};
 const Key kRight{'\0', 'M'};
+const Key kHome{'\0', 'G'};
+const Key kEnd{'\0', 'O'};
+const Key kPageUp{'\0', 'I'};
+const Key kPageDown{'\0', 'Q'};
 const Key kEsc{"\x1b"};
 const Key kEnter{"\r"};
 const Key kBackspace{"\b"};
@@ -48,7 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"csi_arrows", "\x1b[A\x1b[B\x1b[D\x1b[C", {kUp, kDown, kLeft, kRight}},
         DecodeCase{"ss3_arrows", "\x1bOA\x1bOB\x1bOD\x1bOC", {kUp, kDown, kLeft, kRight}},
         DecodeCase{"modified_arrows", "\x1b[1;5A\x1b[1;2B", {kUp, kDown}},
-        DecodeCase{"other_csi_dropped", "\x1b[3~x\x1b[15;2~\x1b[Hy", {"x", "y"}},
+        DecodeCase{"other_csi_dropped", "\x1b[3~x\x1b[15;2~\x1b[2~\x1b[Ey", {"x", "y"}},
+        DecodeCase{"home_and_end", "\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
+                   {kHome, kEnd, kHome, kEnd, kHome, kEnd, kHome, kEnd}},
+        DecodeCase{"modified_home_end", "\x1b[1;5H\x1b[1;2F", {kHome, kEnd}},
+        DecodeCase{"page_up_and_down", "\x1b[5~\x1b[6~\x1b[5;5~", {kPageUp, kPageDown, kPageUp}},
         DecodeCase{"function_keys_dropped", "\x1bOPa\x1b[[Ab", {"a", "b"}},
         DecodeCase{"osc_dropped", "\x1b]11;rgb:0/0/0\x07q\x1bPxyz\x1b\\r", {"q", "r"}},
         DecodeCase{"alt_letter_dropped", "\x1bxz", {"z"}},

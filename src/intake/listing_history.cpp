@@ -1,0 +1,103 @@
+#include "intake/listing_history.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "console/condition.h"
+#include "traps/failure_note.h"
+
+namespace strata {
+namespace {
+
+constexpr int kCols = ScreenModel::kCols;
+constexpr std::size_t kOffsetSize = sizeof(uint64_t);
+// One offset is noted for this many rows.
+constexpr uint64_t kRowsPerOffset = 64;
+
+uint64_t OffsetAt(const std::string& bytes, std::size_t index) {
+  uint64_t offset = 0;
+  std::memcpy(&offset, bytes.data() + index * kOffsetSize, kOffsetSize);
+  return offset;
+}
+
+}  // namespace
+
+void ListingHistory::KeepRow(const Cell* cells) {
+  if (!complete_) return;
+  // A record: the colour of the blanks that end the row, the number of
+  // cells before them, and those cells as they are (a character and a
+  // colour each). Built on the stack with one copy: this runs for every row
+  // a listing scrolls.
+  static_assert(sizeof(Cell) == 2);
+  char record[2 + sizeof(Cell) * kCols];
+  const Cell blank{' ', cells[kCols - 1].attr};
+  // The blanks at the end, four cells at a time, then one at a time.
+  const Cell four_blanks[4] = {blank, blank, blank, blank};
+  int used = kCols;
+  while (used >= 4 && std::memcmp(cells + used - 4, four_blanks, sizeof four_blanks) == 0)
+    used -= 4;
+  while (used > 0 && cells[used - 1] == blank) --used;
+  record[0] = static_cast<char>(blank.attr);
+  record[1] = static_cast<char>(used);
+  std::memcpy(record + 2, cells, sizeof(Cell) * static_cast<std::size_t>(used));
+  const std::string_view bytes(record, 2 + sizeof(Cell) * static_cast<std::size_t>(used));
+
+  // Every kRowsPerOffset-th row's offset is noted: a row is found from
+  // the one before it that was noted, each record telling its own length.
+  const bool noted = rows_ % kRowsPerOffset == 0;
+  char offset[kOffsetSize];
+  std::memcpy(offset, &kept_bytes_, kOffsetSize);
+  const bool kept = !FailureOf([&] {
+                       if (noted) offsets_.Append(std::string_view(offset, kOffsetSize));
+                       cells_.Append(bytes);
+                     }).has_value();
+  if (!kept) {
+    complete_ = false;
+    return;
+  }
+  kept_bytes_ += bytes.size();
+  ++rows_;
+}
+
+uint64_t ListingHistory::NotedOffset(uint64_t index) {
+  std::string bytes;
+  offsets_.ReadAt(index * kOffsetSize, kOffsetSize, bytes);
+  if (bytes.size() != kOffsetSize) Raise(Condition::kDeviceIoError);
+  return OffsetAt(bytes, 0);
+}
+
+std::vector<ScreenModel::Row> ListingHistory::ReadRows(uint64_t first, std::size_t count) {
+  std::vector<ScreenModel::Row> rows;
+  if (first >= rows_) return rows;
+  count = static_cast<std::size_t>(std::min<uint64_t>(count, rows_ - first));
+  // The records from the noted row at or before the first one up to the
+  // noted row after the last one (or the end).
+  const uint64_t from_note = first / kRowsPerOffset;
+  const uint64_t after_note = (first + count - 1) / kRowsPerOffset + 1;
+  const uint64_t start = NotedOffset(from_note);
+  const uint64_t end = after_note * kRowsPerOffset < rows_ ? NotedOffset(after_note) : kept_bytes_;
+  if (end < start) Raise(Condition::kDeviceIoError);
+  std::string records;
+  cells_.ReadAt(start, static_cast<std::size_t>(end - start), records);
+  if (records.size() != end - start) Raise(Condition::kDeviceIoError);
+
+  const auto* in = reinterpret_cast<const uint8_t*>(records.data());
+  std::size_t at = 0;
+  for (uint64_t row = from_note * kRowsPerOffset; row < first + count; ++row) {
+    if (at + 2 > records.size()) Raise(Condition::kDeviceIoError);
+    const std::size_t used = in[at + 1];
+    const std::size_t length = 2 + sizeof(Cell) * used;
+    if (used > static_cast<std::size_t>(kCols) || at + length > records.size()) {
+      Raise(Condition::kDeviceIoError);
+    }
+    if (row >= first) {
+      ScreenModel::Row& cells = rows.emplace_back();
+      cells.fill(Cell{' ', in[at]});
+      std::memcpy(cells.data(), in + at + 2, sizeof(Cell) * used);
+    }
+    at += length;
+  }
+  return rows;
+}
+
+}  // namespace strata

@@ -96,7 +96,7 @@ std::shared_ptr<PrivateSpool> SpoolStandardInput() {
     const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      Raise(FileConditionOf(errno));
+      RaiseSystem(FileConditionOf(errno), errno);
     }
     if (n == 0) return spool;
     spool->Append(std::string_view(buffer, static_cast<std::size_t>(n)));

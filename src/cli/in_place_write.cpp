@@ -21,14 +21,14 @@ constexpr std::size_t kChunk = 64 * 1024;
 /// The path of the file a path names, through any links on the way.
 std::string FileBehind(const std::string& path) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) Raise(FileConditionOf(errno));
+  if (::lstat(path.c_str(), &st) != 0) RaiseSystem(FileConditionOf(errno), errno);
   std::string target = path;
   if (S_ISLNK(st.st_mode)) {
     std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
                                                          &std::free);
-    if (!resolved) Raise(FileConditionOf(errno));
+    if (!resolved) RaiseSystem(FileConditionOf(errno), errno);
     target = resolved.get();
-    if (::stat(target.c_str(), &st) != 0) Raise(FileConditionOf(errno));
+    if (::stat(target.c_str(), &st) != 0) RaiseSystem(FileConditionOf(errno), errno);
   }
   if (!S_ISREG(st.st_mode)) Raise(Condition::kPathFileAccessError);
   return target;

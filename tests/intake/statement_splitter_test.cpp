@@ -399,6 +399,34 @@ TEST(SplitStatements, LinesWithManyCutsAreCutAtEveryOneUnlessADigitFollowsTheLas
   }
 }
 
+// Most lines are told by their first word and their first mark, and only
+// the others are walked in full; a line that ends in a blank is always
+// walked in full. Both ways cut every line alike (the blank at the end
+// aside).
+TEST(SplitStatements, LinesToldAtOnceAreCutAsLinesWalkedInFull) {
+  const char* const lines[] = {
+      "'", "' note: x", "REM a: b", "rem", "IF A THEN B: C", "if a then b 'c: d",
+      "IF A THEN 'c", "IF X = 1 THEN'test", "ELSE IF c THEN", "else if c then d: e",
+      "ELSE IF c THEN 'x", "END IF IF c THEN", "END IF IF THEN:L", "END IF REM:w",
+      "ELSE REM:", "ELSE: X", "NEXT I, J", "next i: PRINT", "NEXT 'a, b", "CASE 9:",
+      "CASE ELSE: BEEP", "Start:", "Start: FOR I = 1 TO 3:", "X = 1: Y = 2", "PRINT \"a:b\"",
+      "PRINT \"a:b\": C", "X = 1 ' a: b", "CLS:", "A=1::B=2", "FORTUNE", "X = 1: 5",
+  };
+  for (const char* text : lines) {
+    const std::string line = text;
+    auto trimmed = [](std::vector<Piece> pieces) {
+      for (Piece& piece : pieces) {
+        while (!piece.text.empty() && piece.text.back() == ' ') piece.text.pop_back();
+      }
+      return pieces;
+    };
+    int16_t flag = 0;
+    int16_t walked_flag = 0;
+    EXPECT_EQ(trimmed(Split(line, flag)), trimmed(Split(line + "  ", walked_flag))) << line;
+    EXPECT_EQ(flag, walked_flag) << line;
+  }
+}
+
 TEST(SplitStatements, LeavesTheCommentFlagSetByEarlierLinesAlone) {
   // The reading loop clears the flag for every line; the splitter only sets it.
   int16_t flag = 1;

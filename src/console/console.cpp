@@ -51,6 +51,9 @@ Key Console::PollKeyboard() {
   if (keys_typed_) {
     const int64_t now = ports_.keys.NowMs();
     due = now - last_read_ms_ >= kReadIntervalMs;
+    // The window is looked at when the keys are read, at most once a
+    // millisecond; while it is too small the program waits here.
+    if (!window_fits_ || (due && !ports_.display.CheckWindow())) return WaitForRoom();
     if (due) {
       last_read_ms_ = now;
       // Take in whatever the terminal has sent, then ask for a complete key.
@@ -80,6 +83,24 @@ Key Console::PollKeyboard() {
     ports_.keys.Idle();
   }
   return Key();
+}
+
+Key Console::WaitForRoom() {
+  window_fits_ = false;
+  for (;;) {
+    const int64_t now = ports_.keys.NowMs();
+    last_read_ms_ = now;
+    while (std::optional<uint8_t> byte = ports_.keys.ReadByte()) decoder_.Feed(*byte, now);
+    while (std::optional<Key> key = decoder_.Next(now)) {
+      if (*key == "\x1b" || *key == "\x03") return *key;
+    }
+    if (ports_.display.CheckWindow()) {
+      window_fits_ = true;
+      Present();
+      return Key();
+    }
+    ports_.keys.Idle();
+  }
 }
 
 std::string Console::ReadTypedLine(std::string_view prompt) {

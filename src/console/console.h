@@ -162,6 +162,7 @@ class Console {
   /// Lets an idle polling loop rest (the pause, the menu, the waits). A
   /// terminal whose size changed meanwhile is painted again first.
   void Idle() {
+    if (!ports_.display.CheckWindow()) window_fits_ = false;
     ports_.display.Present(Screen(), false);
     ports_.keys.Idle();
   }
@@ -173,6 +174,10 @@ class Console {
   void PresentBetweenLines();
   /// PollKey with a keyboard, or when the program may be waiting.
   Key PollKeyboard();
+  /// The poll while the window is too small for the screen: waits until it
+  /// is large enough (then the screen is shown again and no key is
+  /// returned) or ESC or Ctrl-C is typed (returned); other keys are dropped.
+  Key WaitForRoom();
 
   Ports ports_;
   bool screen_shown_;
@@ -207,6 +212,8 @@ class Console {
   // was last offered a frame.
   int64_t last_read_ms_ = INT64_MIN / 2;
   int lines_since_present_ = 0;
+  // False while the window is too small for the screen.
+  bool window_fits_ = true;
 };
 
 }  // namespace strata

@@ -44,6 +44,12 @@ class Display {
   /// False for a display that shows nothing, ever: the program may then
   /// leave out drawing that only a person looking at the screen would see.
   virtual bool Shown() const { return true; }
+  /// Takes note of what happened to the window since the last call (a new
+  /// size, a continue after a stop: the next update paints it afresh) and
+  /// answers whether the screen fits in it. While it does not, updates are
+  /// held back and the window says why. Asked where the program reads its
+  /// keys, never per line.
+  virtual bool CheckWindow() { return true; }
 };
 
 /// The keyboard as a byte stream. Never blocks.

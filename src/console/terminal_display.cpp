@@ -44,8 +44,23 @@ std::string SgrForAttribute(uint8_t attribute) {
 }
 
 TerminalDisplay::TerminalDisplay(OutputSink& sink, std::function<int64_t()> now_ms,
-                                 std::function<bool()> resized)
-    : sink_(sink), now_ms_(std::move(now_ms)), resized_(std::move(resized)) {}
+                                 std::function<std::optional<bool>()> window_changed)
+    : sink_(sink), now_ms_(std::move(now_ms)), window_changed_(std::move(window_changed)) {}
+
+bool TerminalDisplay::CheckWindow() {
+  const std::optional<bool> fits = window_changed_ ? window_changed_() : std::nullopt;
+  if (!fits) return !too_small_;
+  Invalidate();
+  too_small_ = !*fits;
+  if (too_small_) {
+    // One line at the top of a cleared window, in the terminal's colours.
+    std::string out = "\x1b[0m\x1b[2J\x1b[1;1H";
+    out += kTooSmallText;
+    out += "\x1b[?25l";
+    sink_.Write(out);
+  }
+  return !too_small_;
+}
 
 void TerminalDisplay::Invalidate() {
   known_.fill(false);
@@ -57,7 +72,7 @@ void TerminalDisplay::Invalidate() {
 }
 
 void TerminalDisplay::Present(ScreenModel& screen, bool urgent) {
-  if (resized_ && resized_()) Invalidate();
+  if (too_small_) return;
   const bool repaint = !cleared_;
   if (presented_ && !repaint && screen.version() == sent_version_) return;
   const int64_t now = now_ms_();

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "console/ports.h"
@@ -31,13 +32,18 @@ class TerminalDisplay : public Display {
   /// Continuous output reaches the terminal at most this often.
   static constexpr int64_t kFrameIntervalMs = 30;
 
-  /// now_ms is a monotonic clock for the frame rate; resized, when given,
-  /// is asked on every update and answers true when the terminal's size
-  /// changed since (its contents are then repainted from the model).
+  /// The one line a window too small for the screen shows.
+  static constexpr const char* kTooSmallText = "Enlarge the window to 80 x 25 to go on";
+
+  /// now_ms is a monotonic clock for the frame rate; window_changed, when
+  /// given, is asked by CheckWindow and answers nothing when the window is
+  /// as it was, else whether the screen fits in it now (what it shows is
+  /// then painted again from the model, or replaced by kTooSmallText).
   TerminalDisplay(OutputSink& sink, std::function<int64_t()> now_ms,
-                  std::function<bool()> resized = nullptr);
+                  std::function<std::optional<bool>()> window_changed = nullptr);
 
   void Present(ScreenModel& screen, bool urgent) override;
+  bool CheckWindow() override;
 
   /// Forgets what the terminal shows: the next update clears it and
   /// repaints every cell.
@@ -53,7 +59,8 @@ class TerminalDisplay : public Display {
 
   OutputSink& sink_;
   std::function<int64_t()> now_ms_;
-  std::function<bool()> resized_;
+  std::function<std::optional<bool>()> window_changed_;
+  bool too_small_ = false;
 
   // What the terminal shows; a cell not known_ is redrawn on the next update.
   std::array<Cell, kCells> sent_{};

@@ -215,4 +215,12 @@ void TerminalSession::Restore() { RestoreOnce(TCSADRAIN); }
 
 bool TerminalSession::TakeRepaint() { return g_session.repaint.exchange(false); }
 
+bool TerminalSession::Fits() const {
+  winsize size{};
+  if (::ioctl(g_session.out_fd, TIOCGWINSZ, &size) != 0 || (size.ws_col == 0 && size.ws_row == 0)) {
+    return true;
+  }
+  return size.ws_col >= kMinColumns && size.ws_row >= kMinRows;
+}
+
 }  // namespace strata

@@ -45,6 +45,9 @@ class TerminalSession {
   /// True once after the terminal's size changed or the program continued
   /// after a stop: what it shows must be painted again.
   bool TakeRepaint();
+  /// Whether the terminal has at least kMinColumns and kMinRows now (a size
+  /// it does not tell counts as enough).
+  bool Fits() const;
 };
 
 }  // namespace strata

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/condition.h"
@@ -60,8 +61,13 @@ int RunOnTerminal(int in_fd, int out_fd, int err_fd) {
   TerminalSession session(in_fd, out_fd, RemoveStagedFiles);
   FdOutputSink output(out_fd);
   TerminalKeys keys(in_fd);
-  TerminalDisplay display(
-      output, [&keys] { return keys.NowMs(); }, [&session] { return session.TakeRepaint(); });
+  // A change of the window is looked at where the keys are read: a window
+  // too small for the screen holds the program until it is large enough.
+  TerminalDisplay display(output, [&keys] { return keys.NowMs(); },
+                          [&session]() -> std::optional<bool> {
+                            if (!session.TakeRepaint()) return std::nullopt;
+                            return session.Fits();
+                          });
   SystemClock clock(date.epoch);
   std::unique_ptr<PrinterPort> printer = ChoosePrinterDestination(PrinterSetting());
   // ESC typed while the printer takes nothing ends the wait at once (the

@@ -167,8 +167,10 @@ TEST(ConsoleIdle, AWaitThatOnlyWatchesTheClockRepaintsAResizedTerminal) {
     std::string written;
   } sink;
   bool resized = false;
-  TerminalDisplay display(
-      sink, [] { return int64_t{0}; }, [&resized] { return std::exchange(resized, false); });
+  TerminalDisplay display(sink, [] { return int64_t{0}; }, [&resized]() -> std::optional<bool> {
+    if (!std::exchange(resized, false)) return std::nullopt;
+    return true;
+  });
   testing::ScriptedKeys keys;
   testing::MemoryClock clock;
   testing::MemoryPrinter printer;
@@ -179,6 +181,57 @@ TEST(ConsoleIdle, AWaitThatOnlyWatchesTheClockRepaintsAResizedTerminal) {
   resized = true;
   console.Idle();
   EXPECT_EQ(sink.written.rfind("\x1b[0m\x1b[2J", 0), 0u) << "not painted again";
+}
+
+/// A display whose window is too small for the screen for as many checks
+/// as the test says, then large enough.
+struct SmallWindow : Display {
+  void Present(ScreenModel&, bool urgent) override { urgent_presents += urgent ? 1 : 0; }
+  bool CheckWindow() override {
+    ++checks;
+    if (small_checks == 0) return true;
+    --small_checks;
+    return false;
+  }
+  int small_checks = 0;
+  int checks = 0;
+  int urgent_presents = 0;
+};
+
+// While the window is too small the poll waits: keys other than ESC and
+// Ctrl-C are dropped, those two are taken, and once it is large enough the
+// screen is shown at once and the poll returns with no key.
+TEST(ConsoleSmallWindow, ThePollWaitsTakingOnlyEscAndCtrlC) {
+  SmallWindow display;
+  testing::ScriptedKeys keys;
+  testing::MemoryClock clock;
+  testing::MemoryPrinter printer;
+  testing::MemoryFileSystem files;
+  Console console(Ports{display, keys, clock, printer, files});
+  EXPECT_EQ(console.PollKey(), "");
+  const int checks_before = display.checks;
+  const int presents_before = display.urgent_presents;
+
+  display.small_checks = 20;
+  keys.Type("ab\x1b[B ");
+  EXPECT_EQ(console.PollKey(), "");
+  EXPECT_EQ(display.small_checks, 0);
+  EXPECT_GE(display.checks - checks_before, 21);
+  EXPECT_EQ(display.urgent_presents, presents_before + 1);
+  EXPECT_EQ(console.PollKey(), "") << "a key typed while the window was too small was kept";
+
+  display.small_checks = 1000000;
+  keys.Type("a\x1b");
+  EXPECT_EQ(console.PollKey(), "\x1b");
+  keys.Type("q\x03");
+  EXPECT_EQ(console.PollKey(), "\x03");
+  // Still too small: the next poll waits again, until the window fits.
+  display.small_checks = 5;
+  keys.Type("x");
+  EXPECT_EQ(console.PollKey(), "");
+  EXPECT_EQ(display.small_checks, 0);
+  keys.Type("y");
+  EXPECT_EQ(console.PollKey(), "y");
 }
 
 class ReadTypedLineTest : public ::testing::Test {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/screen_model.h"
@@ -31,13 +33,11 @@ class TerminalDisplayTest : public ::testing::Test {
 
   RecordingSink sink;
   int64_t now = 1000;
-  bool resized = false;
+  // What the window did since the display last asked: nothing, or a new
+  // size that fits the screen or not.
+  std::optional<bool> window_change;
   TerminalDisplay display{sink, [this] { return now; },
-                          [this] {
-                            bool was = resized;
-                            resized = false;
-                            return was;
-                          }};
+                          [this] { return std::exchange(window_change, std::nullopt); }};
   ScreenModel screen;
 };
 
@@ -154,10 +154,33 @@ TEST_F(TerminalDisplayTest, ContinuousOutputIsRateLimited) {
 
 TEST_F(TerminalDisplayTest, ResizeRepaintsEverything) {
   Update();
-  resized = true;
+  window_change = true;
+  EXPECT_TRUE(display.CheckWindow());
   std::string out = Update();
   EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J", 0), 0u);
   EXPECT_GT(out.size(), 2000u);
+}
+
+TEST_F(TerminalDisplayTest, AWindowTooSmallShowsOneLineAndNothingElseUntilItFits) {
+  screen.PutText("menu");
+  Update();
+  window_change = false;
+  const std::size_t before = sink.writes.size();
+  EXPECT_FALSE(display.CheckWindow());
+  ASSERT_EQ(sink.writes.size(), before + 1);
+  EXPECT_EQ(sink.writes.back(),
+            "\x1b[0m\x1b[2J\x1b[1;1HEnlarge the window to 80 x 25 to go on\x1b[?25l");
+  // Asked again with nothing new, it is still too small; what the program
+  // draws meanwhile is held back.
+  EXPECT_FALSE(display.CheckWindow());
+  screen.PutText(" and more");
+  EXPECT_EQ(Update(), "");
+  // Large enough again: every cell is painted, with what was drawn meanwhile.
+  window_change = true;
+  EXPECT_TRUE(display.CheckWindow());
+  const std::string out = Update();
+  EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J", 0), 0u);
+  EXPECT_NE(out.find("menu and more"), std::string::npos);
 }
 
 TEST_F(TerminalDisplayTest, CursorIsPlacedAfterSymbolsAndTheLastColumn) {

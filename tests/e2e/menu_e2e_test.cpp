@@ -21,6 +21,7 @@
 #include "support/corpus.h"
 #include "support/pty_terminal.h"
 #include "support/screen_picture.h"
+#include "support/subprocess.h"
 
 namespace strata {
 namespace {
@@ -449,6 +450,71 @@ TEST_F(MenuEndToEnd, WindowSizeChangeRepaintsTheScreen) {
   const std::string repaint = term.output().substr(before);
   EXPECT_NE(repaint.find("\x1b[2J"), std::string::npos);
   ExpectScreen(term.screen(), ExpectedMenuScreen(1));
+  term.Type(kDown + kDown + kDown + kDown + "\r");
+  EXPECT_EQ(term.WaitForExit(), 0);
+}
+
+// Shrunk below 80 x 25, the window says so in one line and the program
+// takes no key but ESC and Ctrl-C; large enough again, it is painted as
+// before and the program goes on, a run where it was held.
+TEST_F(MenuEndToEnd, AWindowTooSmallIsToldAndTheProgramWaitsForIt) {
+  const std::string kTooSmall = "Enlarge the window to 80 x 25 to go on";
+  PtyTerminal term(At80x25());
+  ASSERT_TRUE(term.WaitForTextOnRow(17, "Exit The Program"));
+  term.Settle();
+  term.Resize(20, 70);
+  ASSERT_TRUE(term.WaitForTextOnRow(1, kTooSmall)) << term.screen().ScreenText();
+  term.Settle();
+  EXPECT_EQ(term.screen().RowText(1), kTooSmall + std::string(80 - kTooSmall.size(), ' '));
+  for (int row = 2; row <= 25; ++row) EXPECT_EQ(term.screen().RowText(row), std::string(80, ' '));
+  // Keys typed meanwhile are dropped: Down and Enter choose nothing.
+  term.Type(kDown + kDown + "\r");
+  term.Settle();
+  EXPECT_EQ(term.screen().FindRow("Exit The Program"), 0);
+  EXPECT_TRUE(term.running());
+  term.Resize(25, 80);
+  ASSERT_TRUE(term.WaitForTextOnRow(17, "Exit The Program"));
+  term.Settle();
+  ExpectScreen(term.screen(), ExpectedMenuScreen(1));
+
+  // A run held while the window is too small: job 1 over a long program,
+  // the window shrunk as it starts.
+  const testing::ProcessResult made = testing::RunProcess({STRATA_MAKE_PROGRAM, "500000"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  {
+    std::ofstream source(dir / "BIG.BAS", std::ios::binary);
+    source << made.out;
+  }
+  term.Type("\r");
+  ASSERT_TRUE(term.WaitForTextAt(21, 15, "Enter Source Filename > "));
+  // Keys that wait to be read when the window shrinks are dropped: the
+  // window shrinks once the run has begun.
+  term.Type("BIG\r");
+  ASSERT_TRUE(term.WaitForTextOnRow(25, "PRESS <ESC> KEY TO QUIT!", 20000));
+  term.Resize(20, 70);
+  ASSERT_TRUE(term.WaitForTextOnRow(1, kTooSmall));
+  term.Settle(500);
+  EXPECT_EQ(term.screen().FindRow("PRESS ANY KEY TO CONTINUE!"), 0) << "the run went on";
+  term.Resize(24, 80);  // still a row short
+  term.Settle(300);
+  EXPECT_EQ(term.screen().FindRow(kTooSmall), 1);
+  term.Resize(30, 100);
+  // The run goes on to its end; its listing is all there to read back.
+  ASSERT_TRUE(term.WaitForTextAt(25, 27, "PRESS ANY KEY TO CONTINUE!", 20000))
+      << term.screen().ScreenText();
+  term.Settle();
+  EXPECT_EQ(term.screen().FindRow(kTooSmall), 0);
+  term.Type("\x1b[H");
+  term.Settle();
+  EXPECT_NE(term.screen().RowText(2).find("BIG.BAS"), std::string::npos);
+  EXPECT_NE(term.screen().RowText(2).find("PAGE# 1"), std::string::npos);
+  // ESC is taken while the window is too small: it goes on to the menu.
+  term.Resize(20, 70);
+  ASSERT_TRUE(term.WaitForTextOnRow(1, kTooSmall));
+  term.Type("\x1b");
+  term.Settle(300);
+  term.Resize(25, 80);
+  ASSERT_TRUE(term.WaitForTextOnRow(17, "Exit The Program"));
   term.Type(kDown + kDown + kDown + kDown + "\r");
   EXPECT_EQ(term.WaitForExit(), 0);
 }

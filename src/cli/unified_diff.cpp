@@ -224,7 +224,7 @@ class LinesAhead {
 constexpr std::size_t kAnchorLines = 10;
 /// How far each text is read ahead for that place; a change longer than
 /// this is diffed in parts of this length.
-constexpr std::size_t kReach = 4000;
+constexpr std::size_t kReach = 10000;
 
 /// The edit script of two texts, made as they are read: lines the two share
 /// pass straight through; at a change, both texts are read ahead until they
@@ -292,6 +292,12 @@ class DiffWalk {
   };
 
   Stretch FindStretch() {
+    // When both texts end within reach, the rest is one stretch: dtl over
+    // the rest after the lines both begin with gives what dtl over the
+    // whole texts gives, so a diff of texts this long is dtl's own.
+    const bool old_ends = !old_.Has(kReach + 1);
+    const bool new_ends = !new_.Has(kReach + 1);
+    if (old_ends && new_ends) return Stretch{old_.size(), new_.size(), true};
     std::unordered_map<std::string_view, std::vector<std::size_t>> seen_old, seen_new;
     bool found = false;
     Stretch best;

@@ -106,8 +106,10 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 TEST(UnifiedDiffTest, ChangesBetweenSharedLinesAreDiffedAsDtlDiffsTheWholeTexts) {
   // Cleaning's own kinds of change, with shared lines around them.
+  // Longer than the diff reads ahead, so that it finds where the texts
+  // agree again rather than diffing the rest whole.
   std::vector<std::string> base;
-  for (int i = 0; i < 60; ++i) base.push_back("PRINT " + std::to_string(i) + "\r");
+  for (int i = 0; i < 30000; ++i) base.push_back("PRINT " + std::to_string(i) + "\r");
   struct Case {
     const char* name;
     std::vector<std::string> (*change)(std::vector<std::string>);
@@ -169,7 +171,9 @@ TEST(UnifiedDiffTest, EveryDiffPatchesTheOldTextIntoTheNew) {
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE(round);
     const int alphabet = 2 + static_cast<int>(random() % 6);
-    const int length = static_cast<int>(random() % (round < 250 ? 80 : 6000));
+    // Short texts, long ones, and a few longer than the diff reads ahead,
+    // which it diffs in stretches.
+    const int length = round >= 296 ? 25000 : static_cast<int>(random() % (round < 250 ? 80 : 6000));
     std::vector<std::string> a, b;
     for (int i = 0; i < length; ++i) a.push_back("L" + std::to_string(random() % alphabet));
     for (const std::string& line : a) {
@@ -196,7 +200,7 @@ TEST(UnifiedDiffTest, EveryDiffPatchesTheOldTextIntoTheNew) {
   }
 }
 
-TEST(UnifiedDiffTest, ALongTextWithASmallChangeIsReadAheadOnlyAFewThousandLines) {
+TEST(UnifiedDiffTest, ALongTextWithASmallChangeIsReadAheadOnlyTenThousandLines) {
   constexpr long kLines = 300000;
   long read_old = 0, read_new = 0;
   auto numbered = [](long& count, bool changed) {
@@ -219,7 +223,8 @@ TEST(UnifiedDiffTest, ALongTextWithASmallChangeIsReadAheadOnlyAFewThousandLines)
   EXPECT_EQ(first_hunk,
             "@@ -997,7 +997,7 @@\n X = 997\r\n X = 998\r\n X = 999\r\n");
   EXPECT_GT(read_at_first_hunk, 0);
-  EXPECT_LT(read_at_first_hunk, 1000 + 5000) << "the diff read far ahead of the change";
+  // Read ahead to see whether the texts end within reach (10,000 lines).
+  EXPECT_LT(read_at_first_hunk, 1000 + 12000) << "the diff read far ahead of the change";
   EXPECT_EQ(read_old, kLines);
   EXPECT_EQ(read_new, kLines);
 }

@@ -222,13 +222,14 @@ class LinesAhead {
 /// How many lines in a row both texts must share where they are taken to
 /// agree again after a change.
 constexpr std::size_t kAnchorLines = 10;
-/// How far each text is read ahead for that place; a change longer than
-/// this is diffed in parts of this length.
+/// How far each text is read ahead at a change; a change longer than this
+/// is diffed in parts of this length.
 constexpr std::size_t kReach = 10000;
 
 /// The edit script of two texts, made as they are read: lines the two share
-/// pass straight through; at a change, both texts are read ahead until they
-/// agree again on a few lines in a row, and dtl diffs the stretch before.
+/// pass straight through; at a change, both texts are read ahead, and dtl
+/// diffs the rest whole when both end within reach, or else the stretch to
+/// where they agree again on a few lines in a row.
 class DiffWalk {
  public:
   DiffWalk(LineReader old_lines, LineReader new_lines, HunkWriter& out)

@@ -189,6 +189,12 @@ TEST_F(BatchCommandTest, DiffShowsTheSourceAgainstItsCleanedCopy) {
             " PRINT 1\r\n");
   EXPECT_EQ(HostNames(), (std::vector<std::string>{"t.bas"}));
 
+  // From standard input, kept aside and read again for the diff.
+  const ProcessResult piped = Strata({"clean", "--diff", "-"}, "IF A THEN B\r\nPRINT 1\r\n");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out, "--- STDIN.BAS\n+++ STDIN.BAS\n" + result.out.substr(result.out.find("@@")));
+  EXPECT_EQ(HostNames(), (std::vector<std::string>{"t.bas"}));
+
   Write("tidy.bas", "PRINT 1\r\nPRINT 2\r\n");
   const ProcessResult tidy = Strata({"clean", "--diff", "tidy.bas"});
   EXPECT_EQ(tidy.status, 0);

@@ -1,8 +1,15 @@
 #include "check/statement_stream.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <iterator>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace strata {
 namespace {
@@ -13,16 +20,90 @@ constexpr unsigned char kBoxTopLeft = 0xC9, kBoxTopRight = 0xBB;
 constexpr unsigned char kBoxBottomLeft = 0xC8, kBoxBottomRight = 0xBC;
 constexpr unsigned char kBoxBar = 0xCD;
 
+/// What a byte is to the reader, one bit for each class it is in.
+enum : unsigned char { kBlankClass = 1, kLetterClass = 2, kDigitClass = 4, kPeriodClass = 8 };
+
+constexpr std::array<unsigned char, 256> kClasses = [] {
+  std::array<unsigned char, 256> classes{};
+  classes[' '] = classes['\t'] = kBlankClass;
+  for (int c = 'A'; c <= 'Z'; ++c) classes[c] = classes[c - 'A' + 'a'] = kLetterClass;
+  for (int c = '0'; c <= '9'; ++c) classes[c] = kDigitClass;
+  classes['.'] = kPeriodClass;
+  return classes;
+}();
+
+bool InClass(char c, unsigned char classes) {
+  return (kClasses[static_cast<unsigned char>(c)] & classes) != 0;
+}
+
 /// Blanks and tabs separate words and carry no meaning of their own
 /// outside strings, remarks and DATA. Every other byte, a control
 /// character too, is part of the program.
-bool IsSpace(char c) { return c == ' ' || c == '\t'; }
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsSpace(char c) { return InClass(c, kBlankClass); }
+bool IsLetter(char c) { return InClass(c, kLetterClass); }
+bool IsDigit(char c) { return InClass(c, kDigitClass); }
 bool IsSuffix(char c) { return c == '%' || c == '&' || c == '!' || c == '#' || c == '$'; }
 /// A character that continues a name: a letter, a digit or a period.
-bool IsNameChar(char c) { return IsLetter(c) || IsDigit(c) || c == '.'; }
+bool IsNameChar(char c) { return InClass(c, kLetterClass | kDigitClass | kPeriodClass); }
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+#if defined(__SSE2__)
+/// Sixteen bytes of s from p; those past its end are 0.
+__m128i Load16(std::string_view s, std::size_t p) {
+  if (p + 16 <= s.size()) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + p));
+  char tail[16] = {};
+  std::memcpy(tail, s.data() + p, s.size() - p);
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(tail));
+}
+
+/// A bit for each of the sixteen bytes that is a quote, a colon or an
+/// apostrophe.
+unsigned MarksIn(__m128i bytes) {
+  const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kQuote)),
+                                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8(':'))),
+                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kApostrophe)));
+  return static_cast<unsigned>(_mm_movemask_epi8(marks));
+}
+
+/// A bit for each of the sixteen bytes that is a blank or a tab.
+unsigned BlanksIn(__m128i bytes) {
+  const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+  return static_cast<unsigned>(_mm_movemask_epi8(blanks));
+}
+#endif
+
+/// Where the first quote, colon or apostrophe at or after p stands, or the
+/// size of s when there is none.
+std::size_t FindMark(std::string_view s, std::size_t p) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time.
+  for (; p < s.size(); p += 16) {
+    const unsigned found = MarksIn(Load16(s, p));
+    if (found != 0) return p + static_cast<std::size_t>(std::countr_zero(found));
+  }
+  return s.size();
+#else
+  while (p < s.size() && s[p] != kQuote && s[p] != ':' && s[p] != kApostrophe) ++p;
+  return p;
+#endif
+}
+
+/// The number of blanks and tabs at the start of s.
+std::size_t LeadingBlanks(std::string_view s) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time (those past the end are no blanks).
+  for (std::size_t p = 0; p < s.size(); p += 16) {
+    const unsigned blanks = BlanksIn(Load16(s, p));
+    if (blanks != 0xFFFF) return p + static_cast<std::size_t>(std::countr_one(blanks));
+  }
+  return s.size();
+#else
+  std::size_t p = 0;
+  while (p < s.size() && IsSpace(s[p])) ++p;
+  return p;
+#endif
+}
 
 std::string UpperText(std::string_view s) {
   std::string out(s);
@@ -84,13 +165,12 @@ bool IsReserved(std::string_view upper_word) {
          std::end(kReservedWords);
 }
 
-/// The canonical form of a piece of code: outside strings, letters in
-/// capitals and every run of blanks and control characters one blank, none
-/// at either end; strings (to their closing quote or the end of the line,
+/// The canonical form of a piece of code, appended to out: outside strings,
+/// letters in capitals and every run of blanks and tabs one blank, none at
+/// either end; strings (to their closing quote or the end of the line,
 /// blanks included) as written.
-std::string Canonical(std::string_view code) {
-  std::string out;
-  out.reserve(code.size());
+void AppendCanonical(std::string_view code, std::string& out) {
+  const std::size_t start = out.size();
   bool pending_space = false;
   for (std::size_t i = 0; i < code.size(); ++i) {
     char c = code[i];
@@ -104,14 +184,22 @@ std::string Canonical(std::string_view code) {
       continue;
     }
     if (IsSpace(c)) {
-      pending_space = !out.empty();
+      pending_space = out.size() > start;
       continue;
     }
     if (pending_space) out.push_back(' ');
     pending_space = false;
     out.push_back(Upper(c));
   }
-  return out;
+}
+
+/// The code whose canonical form is that of the code given, without the
+/// blanks at its ends that the form drops: those at its start, and those
+/// at its end unless a string left open (to the end of the line) holds
+/// them.
+std::string_view CanonicalCode(std::string_view code, bool open_string) {
+  code.remove_prefix(LeadingBlanks(code));
+  return open_string ? code : TrimSpaceRight(code);
 }
 
 /// The same characters in UTF-8, as the boxes of a UTF-8 source's copy are.
@@ -156,8 +244,11 @@ bool IsWholeLineRemark(std::string_view line) {
 /// ELSE yet, and the end of the line ends all of them.
 class LineParser {
  public:
-  LineParser(std::string_view line, long number, std::vector<ProgramStatement>& out)
-      : s_(line), number_(number), out_(out) {}
+  LineParser(std::string_view line, long number, std::vector<StatementRead>& out,
+             std::vector<OpenSingleIf>& open_ifs)
+      : s_(line), number_(number), out_(out), open_ifs_(open_ifs) {
+    open_ifs_.clear();
+  }
 
   void Parse() {
     ReadLabel();
@@ -176,27 +267,27 @@ class LineParser {
       }
       if (IsLetter(c)) {
         std::size_t word_end = WordEnd(i_);
-        const std::string word = UpperText(s_.substr(i_, word_end - i_));
-        if (word == "REM") {
+        const std::string_view word = s_.substr(i_, word_end - i_);
+        if (IsUpperOf(word, "REM")) {
           TakeRemark(s_.substr(word_end), "REM");
           break;
         }
-        if (word == "ELSE") {
+        if (IsUpperOf(word, "ELSE")) {
           i_ = word_end;
           TakeElse();
           continue;
         }
-        if (word == "ELSEIF") {
+        if (IsUpperOf(word, "ELSEIF")) {
           TakeElseIf(word_end);
           continue;
         }
-        if (word == "IF" && TakeIf(word_end)) continue;
-        if (word == "END" && TakeEndIf(word_end)) continue;
-        if (word == "NEXT") {
+        if (IsUpperOf(word, "IF") && TakeIf(word_end)) continue;
+        if (IsUpperOf(word, "END") && TakeEndIf(word_end)) continue;
+        if (IsUpperOf(word, "NEXT")) {
           TakeNext(word_end);
           continue;
         }
-        if (word == "DATA") {
+        if (IsUpperOf(word, "DATA")) {
           TakeData(word_end);
           continue;
         }
@@ -205,7 +296,7 @@ class LineParser {
     }
     while (!open_ifs_.empty()) {
       open_ifs_.pop_back();
-      Emit(StatementKind::kEndIf, "");
+      Emit(StatementKind::kEndIf);
     }
   }
 
@@ -215,11 +306,20 @@ class LineParser {
     Stop stop = Stop::kEnd;
     std::size_t at = 0;        // where the statement's code ends
     std::size_t word_end = 0;  // for kWord: the end of the word found
-    std::string word;          // for kWord: the word found, in capitals
+    std::string_view word;     // for kWord: the word found, in capitals
+    bool open_string = false;  // for kEnd: a string runs to the end of the line
   };
 
-  void Emit(StatementKind kind, std::string text) {
-    out_.push_back(ProgramStatement{kind, std::move(text), number_});
+  /// A statement whose text is prefix and the canonical form of code
+  /// (code that ends in a string left open when open_string).
+  void EmitCode(StatementKind kind, std::string_view code, bool open_string,
+                std::string_view prefix = {}) {
+    out_.push_back(StatementRead{kind, TextForm::kCanonical, prefix,
+                                 CanonicalCode(code, open_string), number_});
+  }
+  /// A statement whose text is prefix and written as written.
+  void Emit(StatementKind kind, std::string_view prefix = {}, std::string_view written = {}) {
+    out_.push_back(StatementRead{kind, TextForm::kAsWritten, prefix, written, number_});
   }
 
   void SkipSpace() {
@@ -256,10 +356,18 @@ class LineParser {
   Scan ScanCode(std::size_t p, std::initializer_list<std::string_view> stop_words) const {
     Scan scan;
     while (p < s_.size()) {
+      // Words and numbers hold no mark: with no word to stop at, the scan
+      // goes from mark to mark.
+      if (stop_words.size() == 0) p = FindMark(s_, p);
+      if (p == s_.size()) break;
       const char c = s_[p];
       if (c == kQuote) {
         std::size_t close = s_.find(kQuote, p + 1);
-        p = close == std::string_view::npos ? s_.size() : close + 1;
+        if (close == std::string_view::npos) {
+          scan.open_string = true;
+          break;
+        }
+        p = close + 1;
         continue;
       }
       if (c == ':' || c == kApostrophe) {
@@ -275,7 +383,7 @@ class LineParser {
             scan.stop = Stop::kWord;
             scan.at = p;
             scan.word_end = end;
-            scan.word = std::string(stop);
+            scan.word = stop;
             return scan;
           }
         }
@@ -302,7 +410,7 @@ class LineParser {
   /// apostrophe) says nothing and is no statement.
   void TakeRemark(std::string_view text, std::string_view mark) {
     text = TrimSpaceRight(text);
-    if (!text.empty()) Emit(StatementKind::kRemark, std::string(mark) + std::string(text));
+    if (!text.empty()) Emit(StatementKind::kRemark, mark, text);
   }
 
   /// A line number or a label at the start of the line.
@@ -313,7 +421,7 @@ class LineParser {
       std::size_t end = i_;
       while (end < s_.size() && IsDigit(s_[end])) ++end;
       if (end == s_.size() || IsSpace(s_[end]) || s_[end] == ':') {
-        Emit(StatementKind::kLabel, std::string(s_.substr(i_, end - i_)));
+        EmitCode(StatementKind::kLabel, s_.substr(i_, end - i_), false);
         i_ = end;
       }
       return;
@@ -322,9 +430,8 @@ class LineParser {
     std::size_t end = i_;
     while (end < s_.size() && IsNameChar(s_[end])) ++end;
     if (end == s_.size() || s_[end] != ':') return;
-    std::string name = UpperText(s_.substr(i_, end - i_));
-    if (IsReserved(name)) return;
-    Emit(StatementKind::kLabel, std::move(name));
+    if (IsReserved(UpperText(s_.substr(i_, end - i_)))) return;
+    EmitCode(StatementKind::kLabel, s_.substr(i_, end - i_), false);
     i_ = end + 1;
   }
 
@@ -336,17 +443,17 @@ class LineParser {
     if (k > 0) {
       while (open_ifs_.size() > k) {
         open_ifs_.pop_back();
-        Emit(StatementKind::kEndIf, "");
+        Emit(StatementKind::kEndIf);
       }
       open_ifs_.back().in_else = true;
     }
-    Emit(StatementKind::kElse, "");
+    Emit(StatementKind::kElse);
     branch_start_ = !open_ifs_.empty();
   }
 
   void TakeElseIf(std::size_t word_end) {
     Scan scan = ScanCode(word_end, {"THEN"});
-    Emit(StatementKind::kElseIf, Canonical(s_.substr(word_end, scan.at - word_end)));
+    EmitCode(StatementKind::kElseIf, s_.substr(word_end, scan.at - word_end), scan.open_string);
     i_ = scan.stop == Stop::kWord ? scan.word_end : scan.at;
     branch_start_ = false;
   }
@@ -358,9 +465,9 @@ class LineParser {
   bool TakeIf(std::size_t word_end) {
     Scan scan = ScanCode(word_end, {"THEN", "GOTO"});
     if (scan.stop != Stop::kWord) return false;
-    Emit(StatementKind::kIf, Canonical(s_.substr(word_end, scan.at - word_end)));
+    EmitCode(StatementKind::kIf, s_.substr(word_end, scan.at - word_end), false);
     if (scan.word == "GOTO") {
-      open_ifs_.push_back(OpenIf{});
+      open_ifs_.push_back(OpenSingleIf{});
       i_ = scan.at;  // the GOTO is the branch's statement
       branch_start_ = false;
       return true;
@@ -373,7 +480,7 @@ class LineParser {
       branch_start_ = false;
       return true;
     }
-    open_ifs_.push_back(OpenIf{});
+    open_ifs_.push_back(OpenSingleIf{});
     branch_start_ = true;
     return true;
   }
@@ -384,8 +491,8 @@ class LineParser {
     while (p < s_.size() && IsSpace(s_[p])) ++p;
     if (p == word_end || p >= s_.size() || !IsLetter(s_[p])) return false;
     std::size_t end = WordEnd(p);
-    if (UpperText(s_.substr(p, end - p)) != "IF") return false;
-    Emit(StatementKind::kEndIf, "");
+    if (!IsUpperOf(s_.substr(p, end - p), "IF")) return false;
+    Emit(StatementKind::kEndIf);
     i_ = end;
     branch_start_ = false;
     return true;
@@ -403,7 +510,8 @@ class LineParser {
         if (counters[k] == kQuote) in_string = !in_string;
         if (in_string || counters[k] != ',') continue;
       }
-      Emit(StatementKind::kNext, Canonical(counters.substr(start, k - start)));
+      EmitCode(StatementKind::kNext, counters.substr(start, k - start),
+               k == counters.size() && in_string);
       start = k + 1;
     }
     i_ = scan.at;
@@ -420,7 +528,7 @@ class LineParser {
       if (!in_string && s_[p] == ':') break;
     }
     std::string_view items = TrimSpace(s_.substr(word_end, p - word_end));
-    Emit(StatementKind::kStatement, items.empty() ? "DATA" : "DATA " + std::string(items));
+    Emit(StatementKind::kStatement, items.empty() ? "DATA" : "DATA ", items);
     i_ = p;
     branch_start_ = false;
   }
@@ -429,30 +537,26 @@ class LineParser {
   /// single-line IF's branch is a GOTO to it.
   void TakePlain() {
     Scan scan = ScanStatement(i_);
-    std::string text = Canonical(s_.substr(i_, scan.at - i_));
-    if (branch_start_ && !text.empty() &&
-        std::all_of(text.begin(), text.end(), [](char c) { return IsDigit(c); })) {
-      text = "GOTO " + text;
-    }
+    // The canonical form of digits alone is those digits.
+    const std::string_view code = CanonicalCode(s_.substr(i_, scan.at - i_), scan.open_string);
+    const bool jump = branch_start_ && !code.empty() &&
+                      std::all_of(code.begin(), code.end(), [](char c) { return IsDigit(c); });
     // Never stand still, whatever the scan found.
     if (scan.at == i_) {
       ++i_;
       return;
     }
-    if (!text.empty()) Emit(StatementKind::kStatement, std::move(text));
+    if (!code.empty())
+      EmitCode(StatementKind::kStatement, code, scan.open_string, jump ? "GOTO " : "");
     i_ = scan.at;
     branch_start_ = false;
   }
 
-  struct OpenIf {
-    bool in_else = false;
-  };
-
   std::string_view s_;
   std::size_t i_ = 0;
   long number_;
-  std::vector<ProgramStatement>& out_;
-  std::vector<OpenIf> open_ifs_;
+  std::vector<StatementRead>& out_;
+  std::vector<OpenSingleIf>& open_ifs_;
   /// True right after THEN or a single-line ELSE.
   bool branch_start_ = false;
 };
@@ -481,45 +585,95 @@ std::string Describe(const ProgramStatement& statement) {
   return statement.text;
 }
 
+void MakeText(const StatementRead& statement, std::string& text) {
+  text.assign(statement.prefix);
+  if (statement.form == TextForm::kCanonical) {
+    AppendCanonical(statement.code, text);
+  } else {
+    text.append(statement.code);
+  }
+}
+
+ProgramStatement Written(const StatementRead& statement) {
+  ProgramStatement written{statement.kind, {}, statement.line};
+  MakeText(statement, written.text);
+  return written;
+}
+
+bool SameStatement(const StatementRead& a, const StatementRead& b, std::string& room_a,
+                   std::string& room_b) {
+  if (a.kind != b.kind) return false;
+  // Bytes alike make texts alike; most statements of a cleaned copy are
+  // written as in their source, and are told so without a text made
+  // (clean of the 50,000-line bench program: 150 M instructions, 192 M without).
+  if (a.form == b.form && a.prefix == b.prefix && a.code == b.code) return true;
+  MakeText(a, room_a);
+  MakeText(b, room_b);
+  return room_a == room_b;
+}
+
 void ReadLineStatements(std::string_view line, long line_number,
                         std::vector<ProgramStatement>& out) {
-  LineParser(line, line_number, out).Parse();
+  std::vector<StatementRead> read;
+  std::vector<OpenSingleIf> open_ifs;
+  LineParser(line, line_number, read, open_ifs).Parse();
+  for (const StatementRead& statement : read) out.push_back(Written(statement));
 }
 
 StatementStream::StatementStream(LineReader reader) : reader_(std::move(reader)) {}
 
 void StatementStream::Fill(std::size_t n) {
-  while (!at_end_ && ahead_.size() < n) {
-    std::string line;
-    if (!reader_(line)) {
+  while (!at_end_ && held_ < n) {
+    const std::size_t slot = (first_ + held_) % kHeld;
+    if (!reader_(lines_[slot])) {
       at_end_ = true;
       break;
     }
-    ahead_.push_back(NumberedLine{std::move(line), ++lines_read_});
+    numbers_[slot] = ++lines_read_;
+    ++held_;
   }
 }
 
-std::optional<ProgramStatement> StatementStream::Next() {
+void StatementStream::Drop(std::size_t n) {
+  first_ = (first_ + n) % kHeld;
+  held_ -= n;
+}
+
+std::optional<std::string_view> StatementStream::UpcomingLine() {
+  if (next_pending_ < pending_.size()) return std::nullopt;
+  // The statements of the first line held have all been handed out.
+  if (first_read_) Drop(1);
+  first_read_ = false;
+  pending_.clear();
+  next_pending_ = 0;
+  Fill(1);
+  if (held_ == 0) return std::nullopt;
+  // What a line says does not hang on the blanks it starts with.
+  std::string_view line = Held(0);
+  line.remove_prefix(LeadingBlanks(line));
+  return line;
+}
+
+const StatementRead* StatementStream::Next() {
   while (next_pending_ >= pending_.size()) {
-    pending_.clear();
-    next_pending_ = 0;
-    Fill(1);
-    if (ahead_.empty()) return std::nullopt;
+    const std::optional<std::string_view> upcoming = UpcomingLine();
+    if (!upcoming) return nullptr;
+    const std::string_view line = *upcoming;
     // A comment box (top edge, one remark line, bottom edge) is no part
     // of the program.
-    if (IsBoxEdge(ahead_.front().text, kBoxTopLeft, kBoxTopRight, kUtf8TopLeft, kUtf8TopRight)) {
+    if (!line.empty() && line[0] == kApostrophe &&
+        IsBoxEdge(line, kBoxTopLeft, kBoxTopRight, kUtf8TopLeft, kUtf8TopRight)) {
       Fill(3);
-      if (ahead_.size() >= 3 && IsWholeLineRemark(ahead_[1].text) &&
-          IsBoxEdge(ahead_[2].text, kBoxBottomLeft, kBoxBottomRight, kUtf8BottomLeft,
-                    kUtf8BottomRight)) {
-        ahead_.erase(ahead_.begin(), ahead_.begin() + 3);
+      if (held_ >= 3 && IsWholeLineRemark(Held(1)) &&
+          IsBoxEdge(Held(2), kBoxBottomLeft, kBoxBottomRight, kUtf8BottomLeft, kUtf8BottomRight)) {
+        Drop(3);
         continue;
       }
     }
-    ReadLineStatements(ahead_.front().text, ahead_.front().number, pending_);
-    ahead_.pop_front();
+    LineParser(line, numbers_[first_], pending_, open_ifs_).Parse();
+    first_read_ = true;
   }
-  return std::move(pending_[next_pending_++]);
+  return &pending_[next_pending_++];
 }
 
 }  // namespace strata

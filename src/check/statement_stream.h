@@ -12,7 +12,6 @@
 // This reader knows nothing of the program's own splitter or layout: it
 // exists to check them.
 
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,6 +44,40 @@ struct ProgramStatement {
 /// A short description for messages and test output ("IF A THEN", "NEXT I").
 std::string Describe(const ProgramStatement& statement);
 
+/// How a statement's canonical text is made from the bytes it was read
+/// from: in canonical form (see above) or as written.
+enum class TextForm : unsigned char { kCanonical, kAsWritten };
+
+/// A statement as read, its canonical text not made: that text is `prefix`
+/// followed by `code` in the form given. The code lies in the line it was
+/// read from (for the canonical form without the blanks at its ends that
+/// the form drops); the prefix is a constant ("GOTO ", "DATA ", "'").
+struct StatementRead {
+  StatementKind kind = StatementKind::kStatement;
+  TextForm form = TextForm::kCanonical;
+  std::string_view prefix;
+  std::string_view code;
+  /// The number of the line it stands on, from 1.
+  long line = 0;
+};
+
+/// A single-line IF open on the line being read: whether its ELSE has come.
+struct OpenSingleIf {
+  bool in_else = false;
+};
+
+/// The canonical text of a statement read, made in `text`.
+void MakeText(const StatementRead& statement, std::string& text);
+
+/// The statement read with its canonical text.
+ProgramStatement Written(const StatementRead& statement);
+
+/// Whether two statements read are the same statement: of one kind with
+/// one canonical text. The texts are made (in the rooms given, used again
+/// from one call to the next) only when their bytes differ.
+bool SameStatement(const StatementRead& a, const StatementRead& b, std::string& room_a,
+                   std::string& room_b);
+
 /// The statements of one line, appended to out, each with the line number
 /// given. Pre: line holds no line end.
 void ReadLineStatements(std::string_view line, long line_number,
@@ -55,29 +88,47 @@ using LineReader = std::function<bool(std::string& line)>;
 
 /// The statements of a whole text, one at a time, reading its lines only as
 /// they are needed: at most the current line and the two after it (to tell
-/// a comment box) are held.
+/// a comment box) are held, each in a room used again for the lines after
+/// it.
 class StatementStream {
  public:
   explicit StatementStream(LineReader reader);
-  /// The next statement, or nothing at the end of the text.
-  std::optional<ProgramStatement> Next();
+  StatementStream(const StatementStream&) = delete;
+  StatementStream& operator=(const StatementStream&) = delete;
+  /// The next statement, or null at the end of the text; it stays valid
+  /// until Next is called again.
+  const StatementRead* Next();
+  /// When every statement of the lines before it has been handed out: the
+  /// next line, without the blanks it starts with (valid until the stream
+  /// is used again); nothing at the end of the text or in a line.
+  std::optional<std::string_view> UpcomingLine();
+  /// Passes over the line UpcomingLine gave, without reading its
+  /// statements.
+  void SkipUpcomingLine() { Drop(1); }
   /// The number of the last line read so far.
   long lines_read() const { return lines_read_; }
 
  private:
-  /// Reads lines into the look-ahead until it holds n or the text ends.
+  /// Reads lines in until n are held or the text ends.
   void Fill(std::size_t n);
+  /// Lets the first n lines held go.
+  void Drop(std::size_t n);
+  std::string& Held(std::size_t k) { return lines_[(first_ + k) % kHeld]; }
 
-  struct NumberedLine {
-    std::string text;
-    long number;
-  };
+  static constexpr std::size_t kHeld = 3;
   LineReader reader_;
   bool at_end_ = false;
   long lines_read_ = 0;
-  std::deque<NumberedLine> ahead_;
-  std::vector<ProgramStatement> pending_;
+  std::string lines_[kHeld];
+  long numbers_[kHeld] = {};
+  std::size_t first_ = 0;
+  std::size_t held_ = 0;
+  /// True once the first line held has been read into pending_: it stays
+  /// until its statements have been handed out.
+  bool first_read_ = false;
+  std::vector<StatementRead> pending_;
   std::size_t next_pending_ = 0;
+  std::vector<OpenSingleIf> open_ifs_;
 };
 
 }  // namespace strata

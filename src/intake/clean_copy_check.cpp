@@ -15,7 +15,7 @@ constexpr int kCopyReadBack = 3;
 LineReader FileLines(FileTable& files, int number) {
   return [&files, number](std::string& line) {
     if (files.AtEnd(number)) return false;
-    line = files.ReadLine(number);
+    files.ReadLine(number, line);
     return true;
   };
 }

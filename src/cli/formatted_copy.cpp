@@ -10,6 +10,7 @@
 #include "console/file_table.h"
 #include "console/ports.h"
 #include "console/stream_ports.h"
+#include "intake/clean_copy_check.h"
 
 namespace strata {
 namespace {
@@ -31,15 +32,6 @@ void ReadThrough(InputFile& input, Action&& action) {
   for (std::size_t n; (n = input.Read(chunk.get(), kChunk)) > 0;) {
     action(std::string_view(chunk.get(), n));
   }
-}
-
-/// The lines of a number open for reading, by the program's reading rules.
-LineReader FileLines(FileTable& files, int number) {
-  return [&files, number](std::string& line) {
-    if (files.AtEnd(number)) return false;
-    files.ReadLine(number, line);
-    return true;
-  };
 }
 
 }  // namespace
@@ -84,7 +76,8 @@ SameProgramVerdict CheckFormattedCopy(FileSystem& files, const FormattedCopy& re
   FileTable table(files);
   table.OpenInput(1, OpenSource(files, result), result.host_path);
   table.OpenInput(2, std::make_unique<SpoolInputFile>(result.copy), "copy");
-  SameProgramVerdict verdict = CompareStatementStreams(FileLines(table, 1), FileLines(table, 2));
+  SameProgramVerdict verdict =
+      CompareStatementStreams(FileTableLines(table, 1), FileTableLines(table, 2));
   table.CloseAll();
   return verdict;
 }

@@ -12,15 +12,15 @@ constexpr int kCleanFile = 2;
 /// The number the staged copy is read back as.
 constexpr int kCopyReadBack = 3;
 
-LineReader FileLines(FileTable& files, int number) {
+}  // namespace
+
+LineReader FileTableLines(FileTable& files, int number) {
   return [&files, number](std::string& line) {
     if (files.AtEnd(number)) return false;
     files.ReadLine(number, line);
     return true;
   };
 }
-
-}  // namespace
 
 std::optional<std::string> CheckCleanCopy(Program& program) {
   program.where = Whereabouts{"checking the cleaned copy", 0};
@@ -30,8 +30,8 @@ std::optional<std::string> CheckCleanCopy(Program& program) {
   if (!files.Staged(kCleanFile)) return std::nullopt;
   files.Rewind(kSourceFile);
   files.ReadStagedBack(kCopyReadBack, kCleanFile);
-  SameProgramVerdict verdict =
-      CompareStatementStreams(FileLines(files, kSourceFile), FileLines(files, kCopyReadBack));
+  SameProgramVerdict verdict = CompareStatementStreams(FileTableLines(files, kSourceFile),
+                                                       FileTableLines(files, kCopyReadBack));
   files.CloseFile(kCopyReadBack);
   if (verdict.same) return std::nullopt;
   return ChangedMeaningMessage(verdict.source_line);

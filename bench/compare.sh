@@ -3,7 +3,11 @@
 # boxes) side by side with the tools a
 # user would pick instead to paginate a listing (enscript, trueprint), on a
 # generated QuickBASIC program of 50,000 lines (about 1.9 MB), and measures
-# the peak memory of both jobs at 50,000 and 500,000 lines.
+# the peak memory of both jobs at 50,000 and 500,000 lines. It times clean
+# to NAME.NEW (which reads back the copy and checks it is the same program)
+# against clean --stdout on that program and on the QuickBASIC corpus
+# concatenated (each file cut at its Ctrl-Z; skipped when the corpus is not
+# at ../shared/corpus or STRATA_CORPUS_DIR).
 #
 #   bench/compare.sh [--strict]
 #
@@ -11,7 +15,8 @@
 # (Release) unless STRATA names a binary to use. The Debian packages the
 # script needs (hyperfine, enscript, trueprint, time) are installed when
 # missing. The targets: print in at most a third of enscript's time, clean
-# in at most a fifth, peak memory at most 4 MiB. With --strict the script
+# in at most a fifth, clean to NAME.NEW in at most twice clean --stdout,
+# peak memory at most 4 MiB. With --strict the script
 # ends with status 1 when one of them is missed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -81,6 +86,27 @@ check "$r" 0.2
 echo "  clean-boxes / enscript = $r  (target <= 0.200: $verdict)"
 echo "  print / trueprint = $(ratio "$print_ms" "$trueprint_ms")"
 echo "  clean / trueprint = $(ratio "$clean_ms" "$trueprint_ms")"
+
+# Clean to NAME.NEW against clean --stdout.
+corpus_dir=${STRATA_CORPUS_DIR:-$PWD/../shared/corpus}
+copies=("$small")
+if [ -d "$corpus_dir" ]; then
+  corpus=$work/CORPUS.BAS
+  find "$corpus_dir" -iname '*.bas' -print0 | sort -z |
+    while IFS= read -r -d '' f; do awk 'BEGIN { RS = "\032" } NR == 1 { printf "%s", $0 }' "$f"; done >"$corpus"
+  copies+=("$corpus")
+fi
+echo
+echo "Clean to NAME.NEW against clean --stdout (target <= 2.0)"
+for file in "${copies[@]}"; do
+  hyperfine -N --warmup 3 --min-runs 20 --export-csv "$work/new.csv" \
+    -n new "$STRATA clean $file" -n stdout "$STRATA clean $file --stdout" >/dev/null 2>&1
+  new_ms=$(awk -F, '$1 == "new" { print $2 * 1000 }' "$work/new.csv")
+  stdout_ms=$(awk -F, '$1 == "stdout" { print $2 * 1000 }' "$work/new.csv")
+  r=$(ratio "$new_ms" "$stdout_ms")
+  check "$r" 2
+  printf '  %-12s %6.1f ms / %5.1f ms = %s  (%s)\n' "$(basename "$file")" "$new_ms" "$stdout_ms" "$r" "$verdict"
+done
 
 echo
 echo "Peak memory (KiB, maximum resident set; target <= 4096)"

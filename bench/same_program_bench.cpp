@@ -1,0 +1,79 @@
+// The same-program check over real programs: every text file of the
+// QuickBASIC corpus read as a statement stream beside its cleaned copy
+// (without and with comment boxes), as clean does before a copy replaces
+// NAME.NEW.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "check/same_program.h"
+#include "corpus_bench.h"
+#include "intake/list_source.h"
+#include "listing/keyword_table.h"
+#include "program.h"
+#include "support/corpus.h"
+#include "support/memory_devices.h"
+
+namespace strata {
+namespace {
+
+struct CleanedPair {
+  std::string source;
+  std::string copy;
+};
+
+/// The corpus's text files and their cleaned copies, made once; mode 4 is
+/// the clean job, mode 3 the clean job with comment boxes.
+const std::vector<CleanedPair>& Pairs(int mode) {
+  static std::vector<CleanedPair> pairs[5];
+  std::vector<CleanedPair>& out = pairs[mode];
+  if (!out.empty()) return out;
+  for (const std::string& file : testing::CorpusTextFiles()) {
+    std::string bytes = testing::ReadHostFile(testing::CorpusPath(file));
+    testing::Rig rig;
+    rig.files.Store("PROG.BAS", bytes);
+    Program& program = rig.program;
+    FillKeywordTable(program.keywords);
+    program.modes.RunMode = static_cast<int16_t>(mode);
+    program.modes.CleanFlag = 1;
+    program.modes.CommentFlag = mode == 3 ? 1 : 0;
+    rig.keys.Type("PROG\r");
+    rig.keys.Type(std::string(100000, 'x'));
+    ListSource(program);
+    if (std::optional<std::string> copy = rig.files.Load("PROG.NEW")) {
+      out.push_back({std::move(bytes), std::move(*copy)});
+    }
+  }
+  return out;
+}
+
+void SameProgramCheck(benchmark::State& state) {
+  if (!bench::HaveCorpusFor(state)) return;
+  const int mode = static_cast<int>(state.range(0));
+  const std::vector<CleanedPair>& pairs = Pairs(mode);
+  if (pairs.empty()) {
+    state.SkipWithError("no cleaned copy was made");
+    return;
+  }
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    for (const CleanedPair& pair : pairs) {
+      const SameProgramVerdict verdict = CompareProgramTexts(pair.source, pair.copy);
+      if (!verdict.same) {
+        state.SkipWithError(verdict.detail.c_str());
+        return;
+      }
+      bytes += pair.source.size() + pair.copy.size();
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+  state.counters["files"] = static_cast<double>(pairs.size());
+  state.SetLabel(mode == 3 ? "copies with boxes" : "copies");
+}
+
+BENCHMARK(SameProgramCheck)->Arg(4)->Arg(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace strata

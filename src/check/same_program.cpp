@@ -28,7 +28,7 @@ SameProgramVerdict CompareStatementStreams(LineReader source, LineReader copy) {
     // (clean of the 50,000-line bench program: 150 M instructions, 176 M without).
     if (const std::optional<std::string_view> line = from.UpcomingLine()) {
       const std::optional<std::string_view> copy_line = to.UpcomingLine();
-      if (copy_line && *line == *copy_line && !line->starts_with('\'')) {
+      if (copy_line && *line == *copy_line && !from.StartsCommentBox(*line)) {
         from.SkipUpcomingLine();
         to.SkipUpcomingLine();
         continue;

@@ -624,7 +624,7 @@ StatementStream::StatementStream(LineReader reader) : reader_(std::move(reader))
 
 void StatementStream::Fill(std::size_t n) {
   while (!at_end_ && held_ < n) {
-    const std::size_t slot = (first_ + held_) % kHeld;
+    const std::size_t slot = (first_ + held_) & (kHeld - 1);
     if (!reader_(lines_[slot])) {
       at_end_ = true;
       break;
@@ -635,7 +635,7 @@ void StatementStream::Fill(std::size_t n) {
 }
 
 void StatementStream::Drop(std::size_t n) {
-  first_ = (first_ + n) % kHeld;
+  first_ = (first_ + n) & (kHeld - 1);
   held_ -= n;
 }
 
@@ -654,6 +654,11 @@ std::optional<std::string_view> StatementStream::UpcomingLine() {
   return line;
 }
 
+bool StatementStream::StartsCommentBox(std::string_view line) {
+  return !line.empty() && line[0] == kApostrophe &&
+         IsBoxEdge(line, kBoxTopLeft, kBoxTopRight, kUtf8TopLeft, kUtf8TopRight);
+}
+
 const StatementRead* StatementStream::Next() {
   while (next_pending_ >= pending_.size()) {
     const std::optional<std::string_view> upcoming = UpcomingLine();
@@ -661,8 +666,7 @@ const StatementRead* StatementStream::Next() {
     const std::string_view line = *upcoming;
     // A comment box (top edge, one remark line, bottom edge) is no part
     // of the program.
-    if (!line.empty() && line[0] == kApostrophe &&
-        IsBoxEdge(line, kBoxTopLeft, kBoxTopRight, kUtf8TopLeft, kUtf8TopRight)) {
+    if (StartsCommentBox(line)) {
       Fill(3);
       if (held_ >= 3 && IsWholeLineRemark(Held(1)) &&
           IsBoxEdge(Held(2), kBoxBottomLeft, kBoxBottomRight, kUtf8BottomLeft, kUtf8BottomRight)) {

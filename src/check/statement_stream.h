@@ -102,6 +102,9 @@ class StatementStream {
   /// next line, without the blanks it starts with (valid until the stream
   /// is used again); nothing at the end of the text or in a line.
   std::optional<std::string_view> UpcomingLine();
+  /// Whether a line UpcomingLine gave may start a comment box (its top
+  /// edge): what it says then hangs on the lines after it.
+  static bool StartsCommentBox(std::string_view line);
   /// Passes over the line UpcomingLine gave, without reading its
   /// statements.
   void SkipUpcomingLine() { Drop(1); }
@@ -113,9 +116,9 @@ class StatementStream {
   void Fill(std::size_t n);
   /// Lets the first n lines held go.
   void Drop(std::size_t n);
-  std::string& Held(std::size_t k) { return lines_[(first_ + k) % kHeld]; }
+  std::string& Held(std::size_t k) { return lines_[(first_ + k) & (kHeld - 1)]; }
 
-  static constexpr std::size_t kHeld = 3;
+  static constexpr std::size_t kHeld = 4;  // three are needed; four make the ring a mask
   LineReader reader_;
   bool at_end_ = false;
   long lines_read_ = 0;

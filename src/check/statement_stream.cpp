@@ -77,20 +77,19 @@ unsigned BlanksIn(__m128i bytes) {
 /// size of s when there is none.
 std::size_t FindMark(std::string_view s, std::size_t p) {
 #if defined(__SSE2__)
-  // Sixteen bytes at a time.
-  for (; p < s.size(); p += 16) {
+  // Sixteen bytes at a time while sixteen are left.
+  for (; p + 16 <= s.size(); p += 16) {
     const unsigned found = MarksIn(Load16(s, p));
     if (found != 0) return p + static_cast<std::size_t>(std::countr_zero(found));
   }
-  return s.size();
-#else
+#endif
   while (p < s.size() && s[p] != kQuote && s[p] != ':' && s[p] != kApostrophe) ++p;
   return p;
-#endif
 }
 
 /// The number of blanks and tabs at the start of s.
 std::size_t LeadingBlanks(std::string_view s) {
+  if (s.empty() || !IsSpace(s[0])) return 0;
 #if defined(__SSE2__)
   // Sixteen bytes at a time (those past the end are no blanks).
   for (std::size_t p = 0; p < s.size(); p += 16) {

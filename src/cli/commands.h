@@ -59,7 +59,8 @@ int CleanCommand(const CleanOptions& options);
 int FormatCommand(const FormatOptions& options);
 
 /// The command line: parses it (CLI11), runs the command, returns the exit
-/// status. Usage errors go to standard error with the usage (status 2).
+/// status. A usage error is one line on standard error naming what was
+/// wrong, then the way to the help (status 2).
 int RunBatchCommand(int argc, char** argv);
 
 }  // namespace strata

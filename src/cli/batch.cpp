@@ -278,6 +278,11 @@ void WriteStandardOutput(std::string_view bytes) {
   FdOutputFile(STDOUT_FILENO, false, kStandardOutputName).Write(bytes);
 }
 
+ByteReader ReaderOf(std::unique_ptr<InputFile> input) {
+  std::shared_ptr<InputFile> file = std::move(input);
+  return [file](char* buffer, std::size_t size) { return file->Read(buffer, size); };
+}
+
 std::unique_ptr<InputFile> OpenSourceAgain(FileSystem& files, const RunRequest& request) {
   if (request.source_spool) return std::make_unique<SpoolInputFile>(request.source_spool);
   if (!request.host_path.empty()) return files.Open(request.host_path);

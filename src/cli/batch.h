@@ -3,13 +3,15 @@
 // terminal, one run of the program over one file with its report, the exit
 // statuses and the one-line messages on standard error.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "console/condition.h"
+#include "check/same_program.h"
 #include "cli/progress_line.h"
+#include "console/condition.h"
 #include "console/folder_cache.h"
 #include "console/headless_ports.h"
 #include "console/posix_file_system.h"
@@ -140,6 +142,10 @@ void WriteStandardOutput(std::string_view bytes);
 /// Writes the bytes to standard error (messages kept for their turn);
 /// standard error that cannot take them leaves nothing else to tell.
 void WriteStandardError(std::string_view bytes);
+
+/// The bytes of an input, read as they are asked for (the input lives as
+/// long as the reader).
+ByteReader ReaderOf(std::unique_ptr<InputFile> input);
 
 /// A request's source opened again, from its first byte: standard input
 /// kept aside, the file at its host path, or the file found by its DOS name

@@ -28,12 +28,6 @@ enum class Target { kBesideSource, kStandardOutput, kChosenPath };
 
 enum class Cleaned { kDone, kRefused, kTrouble };
 
-/// The bytes of an input, read as they are asked for.
-ByteReader ReaderOf(std::unique_ptr<InputFile> input) {
-  std::shared_ptr<InputFile> file = std::move(input);
-  return [file](char* buffer, std::size_t size) { return file->Read(buffer, size); };
-}
-
 /// Fills the buffer as far as the bytes go; the number of bytes put in.
 std::size_t ReadFull(const ByteReader& read, char* buffer, std::size_t size) {
   std::size_t done = 0;

@@ -34,12 +34,6 @@ struct Job {
   std::optional<RunRequest> request;
 };
 
-/// The bytes of an input, read as they are asked for.
-ByteReader ReaderOf(std::unique_ptr<InputFile> input) {
-  std::shared_ptr<InputFile> file = std::move(input);
-  return [file](char* buffer, std::size_t size) { return file->Read(buffer, size); };
-}
-
 /// Tells what the formatting of one source came to and writes what goes
 /// out; returns the exit status it calls for.
 int Deliver(Batch& batch, const FormatOptions& options, const Job& job,

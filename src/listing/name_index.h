@@ -36,16 +36,11 @@ class NameIndex {
   std::size_t size() const { return slots_.size(); }
   bool empty() const { return slots_.empty(); }
   NameEntry operator[](std::size_t i) const;
-  NameEntry back() const { return (*this)[slots_.size() - 1]; }
   /// Every entry, in the order held.
   std::vector<NameEntry> Entries() const;
   /// In byte order of the names; equal names keep the order in which they
   /// were added.
   void Sort();
-  /// The bytes the index holds (for the benchmarks).
-  std::size_t HeldBytes() const {
-    return names_.capacity() + slots_.capacity() * sizeof(Slot);
-  }
 
  private:
   struct Slot {

@@ -102,12 +102,6 @@ void PrivateSpool::CopyTo(int fd) {
   }
 }
 
-void PrivateSpool::Clear() {
-  buffer_.clear();
-  written_ = 0;
-  if (::ftruncate(fd_, 0) != 0) RaiseErrno();
-}
-
 std::size_t SpoolInputFile::Read(char* buffer, std::size_t size) {
   spool_->ReadAt(next_, size, chunk_);
   std::copy(chunk_.begin(), chunk_.end(), buffer);

@@ -30,8 +30,6 @@ class PrivateSpool {
   void ReadAt(std::uint64_t offset, std::size_t count, std::string& out);
   /// Writes the whole content to the descriptor, from the start.
   void CopyTo(int fd);
-  /// Forgets the content: the file is empty again.
-  void Clear();
 
  private:
   void Flush();

@@ -71,8 +71,6 @@ TEST_F(PrivateSpoolTest, ReadsBackAcrossFileAndBuffer) {
   EXPECT_EQ(::read(pipe_fds[0], buf, sizeof buf), 7);
   EXPECT_EQ(std::string(buf), "hello\r\n");
   ::close(pipe_fds[0]);
-  small.Clear();
-  EXPECT_EQ(small.size(), 0u);
 }
 
 TEST_F(PrivateSpoolTest, MissingFolderIsAFailure) {

@@ -34,18 +34,12 @@ std::string FileBehind(const std::string& path) {
   return target;
 }
 
-std::string DirectoryOf(const std::string& path) {
-  const std::string::size_type slash = path.find_last_of('/');
-  if (slash == std::string::npos) return "";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
 void ReplaceFileContent(FileSystem& files, const std::string& path, PrivateSpool& content) {
   const std::string target = FileBehind(path);
   // Beside the file, so that the move stays on one file system.
-  FileSystem::Temporary staged = files.CreateTemporary(DirectoryOf(target));
+  FileSystem::Temporary staged = files.CreateTemporary(FolderOf(target));
   NoteStagedFile(staged.path);
   try {
     std::string chunk;

@@ -29,6 +29,12 @@ std::optional<FileIdentity> RegularFileIdentity(const std::string& path) {
   return IdentityOf(st);
 }
 
+std::string FolderOf(const std::string& path) {
+  const std::string::size_type slash = path.find_last_of('/');
+  if (slash == std::string::npos) return std::string();
+  return path.substr(0, slash == 0 ? 1 : slash);
+}
+
 std::vector<std::string> FileSystem::SameNamesIgnoringCase(const std::string& directory,
                                                            const std::string& name) {
   std::vector<std::string> names = List(directory);

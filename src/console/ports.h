@@ -32,6 +32,10 @@ std::optional<FileIdentity> RegularFileIdentity(int fd);
 /// nothing for anything else or a missing one.
 std::optional<FileIdentity> RegularFileIdentity(const std::string& path);
 
+/// The folder part of a host path: "" for a bare name (the working
+/// directory), "/" for a name in the root.
+std::string FolderOf(const std::string& path);
+
 /// Shows the screen model somewhere.
 class Display {
  public:

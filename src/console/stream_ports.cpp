@@ -106,10 +106,7 @@ bool StagedPrinterFile::Writes(const FileIdentity& file) const {
 void StagedPrinterFile::Open() {
   // Beside the target, so the final move stays on one file system; under a
   // name nobody can guess, made without following a link planted there.
-  const std::string::size_type slash = target_.find_last_of('/');
-  const std::string directory =
-      slash == std::string::npos ? std::string() : target_.substr(0, slash == 0 ? 1 : slash);
-  FileSystem::Temporary temporary = files_.CreateTemporary(directory);
+  FileSystem::Temporary temporary = files_.CreateTemporary(FolderOf(target_));
   staged_ = std::move(temporary.path);
   output_ = std::move(temporary.file);
   NoteStagedFile(staged_);

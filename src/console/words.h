@@ -85,7 +85,8 @@ std::string_view TrimBlankEndOutsideString(std::string_view s);
 /// The text without the blanks at its end, except blanks that stand inside
 /// a double-quoted string left open at the end (QuickBASIC keeps those as
 /// part of the string). A remark, from an apostrophe outside a string on,
-/// holds no string.
+/// holds no string; an apostrophe in a statement with the word DATA is one
+/// of its items and begins no remark.
 inline std::string_view TrimEndOutsideString(std::string_view s) {
   // Most texts end in a character other than a blank: nothing to trim,
   // whatever strings they hold.

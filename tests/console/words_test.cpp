@@ -69,6 +69,13 @@ TEST(TrimEndOutsideString, KeepsTheBlanksOfAStringLeftOpen) {
   EXPECT_EQ(TrimEndOutsideString("A$ = \"\" + \"\"  "), "A$ = \"\" + \"\"");
   EXPECT_EQ(TrimEndOutsideString("\"  "), "\"  ");
   EXPECT_EQ(TrimEndOutsideString("'\"  "), "'\"");
+  // An apostrophe among DATA items begins no remark; behind the DATA's
+  // colon it does again.
+  EXPECT_EQ(TrimEndOutsideString("DATA a'b: PRINT \"x  "), "DATA a'b: PRINT \"x  ");
+  EXPECT_EQ(TrimEndOutsideString("IF X THEN data a'b: ? \"x  "), "IF X THEN data a'b: ? \"x  ");
+  EXPECT_EQ(TrimEndOutsideString("DATA 1: X = 1 ' it\"s  "), "DATA 1: X = 1 ' it\"s");
+  EXPECT_EQ(TrimEndOutsideString("DATA \":\", a'b   "), "DATA \":\", a'b");
+  EXPECT_EQ(TrimEndOutsideString("X = DATAX ' \"a  "), "X = DATAX ' \"a");
 }
 
 }  // namespace

@@ -33,13 +33,18 @@ std::vector<std::string> TextProgramsOrNone() {
 }
 
 // True when the line ends inside a double-quoted string: the blanks at its
-// end belong to the string. A remark (from an apostrophe outside a
-// string) holds no string.
+// end belong to the string. A remark (from an apostrophe outside a string)
+// holds no string; an apostrophe among the items of DATA is no remark.
 bool EndsInOpenString(const std::string& line) {
   bool in_string = false;
-  for (char c : line) {
+  bool data = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
     if (c == '"') in_string = !in_string;
-    if (c == '\'' && !in_string) return false;
+    if (in_string) continue;
+    if (c == ':') data = false;
+    if (c == '\'' && !data) return false;
+    if (line.compare(i, 4, "DATA") == 0) data = true;
   }
   return in_string;
 }
@@ -161,6 +166,10 @@ TEST_F(CleanStability, TrickyLinesCleanTheSameTwice) {
       "IF>THEN ELSEIF ELSE",
       "ELSE REM:\r\n\x0c",
       "IF X THEN DATA a'b: c ELSE d",
+      // An apostrophe among DATA items is data, so a string left open
+      // behind the DATA's colon keeps the blanks at its end.
+      "DATA a'b: PRINT \"x  ",
+      "X = 1: data a'b: PRINT \"x  \r\nIF X THEN DATA a'b: PRINT \"x  ",
   };
   for (const char* line : lines) {
     SCOPED_TRACE(line);

@@ -97,7 +97,7 @@ class ProgramMaker {
       case 6:
         return "x$" + Gap() + "=" + Gap() + Str();
       case 7:
-        return Kw("DATA") + Gap() + OneOf<std::string>({"1, 2", "a, ELSE", "\"x:y\", z"});
+        return Kw("DATA") + Gap() + OneOf<std::string>({"1, 2", "a, ELSE", "\"x:y\", z", "it's, b"});
       case 8:
         return Kw("LOCATE") + Gap() + "1, 2";
       default:
@@ -248,7 +248,15 @@ class ProgramMaker {
       return number + (Chance(30) ? SingleIf() : Simple());
     }
     std::string out = Statements(3);
-    if (Chance(15)) out += ":";
+    if (Chance(15)) {
+      out += ":";
+    } else if (Chance(8)) {
+      // A string left open at the end keeps the blanks there.
+      out += ':';
+      out += Gap();
+      out += Kw("PRINT");
+      out += " \"open  ";
+    }
     return Indent(out);
   }
 

@@ -2,8 +2,10 @@
 # Times Strata's batch print and clean jobs (with and without comment
 # boxes) side by side with the tools a
 # user would pick instead to paginate a listing (enscript, trueprint), on a
-# generated QuickBASIC program of 50,000 lines (about 1.9 MB), and measures
-# the peak memory of both jobs at 50,000 and 500,000 lines. It times clean
+# generated QuickBASIC program of 50,000 lines (about 1.9 MB), times the PDF
+# of the same printout beside enscript's PostScript made into a PDF by
+# ghostscript, and measures the peak memory of both jobs at 50,000 and
+# 500,000 lines. It times clean
 # to NAME.NEW (which reads back the copy and checks it is the same program)
 # against clean --stdout on that program and on the QuickBASIC corpus
 # concatenated (each file cut at its Ctrl-Z; skipped when the corpus is not
@@ -11,11 +13,12 @@
 #
 #   bench/compare.sh [--strict]
 #
-# Every command writes to /dev/null. Strata is built in build/compare
+# Every command but the PDF writes to /dev/null. Strata is built in build/compare
 # (Release) unless STRATA names a binary to use. The Debian packages the
-# script needs (hyperfine, enscript, trueprint, time) are installed when
-# missing. The targets: print in at most a third of enscript's time, clean
-# in at most a fifth, clean to NAME.NEW in at most twice clean --stdout,
+# script needs (hyperfine, enscript, trueprint, ghostscript, time) are
+# installed when missing. The targets: print in at most a third of
+# enscript's time, clean in at most a fifth, clean to NAME.NEW in at most
+# twice clean --stdout, the PDF in at most a sixth of enscript | ps2pdf,
 # peak memory at most 4 MiB. With --strict the script
 # ends with status 1 when one of them is missed.
 set -euo pipefail
@@ -24,7 +27,7 @@ cd "$(dirname "$0")/.."
 strict=0
 [ "${1:-}" = --strict ] && strict=1
 
-scripts/ensure-packages hyperfine enscript trueprint time cmake g++ make
+scripts/ensure-packages hyperfine enscript trueprint ghostscript time cmake g++ make
 
 if [ -z "${STRATA:-}" ]; then
   cmake -S . -B build/compare -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
@@ -55,12 +58,20 @@ hyperfine -N --warmup 3 --min-runs 20 --export-csv "$work/times.csv" \
   -n enscript "enscript -q -p - $small" \
   -n trueprint "trueprint -s - $small"
 
-mean() { awk -F, -v name="$1" '$1 == name { print $2 * 1000 }' "$work/times.csv"; }
+# A PDF file is the job's output here: /dev/null is no PDF destination.
+"$STRATA" print "$small" -o "$work/strata.pdf"
+hyperfine -N --warmup 2 --min-runs 10 --export-csv "$work/pdf-times.csv" \
+  -n pdf "$STRATA print $small -o $work/strata.pdf" \
+  -n enscript-ps2pdf "bash -c 'enscript -q -p - $small | ps2pdf - $work/enscript.pdf'"
+
+mean() { awk -F, -v name="$1" '$1 == name { print $2 * 1000 }' "$work/times.csv" "$work/pdf-times.csv"; }
 print_ms=$(mean print)
 clean_ms=$(mean clean)
 boxes_ms=$(mean clean-boxes)
 enscript_ms=$(mean enscript)
 trueprint_ms=$(mean trueprint)
+pdf_ms=$(mean pdf)
+ps2pdf_ms=$(mean enscript-ps2pdf)
 
 missed=0
 check() {  # check VALUE LIMIT: sets verdict, notes a miss
@@ -72,8 +83,8 @@ check() {  # check VALUE LIMIT: sets verdict, notes a miss
 
 echo
 echo "Mean times (ms) and ratios"
-printf '  %-12s %8.1f\n' print "$print_ms" clean "$clean_ms" clean-boxes "$boxes_ms" \
-  enscript "$enscript_ms" trueprint "$trueprint_ms"
+printf '  %-16s %8.1f\n' print "$print_ms" clean "$clean_ms" clean-boxes "$boxes_ms" \
+  enscript "$enscript_ms" trueprint "$trueprint_ms" pdf "$pdf_ms" "enscript|ps2pdf" "$ps2pdf_ms"
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 r=$(ratio "$print_ms" "$enscript_ms")
 check "$r" 0.3334
@@ -84,6 +95,9 @@ echo "  clean / enscript  = $r  (target <= 0.200: $verdict)"
 r=$(ratio "$boxes_ms" "$enscript_ms")
 check "$r" 0.2
 echo "  clean-boxes / enscript = $r  (target <= 0.200: $verdict)"
+r=$(ratio "$pdf_ms" "$ps2pdf_ms")
+check "$r" 0.1667
+echo "  pdf / enscript|ps2pdf = $r  (target <= 0.167: $verdict)"
 echo "  print / trueprint = $(ratio "$print_ms" "$trueprint_ms")"
 echo "  clean / trueprint = $(ratio "$clean_ms" "$trueprint_ms")"
 

@@ -40,7 +40,7 @@ namespace strata {
   X(cairo_set_font_size)                   \
   X(cairo_set_source_rgb)                  \
   X(cairo_show_page)                       \
-  X(cairo_show_text_glyphs)                \
+  X(cairo_show_glyphs)                     \
   X(cairo_status)                          \
   X(cairo_surface_destroy)                 \
   X(cairo_surface_finish)                  \

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "console/condition.h"
+#include "console/cp437.h"
 #include "console/printer_destination.h"
 #include "support/pdf_tools.h"
 #include "support/raised_by.h"
@@ -147,6 +148,39 @@ TEST_F(PdfPrinterTest, TheSheetsAreLetterWithTheTextAndBothFacesEmbeddedAsSubset
   EXPECT_EQ(text[3], "╔═══>FOR I = 1 TO 3");
   EXPECT_EQ(text[4], "║         PRINT I");
   EXPECT_EQ(text[5], "╚═══>NEXT I");
+}
+
+TEST_F(PdfPrinterTest, EveryGlyphOfCodePage437ReadsBackAsItsOwnCharacterInBothFaces) {
+  // The printer's control codes and the blanks (which print nothing) aside,
+  // every byte is a glyph: 16 to a line, a blank between them, once plain
+  // and once emphasised.
+  auto is_glyph = [](int byte) {
+    return byte != 0 && byte != 9 && byte != 10 && byte != 12 && byte != 13 && byte != 27 &&
+           byte != ' ' && byte != 0xFF;
+  };
+  std::string bytes;
+  std::vector<std::string> expected;
+  for (const std::string face : {"\x1b" "F", "\x1b" "E"}) {
+    for (int row = 0; row < 16; ++row) {
+      std::string line;
+      bytes += face;
+      for (int byte = row * 16; byte < row * 16 + 16; ++byte) {
+        if (!is_glyph(byte)) continue;
+        bytes += static_cast<char>(byte);
+        bytes += ' ';
+        line += std::string(Cp437ToUtf8(static_cast<uint8_t>(byte))) + ' ';
+      }
+      bytes += "\r\n";
+      if (!line.empty()) line.pop_back();
+      expected.push_back(line);
+    }
+  }
+  const fs::path path = dir / "glyphs.pdf";
+  WritePdfFile(path.string(), bytes);
+  std::vector<std::string> text = PdfPageText(path, 1);
+  ASSERT_GE(text.size(), expected.size());
+  text.resize(expected.size());
+  EXPECT_EQ(text, expected);
 }
 
 TEST_F(PdfPrinterTest, CellsSitAtTenPerInchAndSixLinesPerInchOrCondensedOnAWideSheet) {

@@ -16,9 +16,9 @@ std::string Quoted(const StatementRead* statement, std::string_view at_end) {
   return quoted;
 }
 
-}  // namespace
-
-SameProgramVerdict CompareStatementStreams(LineReader source, LineReader copy) {
+/// Compares the statement streams of two texts read by the readers given.
+template <typename Reader>
+SameProgramVerdict CompareStreams(Reader source, Reader copy) {
   StatementStream from(std::move(source));
   StatementStream to(std::move(copy));
   std::string room_a, room_b;
@@ -44,6 +44,16 @@ SameProgramVerdict CompareStatementStreams(LineReader source, LineReader copy) {
     verdict.detail = "source " + Quoted(a, "ends") + ", copy " + Quoted(b, "ends");
     return verdict;
   }
+}
+
+}  // namespace
+
+SameProgramVerdict CompareStatementStreams(LineReader source, LineReader copy) {
+  return CompareStreams(std::move(source), std::move(copy));
+}
+
+SameProgramVerdict CompareStatementStreams(LineSource source, LineSource copy) {
+  return CompareStreams(std::move(source), std::move(copy));
 }
 
 LineReader ByteLineReader(ByteReader read) {

@@ -22,6 +22,7 @@ struct SameProgramVerdict {
 
 /// Compares the two texts line source by line source, holding only a few
 /// lines of each at a time.
+SameProgramVerdict CompareStatementStreams(LineSource source, LineSource copy);
 SameProgramVerdict CompareStatementStreams(LineReader source, LineReader copy);
 
 /// The same over two texts in hand, read as the program reads a file: CR

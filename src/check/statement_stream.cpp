@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <utility>
@@ -48,12 +49,9 @@ bool IsNameChar(char c) { return InClass(c, kLetterClass | kDigitClass | kPeriod
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 #if defined(__SSE2__)
-/// Sixteen bytes of s from p; those past its end are 0.
+/// Sixteen bytes of s from p. Pre: p + 16 <= s.size().
 __m128i Load16(std::string_view s, std::size_t p) {
-  if (p + 16 <= s.size()) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + p));
-  char tail[16] = {};
-  std::memcpy(tail, s.data() + p, s.size() - p);
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(tail));
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + p));
 }
 
 /// A bit for each of the sixteen bytes that is a quote, a colon or an
@@ -65,12 +63,6 @@ unsigned MarksIn(__m128i bytes) {
   return static_cast<unsigned>(_mm_movemask_epi8(marks));
 }
 
-/// A bit for each of the sixteen bytes that is a blank or a tab.
-unsigned BlanksIn(__m128i bytes) {
-  const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
-                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
-  return static_cast<unsigned>(_mm_movemask_epi8(blanks));
-}
 #endif
 
 /// Where the first quote, colon or apostrophe at or after p stands, or the
@@ -90,18 +82,15 @@ std::size_t FindMark(std::string_view s, std::size_t p) {
 /// The number of blanks and tabs at the start of s.
 std::size_t LeadingBlanks(std::string_view s) {
   if (s.empty() || !IsSpace(s[0])) return 0;
-#if defined(__SSE2__)
-  // Sixteen bytes at a time (those past the end are no blanks).
-  for (std::size_t p = 0; p < s.size(); p += 16) {
-    const unsigned blanks = BlanksIn(Load16(s, p));
-    if (blanks != 0xFFFF) return p + static_cast<std::size_t>(std::countr_one(blanks));
-  }
-  return s.size();
-#else
+  // Indentation is mostly blanks: eight at a time while eight are there.
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
   std::size_t p = 0;
+  for (std::uint64_t word; p + 8 <= s.size(); p += 8) {
+    std::memcpy(&word, s.data() + p, 8);
+    if (word != kEightBlanks) break;
+  }
   while (p < s.size() && IsSpace(s[p])) ++p;
   return p;
-#endif
 }
 
 std::string UpperText(std::string_view s) {
@@ -619,12 +608,27 @@ void ReadLineStatements(std::string_view line, long line_number,
   for (const StatementRead& statement : read) out.push_back(Written(statement));
 }
 
-StatementStream::StatementStream(LineReader reader) : reader_(std::move(reader)) {}
+StatementStream::StatementStream(LineReader reader)
+    : source_([reader = std::move(reader)](std::string_view& line, std::string& room) {
+        if (!reader(room)) return false;
+        line = room;
+        return true;
+      }) {}
+
+StatementStream::StatementStream(LineSource source) : source_(std::move(source)) {}
 
 void StatementStream::Fill(std::size_t n) {
   while (!at_end_ && held_ < n) {
     const std::size_t slot = (first_ + held_) & (kHeld - 1);
-    if (!reader_(lines_[slot])) {
+    // A line held stays while the next is read: it is kept in its room.
+    for (std::size_t k = 0; k < held_; ++k) {
+      const std::size_t held = (first_ + k) & (kHeld - 1);
+      if (lines_[held].data() != rooms_[held].data()) {
+        rooms_[held].assign(lines_[held]);
+        lines_[held] = rooms_[held];
+      }
+    }
+    if (!source_(lines_[slot], rooms_[slot])) {
       at_end_ = true;
       break;
     }
@@ -662,7 +666,7 @@ const StatementRead* StatementStream::Next() {
   while (next_pending_ >= pending_.size()) {
     const std::optional<std::string_view> upcoming = UpcomingLine();
     if (!upcoming) return nullptr;
-    const std::string_view line = *upcoming;
+    std::string_view line = *upcoming;
     // A comment box (top edge, one remark line, bottom edge) is no part
     // of the program.
     if (StartsCommentBox(line)) {
@@ -672,6 +676,9 @@ const StatementRead* StatementStream::Next() {
         Drop(3);
         continue;
       }
+      // The line was kept in its room while the lines after it were read.
+      line = Held(0);
+      line.remove_prefix(LeadingBlanks(line));
     }
     LineParser(line, numbers_[first_], pending_, open_ifs_).Parse();
     first_read_ = true;

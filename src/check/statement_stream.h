@@ -86,6 +86,11 @@ void ReadLineStatements(std::string_view line, long line_number,
 /// Gives the next line of a text without its line end; false at the end.
 using LineReader = std::function<bool(std::string& line)>;
 
+/// Gives the next line of a text without its line end, as a view of bytes
+/// in `room` or of bytes the source keeps until it is asked again; false at
+/// the end. Lines are handed without a copy where they stand whole.
+using LineSource = std::function<bool(std::string_view& line, std::string& room)>;
+
 /// The statements of a whole text, one at a time, reading its lines only as
 /// they are needed: at most the current line and the two after it (to tell
 /// a comment box) are held, each in a room used again for the lines after
@@ -93,6 +98,7 @@ using LineReader = std::function<bool(std::string& line)>;
 class StatementStream {
  public:
   explicit StatementStream(LineReader reader);
+  explicit StatementStream(LineSource source);
   StatementStream(const StatementStream&) = delete;
   StatementStream& operator=(const StatementStream&) = delete;
   /// The next statement, or null at the end of the text; it stays valid
@@ -116,13 +122,14 @@ class StatementStream {
   void Fill(std::size_t n);
   /// Lets the first n lines held go.
   void Drop(std::size_t n);
-  std::string& Held(std::size_t k) { return lines_[(first_ + k) & (kHeld - 1)]; }
+  std::string_view Held(std::size_t k) const { return lines_[(first_ + k) & (kHeld - 1)]; }
 
   static constexpr std::size_t kHeld = 4;  // three are needed; four make the ring a mask
-  LineReader reader_;
+  LineSource source_;
   bool at_end_ = false;
   long lines_read_ = 0;
-  std::string lines_[kHeld];
+  std::string_view lines_[kHeld];
+  std::string rooms_[kHeld];
   long numbers_[kHeld] = {};
   std::size_t first_ = 0;
   std::size_t held_ = 0;

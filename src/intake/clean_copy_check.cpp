@@ -14,10 +14,10 @@ constexpr int kCopyReadBack = 3;
 
 }  // namespace
 
-LineReader FileTableLines(FileTable& files, int number) {
-  return [&files, number](std::string& line) {
+LineSource FileTableLines(FileTable& files, int number) {
+  return [&files, number](std::string_view& line, std::string& room) {
     if (files.AtEnd(number)) return false;
-    files.ReadLine(number, line);
+    line = files.NextLine(number, room);
     return true;
   };
 }

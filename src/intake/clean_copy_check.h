@@ -14,8 +14,9 @@ class FileTable;
 struct Program;
 
 /// The lines of the file open for reading under a number, read by the
-/// program's reading rules (the ones a run reads), for the same-program check.
-LineReader FileTableLines(FileTable& files, int number);
+/// program's reading rules (the ones a run reads), for the same-program check;
+/// a line lying whole in the bytes read in is handed where it stands.
+LineSource FileTableLines(FileTable& files, int number);
 
 /// Reads the source (file 1, again from its first line) and the staged
 /// cleaned copy (file 2) as statement streams, line by line, and compares

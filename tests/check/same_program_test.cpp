@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"X = 1: 25 PRINT", "X = 1 | 25 PRINT"},
         ReadCase{"IF X THEN:20", "IF X THEN | 20 | END IF"},
         // A colon at the end ends an empty statement, which is nothing.
-        ReadCase{"CASE 9:", "CASE 9"}, ReadCase{"Start: FOR I = 1 TO 3:", "label START | FOR I = 1 TO 3"},
+        ReadCase{"CASE 9:", "CASE 9"},
+        ReadCase{"Start: FOR I = 1 TO 3:", "label START | FOR I = 1 TO 3"},
         // A remark behind END IF keeps its colons; DATA items run to a colon.
         ReadCase{"END IF REM:w", "END IF | REM:w"},
         ReadCase{"IF X THEN DATA else", "IF X THEN | DATA else | END IF"},
@@ -144,7 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"IndentCaseAndBlanks", "for i = 1 to 3\r\nprint  i\r\nnext i\r\n",
                  "FOR I = 1 TO 3\r\n     PRINT i\r\nNEXT I\r\n\r\n\r\n", true, 0},
         PairCase{"LineEnds", "A\nB\rC\r\n", "A\r\nB\r\nC", true, 0},
-        PairCase{"CtrlZEndsTheText", "A\r\n\x1a" "B\r\n", "A\r\n", true, 0},
+        PairCase{"CtrlZEndsTheText",
+                 "A\r\n\x1a"
+                 "B\r\n",
+                 "A\r\n", true, 0},
         PairCase{"NulBytesAreNotRead", std::string("A\0 = 1\r\n", 8), "A = 1\r\n", true, 0},
         PairCase{"CommentBoxes", "Start:\r\nIF A THEN B\r\n",
                  kTop + "\r\n" + kMiddle + "\r\n" + kBottom + "\r\nStart:\r\n" + kTop + "\r\n" +
@@ -153,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                  true, 0},
         PairCase{"BoxTopAloneIsARemark", "A\r\n", kTop + "\r\nA\r\n", false, 1},
         PairCase{"Utf8CommentBox", "' Gr\u00FC\u00DFe\r\nA\r\n",
-                 "' Gr\u00FC\u00DFe\r\n" + kUtf8Top + "\r\n" + kUtf8Middle + "\r\n" +
-                     kUtf8Bottom + "\r\nA\r\n",
+                 "' Gr\u00FC\u00DFe\r\n" + kUtf8Top + "\r\n" + kUtf8Middle + "\r\n" + kUtf8Bottom +
+                     "\r\nA\r\n",
                  true, 0},
         // Bars that are not the box's make a remark of the program.
         PairCase{"Utf8BoxWithOtherBarsIsARemark", "A\r\n",
@@ -286,6 +292,41 @@ TEST(CompareStatementStreams, ReadsOnlyAsFarAsTheFirstDifference) {
   EXPECT_NE(verdict.detail.find("X = 3"), std::string::npos) << verdict.detail;
 }
 
+// A source may hand each line in bytes it overwrites at the next call (as
+// a file table hands a line from its chunk): the lines held to tell a
+// comment box are kept whole meanwhile.
+TEST(CompareStatementStreams, KeepsTheLinesItHoldsWhenTheSourceReusesItsBytes) {
+  auto reused = [](std::vector<std::string> lines) {
+    auto bytes = std::make_shared<std::array<char, 64>>();
+    auto next = std::make_shared<std::size_t>(0);
+    return LineSource([lines, bytes, next](std::string_view& line, std::string&) {
+      if (*next == lines.size()) return false;
+      const std::string& text = lines[(*next)++];
+      bytes->fill('?');
+      std::copy(text.begin(), text.end(), bytes->begin());
+      line = std::string_view(bytes->data(), text.size());
+      return true;
+    });
+  };
+  // A top edge with no box below it is a remark, read after the lines
+  // after it.
+  auto kept = [](std::vector<std::string> lines) {
+    auto next = std::make_shared<std::size_t>(0);
+    return LineSource([lines, next](std::string_view& line, std::string&) {
+      if (*next == lines.size()) return false;
+      line = lines[(*next)++];
+      return true;
+    });
+  };
+  EXPECT_TRUE(CompareStatementStreams(kept({kTop, "A", "B"}), reused({kTop, "A", "B"})).same);
+  const std::vector<std::string> boxed = {kTop, kMiddle, kBottom, "     IF A THEN", "B", "END IF"};
+  EXPECT_TRUE(CompareStatementStreams(reused({"IF A THEN B"}), reused(boxed)).same);
+  const SameProgramVerdict verdict =
+      CompareStatementStreams(reused({"IF A THEN C"}), reused(boxed));
+  EXPECT_FALSE(verdict.same);
+  EXPECT_EQ(verdict.detail, "source \"C\" (line 1), copy \"B\" (line 5)");
+}
+
 // Lines are cut the same whatever the reads hand at a time: a CR LF split
 // between two reads is one line end, NULs go, Ctrl-Z ends the text.
 TEST(ByteLineReaderTest, CutsTheSameLinesAtEveryReadSize) {
@@ -301,7 +342,9 @@ TEST(ByteLineReaderTest, CutsTheSameLinesAtEveryReadSize) {
       {"\r\r\n\n", {"", "", ""}},
       {std::string("A\0B\r\n\0\r\n", 8), {"AB", ""}},
       {"A\r\nB\x1a\r\nC\r\n", {"A", "B"}},
-      {"\x1a" "A\r\n", {}},
+      {"\x1a"
+       "A\r\n",
+       {}},
       {std::string(70000, 'x') + "\r\n" + std::string(70000, 'y'),
        {std::string(70000, 'x'), std::string(70000, 'y')}},
   };

@@ -44,21 +44,9 @@ void AppendHtmlText(std::string_view run, TextEncoding encoding, std::string& ou
 
 }  // namespace
 
-void AppendListingText(std::string_view cp437, std::string& out) {
-  for (char c : cp437) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (byte == 7) continue;
-    if (byte == 9) {
-      out.push_back('\t');
-      continue;
-    }
-    out.append(Cp437ToUtf8(byte));
-  }
-}
-
 void AppendListingText(std::string_view text, TextEncoding encoding, std::string& out) {
   if (encoding == TextEncoding::kUtf8) return AppendUtf8Shown(text, out);
-  AppendListingText(text, out);
+  AppendCp437Shown(text, out);
 }
 
 void StreamedText::WriteGathered() {

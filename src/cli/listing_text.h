@@ -71,11 +71,9 @@ class HtmlListing : public ListingSink, public StreamedText {
   bool bright_ = false;
 };
 
-/// The UTF-8 text of code page 437 bytes as a listing shows them: every
-/// byte as its screen glyph, the tab kept as a tab, the beep dropped.
-void AppendListingText(std::string_view cp437, std::string& out);
-/// The same for text in either encoding (a UTF-8 source's characters as
-/// they are).
+/// The UTF-8 text of a run as a listing shows it: code page 437 bytes each
+/// as its screen glyph, the tab kept as a tab, the beep dropped; a UTF-8
+/// source's characters as they are.
 void AppendListingText(std::string_view text, TextEncoding encoding, std::string& out);
 
 }  // namespace strata

@@ -195,6 +195,18 @@ void AppendCp437Form(std::string_view utf8, std::string& out) {
   }
 }
 
+void AppendCp437Shown(std::string_view cp437, std::string& out) {
+  for (char c : cp437) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte == 7) continue;
+    if (byte == 9) {
+      out.push_back('\t');
+      continue;
+    }
+    out.append(Cp437ToUtf8(byte));
+  }
+}
+
 void AppendUtf8Shown(std::string_view utf8, std::string& out) {
   while (!utf8.empty()) {
     const Utf8Front front = DecodeUtf8Front(utf8);
@@ -202,15 +214,7 @@ void AppendUtf8Shown(std::string_view utf8, std::string& out) {
     if (front.kind == Utf8Front::Kind::kCharacter && front.code_point >= 0x80) {
       out.append(utf8.substr(0, length));
     } else {
-      for (char c : utf8.substr(0, length)) {
-        const auto byte = static_cast<uint8_t>(c);
-        if (byte == 7) continue;
-        if (byte == 9) {
-          out.push_back('\t');
-        } else {
-          out.append(Cp437ToUtf8(byte));
-        }
-      }
+      AppendCp437Shown(utf8.substr(0, length), out);
     }
     utf8.remove_prefix(length);
   }

@@ -59,6 +59,10 @@ std::string Utf8ToCp437(std::string_view utf8, char missing = '?');
 /// code page 437 (a frame Strata drew beside the text).
 void AppendCp437Form(std::string_view utf8, std::string& out);
 
+/// Appends code page 437 bytes as a listing shows them: every byte as its
+/// screen glyph in UTF-8, the tab kept as a tab, the beep dropped.
+void AppendCp437Shown(std::string_view cp437, std::string& out);
+
 /// Appends a UTF-8 text of a source as a listing shows it: its characters
 /// as they are, the tab kept, the beep dropped, another control byte (or a
 /// byte of a malformed sequence) as its screen glyph.

@@ -89,9 +89,10 @@ struct RunOutcome {
   /// The failure behind a copy not saved for a failed write or line.
   std::optional<Failure> clean_trouble;
   /// The source line whose Ctrl-Z ended the file with text after it, which
-  /// the run did not read; 0 when there was none. A staged cleaned copy is
-  /// then not saved (clean_failure says why, and this is true).
+  /// the run did not read; 0 when there was none.
   long text_after_end_mark_line = 0;
+  /// True when a staged cleaned copy was held back for that text: it would
+  /// have lost it (clean_failure says so).
   bool copy_kept_for_end_mark = false;
   /// The pages of a listing, the index's among them.
   int32_t pages = 0;

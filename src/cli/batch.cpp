@@ -211,7 +211,6 @@ bool Batch::Run(const std::string& argument, const Modes& modes, RunRequest requ
       ReportProblem(argument, refusal);
       return false;
     }
-    scan.Finish();
     request.encoding = DecideEncoding(encoding_, scan);
     RunOutcome outcome;
     {

@@ -25,7 +25,7 @@ SameProgramVerdict CompareStreams(Reader source, Reader copy) {
   for (;;) {
     // Two lines alike but for the blanks they start with say the same
     // (unless a comment box starts there): they are passed over unread
-    // (clean of the 50,000-line bench program: 150 M instructions, 176 M without).
+    // (clean of the 50,000-line bench program: 138 M instructions, 175 M without).
     if (const std::optional<std::string_view> line = from.UpcomingLine()) {
       const std::optional<std::string_view> copy_line = to.UpcomingLine();
       if (copy_line && *line == *copy_line && !from.StartsCommentBox(*line)) {

@@ -593,7 +593,7 @@ bool SameStatement(const StatementRead& a, const StatementRead& b, std::string& 
   if (a.kind != b.kind) return false;
   // Bytes alike make texts alike; most statements of a cleaned copy are
   // written as in their source, and are told so without a text made
-  // (clean of the 50,000-line bench program: 150 M instructions, 192 M without).
+  // (clean of the 50,000-line bench program: 138 M instructions, 181 M without).
   if (a.form == b.form && a.prefix == b.prefix && a.code == b.code) return true;
   MakeText(a, room_a);
   MakeText(b, room_b);

@@ -242,8 +242,8 @@ bool AllDigits(std::string_view s) {
 // read so (no THEN, a GOTO ahead of the THEN, an IF without a condition or
 // without THEN behind a THEN, a colon right behind THEN, an ELSE too many,
 // a THEN followed by a REM alone, an ELSEIF or END IF in a branch, a
-// statement that begins with a digit and is no jump) gives no lines: it is
-// listed whole.
+// statement that begins with a digit and is no jump, a branch whose blocks
+// do not open and close within it) gives no lines: it is listed whole.
 //
 // The pieces keep the letters and the blanks of the statement, without
 // the blanks and tabs ahead of it (the block form indents it): a statement
@@ -340,12 +340,56 @@ class IfReader {
     return s_.size();
   }
 
+  // How a statement of a branch changes the depth of the blocks opened in
+  // that branch; false for one that cannot stand in a branch at that depth
+  // (a closer of a block opened before the IF, a CASE outside a SELECT of
+  // its own, a SUB). Expanded, such a branch would close the IF's own block
+  // in the lead line, or leave it open, and show a structure the program
+  // does not have.
+  static bool KeepsBlocksWithin(std::string_view bare, int& depth) {
+    switch (ClassifyStatement(bare, 0, {})) {
+      case StatementKind::kFor:
+      case StatementKind::kDo:
+      case StatementKind::kWhile:
+      case StatementKind::kSelectCase:
+        ++depth;
+        return true;
+      case StatementKind::kNext:
+        depth -= 1 + NextCounterCommas(bare);
+        return depth >= 0;
+      case StatementKind::kWend:
+      case StatementKind::kLoop:
+      case StatementKind::kEndSelect:
+        return --depth >= 0;
+      case StatementKind::kCase:
+        return depth > 0;
+      case StatementKind::kPlain:
+        return true;
+      default:
+        return false;
+    }
+  }
+  // The commas that part the counters of a NEXT, outside strings and ahead
+  // of a remark.
+  static int NextCounterCommas(std::string_view next) {
+    bool in_string = false;
+    int commas = 0;
+    for (const char c : next) {
+      if (c == '"') in_string = !in_string;
+      if (in_string) continue;
+      if (c == '\'') break;
+      if (c == ',') ++commas;
+    }
+    return commas;
+  }
+
   // The statements of one branch, from `from` to the end of the line or to
   // an ELSE, which is left in `pending` for the IF it belongs to.
   bool Branch(std::size_t from, std::size_t& pending) {
+    int depth = 0;  // blocks opened in this branch and not yet closed
     for (bool first = true;; first = false) {
       const std::size_t word = from + IndentOf(s_.substr(from));
-      if (WordHere(word, "IF")) return If(word, word, pending);
+      if (WordHere(word, "IF")) return depth == 0 && If(word, word, pending);
       // ELSEIF and END IF belong to block IFs only.
       if (WordHere(word, "ELSEIF") || WordHere(word, "END IF")) return false;
       const std::size_t end = WordHere(word, "REM")    ? s_.size()
@@ -364,13 +408,14 @@ class IfReader {
         // number at the start of its line.
         return false;
       } else if (end == s_.size() || s_[end] == ':' || !bare.empty()) {
+        if (!bare.empty() && !KeepsBlocksWithin(bare, depth)) return false;
         // An ELSE: an empty statement ahead of it makes no line.
         Statement(text, bare.size(), {});
       }
-      if (end == s_.size()) return true;
+      if (end == s_.size()) return depth == 0;
       if (s_[end] != ':') {
         pending = end;
-        return true;
+        return depth == 0;
       }
       from = end + 1;
       from += LeadingBlanks(s_.substr(from));

@@ -169,6 +169,11 @@ TEST_F(CleanStability, TrickyLinesCleanTheSameTwice) {
       // An apostrophe among DATA items is data, so a string left open
       // behind the DATA's colon keeps the blanks at its end.
       "DATA a'b: PRINT \"x  ",
+      // Block words in a single-line IF's branch that open or close no
+      // block of their own there.
+      "IF A THEN NEXT: B",
+      "FOR I = 1 TO 3\r\nIF A THEN C ELSE NEXT: B\r\nNEXT",
+      "IF A THEN SELECT CASE X: CASE 1: B: END SELECT",
       "X = 1: data a'b: PRINT \"x  \r\nIF X THEN DATA a'b: PRINT \"x  ",
   };
   for (const char* line : lines) {

@@ -173,6 +173,18 @@ INSTANTIATE_TEST_SUITE_P(
         // statement whole.
         IfCase{"ElseIfInABranch", "IF>THEN ELSEIF ELSE", {"IF>THEN ELSEIF ELSE"}},
         IfCase{"EndIfInABranch", "IF A THEN B: END IF", {"IF A THEN B: END IF"}},
+        // A branch whose blocks do not open and close within it would close
+        // the IF's own block, or leave it open: the statement stays whole.
+        IfCase{"CloserOfAnEarlierBlockInABranch", "IF A THEN NEXT: B", {"IF A THEN NEXT: B"}},
+        IfCase{"CloserBehindElse", "IF A THEN C ELSE LOOP: B", {"IF A THEN C ELSE LOOP: B"}},
+        IfCase{"OpenerLeftOpenInABranch", "IF A THEN FOR I = 1 TO 3: B", {"IF A THEN FOR I = 1 TO 3: B"}},
+        IfCase{"CaseOutsideASelectOfItsOwn", "IF A THEN CASE 1: B", {"IF A THEN CASE 1: B"}},
+        IfCase{"OpenerLeftOpenAheadOfANestedIf", "IF A THEN DO: IF B THEN LOOP", {"IF A THEN DO: IF B THEN LOOP"}},
+        IfCase{"BlocksClosedWithinTheBranch",
+               "IF A THEN FOR I = 1 TO 3: FOR J = 1 TO 2: B: NEXT J, I ELSE WHILE X: WEND",
+               {"╔═══>IF A THEN", "║    ╔═══>FOR I = 1 TO 3", "║    ║    ╔═══>FOR J = 1 TO 2",
+                "║    ║    ║         B", "║    ║    ╚═══>NEXT J", "║    ╚═══>NEXT  I", "╠═══>ELSE ",
+                "║    ╔═══>WHILE X", "║    ╚═══>WEND", "╚═══>END IF"}},
         // The items of a DATA statement run to its colon: ELSE and a number
         // there are data.
         IfCase{"ElseAmongData",

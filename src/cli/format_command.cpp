@@ -85,9 +85,15 @@ int FormatCommand(const FormatOptions& options) {
   int status = kExitDone;
   auto raise_status = [&status](int to) { status = std::max(status, to); };
 
+  // The names, the diffs or the copies that go to standard output must not
+  // go into a source being read (`>> count.bas`).
+  const bool to_standard_output =
+      options.check || options.diff || options.to_stdout ||
+      std::find(options.paths.begin(), options.paths.end(), "-") != options.paths.end();
   NoPrinter printer;
   Batch batch(printer, date->epoch);
   batch.set_encoding(options.encoding);
+  if (to_standard_output) batch.WritesStandardOutput();
   // The sources in order: a folder gives its programs where it stands.
   std::vector<Job> jobs;
   for (const std::string& path : options.paths) {
@@ -114,6 +120,7 @@ int FormatCommand(const FormatOptions& options) {
     printers.push_back(std::make_unique<NoPrinter>());
     batches.push_back(std::make_unique<Batch>(*printers.back(), date->epoch));
     batches.back()->set_encoding(options.encoding);
+    if (to_standard_output) batches.back()->WritesStandardOutput();
   }
   try {
     RunInOrder<FormattedCopy>(

@@ -265,6 +265,10 @@ TEST_F(BatchOutputsTest, ASourceIsNeverItsOwnOutput) {
       {"\"$STRATA\" clean --stdout b.bas >> b.bas", "b.bas"},
       {"\"$STRATA\" clean -o - b.bas >> b.bas", "b.bas"},
       {"\"$STRATA\" clean --diff b.bas >> b.bas", "b.bas"},
+      {"\"$STRATA\" format --stdout b.bas >> b.bas", "b.bas"},
+      {"\"$STRATA\" format --check b.bas >> b.bas", "b.bas"},
+      {"\"$STRATA\" format --diff b.bas >> b.bas", "b.bas"},
+      {"\"$STRATA\" format - < b.bas >> b.bas", "-"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);

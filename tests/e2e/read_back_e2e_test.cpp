@@ -141,6 +141,15 @@ class ReadBackEndToEnd : public ::testing::Test {
     term.Settle();
     return Take(term.screen());
   }
+  // The screen once `text` shows on `row` after the key: a loaded machine
+  // can be quiet for longer than Settle waits before the redraw comes.
+  static Shown AfterShowing(PtyTerminal& term, const std::string& key, int row,
+                            std::string_view text) {
+    term.Type(key);
+    EXPECT_TRUE(term.WaitForTextOnRow(row, text, 60000)) << text;
+    term.Settle();
+    return Take(term.screen());
+  }
 
   fs::path dir_;
   fs::path tmp_;
@@ -164,7 +173,7 @@ TEST_F(ReadBackEndToEnd, HomeShowsTheFirstRowsEndTheIndexAnotherKeyTheMenu) {
   EXPECT_EQ(HeldTemporaryFiles(term.pid(), tmp_).size(), 2u);
   EXPECT_TRUE(fs::is_empty(tmp_));
 
-  const Shown home = After(term, kHome);
+  const Shown home = AfterShowing(term, kHome, 2, "PAGE# 1");
   EXPECT_NE(home.text[1].find("QUIKTERM.BAS"), std::string::npos) << home.text[1];
   EXPECT_NE(home.text[1].find("PAGE# 1"), std::string::npos) << home.text[1];
   EXPECT_TRUE(home.text[0].starts_with("╔══")) << home.text[0];
@@ -179,7 +188,7 @@ TEST_F(ReadBackEndToEnd, HomeShowsTheFirstRowsEndTheIndexAnotherKeyTheMenu) {
   const Shown down = After(term, kDown);
   for (int row = 1; row <= 22; ++row) EXPECT_EQ(down.text[row - 1], home.text[row]) << row;
   ExpectRowShows(down, 23, listed[20]);
-  EXPECT_EQ(After(term, kEnd), closing);
+  EXPECT_EQ(AfterShowing(term, kEnd, 25, "PRESS ANY KEY TO CONTINUE!"), closing);
   // A page up and a page down come back to it too.
   const Shown page_up = After(term, kPageUp);
   EXPECT_EQ(page_up.text[24], kKeysRow);
@@ -259,13 +268,13 @@ TEST_F(ReadBackEndToEnd, AListingOfTwoHundredThousandLinesReadsBackToItsFirstLin
   PtyTerminal term(Options());
   RunJob(term, 1, "BIG");
   const Shown closing = Take(term.screen());
-  const Shown home = After(term, kHome);
+  const Shown home = AfterShowing(term, kHome, 2, "PAGE# 1");
   EXPECT_NE(home.text[1].find("BIG.BAS"), std::string::npos) << home.text[1];
   EXPECT_NE(home.text[1].find("PAGE# 1"), std::string::npos) << home.text[1];
   for (int row = 4; row <= 23; ++row) ExpectRowShows(home, row, listed[row - 4]);
   // Pages up from there stay at the start; End is the closing screen again.
   EXPECT_EQ(After(term, kPageUp), home);
-  EXPECT_EQ(After(term, kEnd), closing);
+  EXPECT_EQ(AfterShowing(term, kEnd, 25, "PRESS ANY KEY TO CONTINUE!"), closing);
   const long peak = PeakMemoryKiB(term.pid());
   RecordProperty("peak_memory_kib", static_cast<int>(peak));
   std::cout << "peak memory after 200,000 lines read back: " << peak << " KiB\n";

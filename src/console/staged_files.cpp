@@ -23,7 +23,7 @@ struct Slot {
   std::atomic<int> state{kFree};
   char path[kLongestPath];
 };
-std::array<Slot, kSlots> g_slots;
+constinit std::array<Slot, kSlots> g_slots{};
 
 static_assert(std::atomic<int>::is_always_lock_free);
 

@@ -29,12 +29,7 @@ strict=0
 
 scripts/ensure-packages hyperfine enscript trueprint ghostscript time cmake g++ make
 
-if [ -z "${STRATA:-}" ]; then
-  cmake -S . -B build/compare -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DSTRATA_BENCHMARKS=OFF >/dev/null
-  cmake --build build/compare --target strata -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
-  STRATA=$PWD/build/compare/strata
-fi
+STRATA=$(bench/build-strata.sh)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/strata-compare-XXXXXX")
 trap 'rm -rf "$work"' EXIT

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "console/screen_model.h"
-#include "console/terminal_display.h"
-#include "console/terminal_output.h"
+#include "host/terminal_display.h"
+#include "host/terminal_output.h"
 
 namespace strata {
 namespace {

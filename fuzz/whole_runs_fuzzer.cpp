@@ -16,7 +16,7 @@
 
 #include "check/same_program.h"
 #include "console/condition.h"
-#include "console/stream_ports.h"
+#include "host/stream_ports.h"
 #include "intake/list_source.h"
 #include "intake/source_check.h"
 #include "listing/keyword_table.h"

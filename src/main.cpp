@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include "cli/commands.h"
-#include "console/staged_files.h"
-#include "console/standard_descriptors.h"
+#include "host/staged_files.h"
+#include "host/standard_descriptors.h"
 #include "shell/run_on_terminal.h"
 
 int main(int argc, char** argv) {

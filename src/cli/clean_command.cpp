@@ -15,9 +15,9 @@
 #include "cli/commands.h"
 #include "cli/unified_diff.h"
 #include "console/condition.h"
-#include "console/headless_ports.h"
-#include "console/private_spool.h"
-#include "console/stream_ports.h"
+#include "host/headless_ports.h"
+#include "host/private_spool.h"
+#include "host/stream_ports.h"
 #include "intake/clean_copy_check.h"
 
 namespace strata {

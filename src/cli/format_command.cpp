@@ -18,8 +18,8 @@
 #include "cli/program_folder.h"
 #include "cli/unified_diff.h"
 #include "console/condition.h"
-#include "console/headless_ports.h"
-#include "console/stream_ports.h"
+#include "host/headless_ports.h"
+#include "host/stream_ports.h"
 
 namespace strata {
 namespace {

@@ -9,7 +9,7 @@
 #include "console/dos_names.h"
 #include "console/file_table.h"
 #include "console/ports.h"
-#include "console/stream_ports.h"
+#include "host/stream_ports.h"
 #include "intake/clean_copy_check.h"
 
 namespace strata {

@@ -8,7 +8,7 @@
 
 #include "check/same_program.h"
 #include "cli/batch.h"
-#include "console/private_spool.h"
+#include "host/private_spool.h"
 
 namespace strata {
 

@@ -9,9 +9,9 @@
 
 #include "console/condition.h"
 #include "console/ports.h"
-#include "console/posix_file_system.h"
-#include "console/private_spool.h"
-#include "console/staged_files.h"
+#include "host/posix_file_system.h"
+#include "host/private_spool.h"
+#include "host/staged_files.h"
 
 namespace strata {
 namespace {

@@ -6,8 +6,8 @@
 #include "cli/commands.h"
 #include "cli/listing_text.h"
 #include "console/condition.h"
-#include "console/headless_ports.h"
-#include "console/stream_ports.h"
+#include "host/headless_ports.h"
+#include "host/stream_ports.h"
 
 namespace strata {
 

@@ -10,10 +10,10 @@
 #include "cli/batch.h"
 #include "cli/commands.h"
 #include "console/condition.h"
-#include "console/named_printer.h"
-#include "console/pdf_printer.h"
-#include "console/printer_destination.h"
-#include "console/stream_ports.h"
+#include "host/named_printer.h"
+#include "host/pdf_printer.h"
+#include "host/printer_destination.h"
+#include "host/stream_ports.h"
 
 namespace strata {
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "cli/batch.h"
-#include "console/posix_file_system.h"
+#include "host/posix_file_system.h"
 
 namespace strata {
 namespace {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/private_spool.h"
+#include "host/private_spool.h"
 
 namespace strata {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "console/dos_names.h"
 #include "console/ports.h"
-#include "console/staged_files.h"
+#include "host/staged_files.h"
 #include "console/text_rules.h"
 
 #if defined(__SSE2__)

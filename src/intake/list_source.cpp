@@ -10,8 +10,8 @@
 
 #include "console/file_table.h"
 #include "console/ports.h"
-#include "console/private_spool.h"
-#include "console/stream_ports.h"
+#include "host/private_spool.h"
+#include "host/stream_ports.h"
 #include "console/text_rules.h"
 #include "intake/clean_copy_check.h"
 #include "intake/file_prompt.h"

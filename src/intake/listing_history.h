@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/private_spool.h"
+#include "host/private_spool.h"
 #include "console/screen_model.h"
 
 namespace strata {

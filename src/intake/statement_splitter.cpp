@@ -13,7 +13,7 @@
 #endif
 
 #include "console/text_rules.h"
-#include "console/words.h"
+#include "basic/words.h"
 
 namespace strata {
 namespace {

@@ -10,7 +10,7 @@
 #include "console/cp437.h"
 #include "console/printer_line.h"
 #include "console/text_rules.h"
-#include "console/words.h"
+#include "basic/words.h"
 #include "listing/keywords.h"
 #include "listing/listing_sink.h"
 #include "program.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "console/words.h"
+#include "basic/words.h"
 
 namespace strata {
 namespace {

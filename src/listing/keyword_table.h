@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/words.h"
+#include "basic/words.h"
 
 namespace strata {
 

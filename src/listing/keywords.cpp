@@ -11,7 +11,7 @@
 #include "console/condition.h"
 #include "console/short_copy.h"
 #include "console/text_rules.h"
-#include "console/words.h"
+#include "basic/words.h"
 #include "listing/keyword_table.h"
 
 namespace strata {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/text_rules.h"
-#include "console/words.h"
+#include "basic/words.h"
 
 namespace strata {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "console/text_rules.h"
-#include "console/words.h"
+#include "basic/words.h"
 
 namespace strata {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "console/text_rules.h"
-#include "console/words.h"
+#include "basic/words.h"
 #include "listing/emit_line.h"
 #include "listing/name_index.h"
 #include "program.h"

@@ -15,7 +15,7 @@
 #endif
 
 #include "console/text_rules.h"
-#include "console/words.h"
+#include "basic/words.h"
 #include "listing/emit_line.h"
 #include "program.h"
 #include "structure/block_classifier.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/pdf_pages.h"
+#include "host/pdf_pages.h"
 #include "intake/run_fixture.h"
 #include "support/corpus.h"
 #include "support/pdf_tools.h"

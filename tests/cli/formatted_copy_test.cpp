@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/posix_file_system.h"
+#include "host/posix_file_system.h"
 
 namespace strata {
 namespace {

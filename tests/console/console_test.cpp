@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "console/condition.h"
-#include "console/headless_ports.h"
-#include "console/terminal_display.h"
-#include "console/terminal_output.h"
+#include "host/headless_ports.h"
+#include "host/terminal_display.h"
+#include "host/terminal_output.h"
 #include "support/memory_devices.h"
 #include "support/screen_picture.h"
 

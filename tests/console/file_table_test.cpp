@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "console/condition.h"
-#include "console/posix_file_system.h"
-#include "console/stream_ports.h"
+#include "host/posix_file_system.h"
+#include "host/stream_ports.h"
 #include "support/corpus.h"
 
 namespace strata {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "console/screen_model.h"
-#include "console/terminal_display.h"
-#include "console/terminal_output.h"
+#include "host/terminal_display.h"
+#include "host/terminal_output.h"
 #include "support/virtual_terminal.h"
 
 namespace strata {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "console/pdf_pages.h"
-#include "console/pdf_printer.h"
+#include "host/pdf_pages.h"
+#include "host/pdf_printer.h"
 #include "run_fixture.h"
 #include "support/corpus.h"
 #include "support/pdf_tools.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/text_rules.h"
-#include "console/words.h"
+#include "basic/words.h"
 #include "support/case_names.h"
 
 namespace strata {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/headless_ports.h"
+#include "host/headless_ports.h"
 #include "console/printer_channel.h"
 #include "listing/keyword_table.h"
 #include "listing_fixture.h"

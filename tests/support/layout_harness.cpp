@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "console/text_rules.h"
-#include "console/words.h"
+#include "basic/words.h"
 #include "listing/keyword_table.h"
 #include "structure/layout_statement.h"
 #include "support/screen_picture.h"

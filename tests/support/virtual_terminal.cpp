@@ -3,7 +3,7 @@
 #include <vterm.h>
 
 #include "console/cp437.h"
-#include "console/terminal_display.h"
+#include "host/terminal_display.h"
 
 namespace strata::testing {
 namespace {

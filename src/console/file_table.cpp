@@ -12,7 +12,6 @@
 
 #include "console/dos_names.h"
 #include "console/ports.h"
-#include "host/staged_files.h"
 #include "console/text_rules.h"
 
 #if defined(__SSE2__)
@@ -161,7 +160,7 @@ FileTable::FileTable(FileSystem& files) : files_(files) {}
 // Files still open at destruction are released without ceremony: the output
 // files close their handles themselves. The program closes every number
 // before it ends; a staged copy's temporary file that is still there when
-// it ends otherwise is removed through RemoveStagedFiles.
+// it ends otherwise is removed then, as the file system was told (NoteStaged).
 FileTable::~FileTable() = default;
 
 namespace {
@@ -255,7 +254,7 @@ std::string FileTable::OpenStaged(int number, const std::string& host_target,
       Concerning(target, [&] { return files_.CreateTemporary(beside); });
   slot->staged_path = std::move(temporary.path);
   slot->output = std::move(temporary.file);
-  NoteStagedFile(slot->staged_path);
+  files_.NoteStaged(slot->staged_path);
   slot->host_path = target;
   PlaceWriting(number, std::move(slot));
   return target;
@@ -299,7 +298,7 @@ void FileTable::CommitStaged(int number) {
     slot->output->Close();
     files_.Replace(slot->staged_path, slot->host_path);
   });
-  ForgetStagedFile(slot->staged_path);
+  files_.ForgetStaged(slot->staged_path);
   writing_[number] = nullptr;
   slots_[number].reset();
 }
@@ -507,7 +506,7 @@ void FileTable::CloseFile(int number) {
   // A staged copy closed without a commit is dropped; the target stays.
   if (!slot->staged_path.empty()) {
     files_.Remove(slot->staged_path);
-    ForgetStagedFile(slot->staged_path);
+    files_.ForgetStaged(slot->staged_path);
   } else {
     slot->Flush();
   }

@@ -178,6 +178,12 @@ class FileSystem {
     std::unique_ptr<OutputFile> file;
   };
   virtual Temporary CreateTemporary(const std::string& directory);
+  /// A temporary file being written that an abrupt end of the program (a
+  /// signal, the fatal report) is to remove, until ForgetStaged says it was
+  /// committed or removed. A file system that leaves nothing on a disk has
+  /// nothing to remove and ignores both.
+  virtual void NoteStaged(const std::string& /*path*/) {}
+  virtual void ForgetStaged(const std::string& /*path*/) {}
   /// Moves a finished (closed) file over the target so that a power loss
   /// leaves the old target or the new one, never an empty one: the file
   /// reaches the disk first, gets the permissions of the target it replaces

@@ -31,6 +31,8 @@ class FolderCache : public FileSystem {
   std::unique_ptr<OutputFile> Create(const std::string& path) override;
   void Rename(const std::string& from, const std::string& to) override;
   Temporary CreateTemporary(const std::string& directory) override;
+  void NoteStaged(const std::string& path) override { host_.NoteStaged(path); }
+  void ForgetStaged(const std::string& path) override { host_.ForgetStaged(path); }
   void Replace(const std::string& from, const std::string& to) override;
   void Remove(const std::string& path) override;
 

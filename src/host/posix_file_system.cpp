@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/staged_files.h"
+
 namespace strata {
 
 Condition FileConditionOf(int error_number) {
@@ -154,6 +156,10 @@ std::unique_ptr<OutputFile> PosixFileSystem::Create(const std::string& path) {
   }
   return std::make_unique<PosixOutputFile>(fd);
 }
+
+void PosixFileSystem::NoteStaged(const std::string& path) { NoteStagedFile(path); }
+
+void PosixFileSystem::ForgetStaged(const std::string& path) { ForgetStagedFile(path); }
 
 void PosixFileSystem::Rename(const std::string& from, const std::string& to) {
   if (std::rename(from.c_str(), to.c_str()) != 0) RaiseSystem(FileConditionOf(errno), errno);

@@ -17,6 +17,9 @@ class PosixFileSystem : public FileSystem {
   void Remove(const std::string& path) override;
   /// mkstemp's way: O_CREAT | O_EXCL | O_NOFOLLOW, mode 0600.
   Temporary CreateTemporary(const std::string& directory) override;
+  /// Kept where the signal handlers reach them (host/staged_files.h).
+  void NoteStaged(const std::string& path) override;
+  void ForgetStaged(const std::string& path) override;
   /// fsync of the file, the permissions of the target (or 0666 less the
   /// umask), rename, fsync of the directory.
   void Replace(const std::string& from, const std::string& to) override;

@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "basic/block_keywords.h"
 #include "console/text_rules.h"
 #include "basic/words.h"
 
@@ -300,16 +301,28 @@ enum class Opening { kOther, kIf, kRem, kNext, kRest };
 /// What the first byte of a line (past its blanks) tells the splitter.
 enum class Opener { kPlain, kWord, kApostrophe, kOther };
 
-/// The first letters of IF, ELSE, REM and NEXT may begin a statement with
-/// a rule of its own, a digit a line number, a tab an indentation and an
-/// apostrophe a comment; every other byte begins a statement without a
-/// rule of its own.
+/// The block statements the splitter cuts by rules of their own (see
+/// OpeningOf).
+constexpr bool HasRuleOfItsOwn(StatementKind kind) {
+  return kind == StatementKind::kSingleLineIf || kind == StatementKind::kElse ||
+         kind == StatementKind::kEndIf || kind == StatementKind::kNext;
+}
+
+/// The first letters of IF, ELSE, END IF, NEXT and REM may begin a
+/// statement with a rule of its own, a digit a line number, a tab an
+/// indentation and an apostrophe a comment; every other byte begins a
+/// statement without a rule of its own.
 constexpr std::array<Opener, 256> kOpeners = [] {
   std::array<Opener, 256> openers{};
   openers.fill(Opener::kPlain);
-  for (const char c : std::string_view("EeIiNnRr")) {
-    openers[static_cast<unsigned char>(c)] = Opener::kWord;
+  const auto word = [&](std::string_view keyword) {
+    openers[static_cast<unsigned char>(keyword[0])] = Opener::kWord;
+    openers[static_cast<unsigned char>(keyword[0] - 'A' + 'a')] = Opener::kWord;
+  };
+  for (const BlockKeyword& keyword : kBlockKeywords) {
+    if (HasRuleOfItsOwn(keyword.kind)) word(keyword.word);
   }
+  word(kRemarkWord);
   for (const char c : std::string_view("0123456789\t")) {
     openers[static_cast<unsigned char>(c)] = Opener::kOther;
   }

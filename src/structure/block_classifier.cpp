@@ -3,7 +3,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "console/text_rules.h"
 #include "basic/words.h"
@@ -11,22 +13,19 @@
 namespace strata {
 namespace {
 
-// A keyword of the table, written in capitals, as the statement's first
+// A keyword of the list, written in capitals, as the statement's first
 // bytes are compared with it, eight at a time: its bytes, with a to z as
-// small letters where a letter may stand in either case, and the bit that
-// tells a small letter from a capital set in those places. A byte of the
-// text with that bit set is the keyword's byte exactly when the text has
-// the letter there in one case or the other.
-template <std::size_t N>
+// small letters, and the bit that tells a small letter from a capital set
+// in those places. A byte of the text with that bit set is the keyword's
+// byte exactly when the text has the letter there in one case or the
+// other.
 struct Keyword {
-  static constexpr std::size_t size = N - 1;
-  static constexpr std::size_t head_size = size < 8 ? size : 8;
-
-  consteval Keyword(const char (&word)[N], bool any_case = true) {
+  consteval explicit Keyword(std::string_view word)
+      : size(word.size()), head_size(word.size() < 8 ? word.size() : 8) {
     auto pack = [&](std::size_t from, std::size_t count, uint64_t& bytes, uint64_t& cases) {
       for (std::size_t i = 0; i < count; ++i) {
         const char c = word[from + i];
-        const bool letter = any_case && c >= 'A' && c <= 'Z';
+        const bool letter = c >= 'A' && c <= 'Z';
         const auto byte = static_cast<unsigned char>(letter ? c - 'A' + 'a' : c);
         bytes |= uint64_t{byte} << (8 * i);
         if (letter) cases |= uint64_t{0x20} << (8 * i);
@@ -37,11 +36,13 @@ struct Keyword {
     for (std::size_t i = 0; i < size; ++i) text[i] = word[i];
   }
 
+  std::size_t size;
+  std::size_t head_size;
   uint64_t head = 0;  // the first eight bytes or fewer
   uint64_t head_case = 0;
   uint64_t tail = 0;  // the last eight bytes of a keyword longer than eight
   uint64_t tail_case = 0;
-  char text[N] = {};
+  char text[16] = {};
 };
 
 // The text begins with the keyword as a word of its own.
@@ -60,10 +61,7 @@ bool BeginsWithKeyword(std::string_view s) {
     }
   } else {
     for (std::size_t i = 0; i < kSize; ++i) {
-      const bool any_case = i < 8 ? (kKeyword.head_case >> (8 * i)) & 0x20
-                                  : (kKeyword.tail_case >> (8 * (i - (kSize - 8)))) & 0x20;
-      const char c = any_case ? AsCapital(s[i]) : s[i];
-      if (c != kKeyword.text[i]) return false;
+      if (AsCapital(s[i]) != kKeyword.text[i]) return false;
     }
   }
   return s.size() == kSize || !IsNameCharacter(s[kSize]);
@@ -130,56 +128,64 @@ bool BeginsWithApostrophe(std::string_view line) {
   return first < line.size() && line[first] == '\'';
 }
 
-StatementKind ClassifyStatement(std::string_view s, int16_t clean_flag,
-                                std::string_view previous_line) {
-  const Statement st(s);
-  // Each keyword of the table can only match a statement that begins with
-  // its first letter: only those are tried, in the table's order.
-  switch (st.FirstCapital()) {
-    case 'I':
-      if (st.Word<"IF">()) {
-        return st.CodeEndsWithThen() ? StatementKind::kBlockIf : StatementKind::kSingleLineIf;
-      }
+namespace {
+
+// Whether the statement is of the kind of the list's keyword at kIndex;
+// if so, `kind` is set to it.
+template <std::size_t kIndex>
+bool IsOfKind(const Statement& st, char first, std::string_view s, int16_t clean_flag,
+              std::string_view previous_line, StatementKind& kind) {
+  constexpr BlockKeyword kEntry = kBlockKeywords[kIndex];
+  constexpr Keyword kWord(kEntry.word);
+  // Each keyword can only match a statement that begins with its first
+  // letter.
+  if (first != kEntry.word[0]) return false;
+  bool is = false;
+  switch (kEntry.rule) {
+    case KeywordRule::kWord:
+      is = st.Word<kWord>();
       break;
-    case 'E':
-      if (st.Word<"END IF">()) return StatementKind::kEndIf;
-      if (st.Word<"ELSE">() || st.Word<"ELSEIF">()) return StatementKind::kElse;
-      if (st.Word<"END SELECT">()) return StatementKind::kEndSelect;
+    case KeywordRule::kIf:
+      if (!st.Word<kWord>()) return false;
+      kind = st.CodeEndsWithThen() ? StatementKind::kBlockIf : StatementKind::kSingleLineIf;
+      return true;
+    case KeywordRule::kNotALabel:
+      is = st.Word<kWord>() && st.Last() != ':';
       break;
-    case 'S':
-      if (st.Word<"SELECT CASE">()) return StatementKind::kSelectCase;
+    case KeywordRule::kHeadingNotAfterComment:
+      if (clean_flag == 1 && BeginsWithApostrophe(previous_line)) return false;
+      [[fallthrough]];
+    case KeywordRule::kHeading:
       // A procedure heading carries no line number: the name is taken from
       // a fixed position.
-      if (st.Bare(s) && st.n() >= 4 && st.Word<"SUB">() && s[3] == ' ') return StatementKind::kSub;
+      is = st.Bare(s) && st.n() > kWord.size && st.Word<kWord>() && s[kWord.size] == ' ';
       break;
-    case 'C':
-      if (st.Word<"CASE">() && st.Last() != ':') return StatementKind::kCase;
-      break;
-    case 'W':
-      if (st.Word<"WHILE">()) return StatementKind::kWhile;
-      if (st.Word<"WEND">()) return StatementKind::kWend;
-      break;
-    case 'D':
-      if (st.Word<"DO">()) return StatementKind::kDo;
-      break;
-    case 'F':
-      if (st.Bare(s) && st.n() >= 9 && !(clean_flag == 1 && BeginsWithApostrophe(previous_line)) &&
-          st.Word<"FUNCTION">() && s[8] == ' ') {
-        return StatementKind::kFunction;
-      }
-      // A FOR kept whole with its NEXT opens no block.
-      if (st.Word<"FOR">() && !st.HoldsNext()) return StatementKind::kFor;
-      break;
-    case 'L':
-      if (st.Word<"LOOP">()) return StatementKind::kLoop;
-      break;
-    case 'N':
-      if (st.Word<"NEXT">()) return StatementKind::kNext;
-      break;
-    default:
+    case KeywordRule::kWithoutNext:
+      is = st.Word<kWord>() && !st.HoldsNext();
       break;
   }
-  return StatementKind::kPlain;
+  if (is) kind = kEntry.kind;
+  return is;
+}
+
+// The keywords of the list tried in its order; the first that matches
+// decides.
+template <std::size_t... kIndex>
+StatementKind KindByList(std::index_sequence<kIndex...>, std::string_view s, int16_t clean_flag,
+                         std::string_view previous_line) {
+  const Statement st(s);
+  const char first = st.FirstCapital();
+  StatementKind kind = StatementKind::kPlain;
+  (IsOfKind<kIndex>(st, first, s, clean_flag, previous_line, kind) || ...);
+  return kind;
+}
+
+}  // namespace
+
+StatementKind ClassifyStatement(std::string_view s, int16_t clean_flag,
+                                std::string_view previous_line) {
+  return KindByList(std::make_index_sequence<std::size(kBlockKeywords)>(), s, clean_flag,
+                    previous_line);
 }
 
 }  // namespace strata

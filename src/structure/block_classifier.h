@@ -9,38 +9,20 @@
 #include <cstdint>
 #include <string_view>
 
+#include "basic/block_keywords.h"
 #include "console/text_rules.h"
 #include "basic/words.h"
 
 namespace strata {
-
-enum class StatementKind {
-  kSingleLineIf,  // IF ... THEN with more after THEN
-  kBlockIf,       // IF ... THEN at the end, or followed by a comment only
-  kEndIf,
-  kElse,  // ELSE and ELSEIF
-  kSelectCase,
-  kCase,
-  kEndSelect,
-  kWhile,
-  kWend,
-  kDo,
-  kSub,
-  kFunction,
-  kLoop,
-  kFor,
-  kNext,
-  kPlain,  // everything else
-};
 
 /// The characters a statement of any kind but kPlain can begin with: the
 /// first letters of the keywords (in either case) and the digits of a line
 /// number ahead of one.
 inline constexpr std::array<bool, 256> kBlockStatementStarts = [] {
   std::array<bool, 256> starts{};
-  for (const char c : std::string_view("CDEFILNSW")) {
-    starts[static_cast<unsigned char>(c)] = true;
-    starts[static_cast<unsigned char>(c - 'A' + 'a')] = true;
+  for (const BlockKeyword& keyword : kBlockKeywords) {
+    starts[static_cast<unsigned char>(keyword.word[0])] = true;
+    starts[static_cast<unsigned char>(keyword.word[0] - 'A' + 'a')] = true;
   }
   for (int c = '0'; c <= '9'; ++c) starts[c] = true;
   return starts;
@@ -56,12 +38,11 @@ inline bool MayOpenOrCloseABlock(char first) {
 /// letters its second character can be (bit 0 for A, taken in either case).
 inline constexpr std::array<uint32_t, 256> kBlockStatementSeconds = [] {
   std::array<uint32_t, 256> seconds{};
-  for (const std::string_view keyword :
-       {"IF", "END IF", "ELSE", "ELSEIF", "END SELECT", "SELECT CASE", "SUB", "CASE", "WHILE",
-        "WEND", "DO", "FUNCTION", "FOR", "LOOP", "NEXT"}) {
-    const uint32_t second = uint32_t{1} << (keyword[1] - 'A');
-    seconds[static_cast<unsigned char>(keyword[0])] |= second;
-    seconds[static_cast<unsigned char>(keyword[0] - 'A' + 'a')] |= second;
+  for (const BlockKeyword& keyword : kBlockKeywords) {
+    const std::string_view word = keyword.word;
+    const uint32_t second = uint32_t{1} << (word[1] - 'A');
+    seconds[static_cast<unsigned char>(word[0])] |= second;
+    seconds[static_cast<unsigned char>(word[0] - 'A' + 'a')] |= second;
   }
   return seconds;
 }();

@@ -182,5 +182,32 @@ TEST(ClassifierTest, AStatementNotTakenForABlockStatementIsPlain) {
   EXPECT_TRUE(MayBeABlockStatement("7"));
 }
 
+// The classifier and its quick looks at the first characters are made from
+// the one list of block keywords: each keyword of it, in any letter case,
+// begins a statement of its kind, and glued to a name it begins a plain one.
+TEST(ClassifierTest, EveryKeywordOfTheListBeginsAStatementOfItsKind) {
+  const auto in_case = [](std::string_view word, int variant) {
+    std::string s(word);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      const bool small = variant == 1 || (variant == 2 && i > 0 && s[i - 1] != ' ');
+      if (small && s[i] >= 'A' && s[i] <= 'Z') s[i] = static_cast<char>(s[i] - 'A' + 'a');
+    }
+    return s;
+  };
+  for (const BlockKeyword& keyword : kBlockKeywords) {
+    const bool is_if = keyword.rule == KeywordRule::kIf;
+    const K kind = is_if ? K::kBlockIf : keyword.kind;
+    for (int variant = 0; variant < 3; ++variant) {
+      const std::string word = in_case(keyword.word, variant);
+      const std::string statement = word + (is_if ? " X THEN" : " X");
+      EXPECT_TRUE(MayOpenOrCloseABlock(statement[0])) << statement;
+      EXPECT_TRUE(MayBeABlockStatement(statement)) << statement;
+      EXPECT_STREQ(KindName(ClassifyStatement(statement, 0, "")), KindName(kind)) << statement;
+      const std::string glued = word + "X = 1";
+      EXPECT_STREQ(KindName(ClassifyStatement(glued, 0, "")), KindName(K::kPlain)) << glued;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace strata

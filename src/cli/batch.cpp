@@ -10,6 +10,7 @@
 #include "console/condition.h"
 #include "console/console.h"
 #include "console/dos_names.h"
+#include "host/file_identity.h"
 #include "host/private_spool.h"
 #include "host/stream_ports.h"
 #include "console/text_rules.h"

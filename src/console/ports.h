@@ -25,13 +25,6 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
-/// The identity of the regular file open as the descriptor, nothing for
-/// anything else (a terminal, a pipe, a device) or a closed one.
-std::optional<FileIdentity> RegularFileIdentity(int fd);
-/// The identity of the regular file the path names (a link followed),
-/// nothing for anything else or a missing one.
-std::optional<FileIdentity> RegularFileIdentity(const std::string& path);
-
 /// The folder part of a host path: "" for a bare name (the working
 /// directory), "/" for a name in the root.
 std::string FolderOf(const std::string& path);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "console/condition.h"
+#include "host/file_identity.h"
 #include "host/pdf_drawing.h"
 #include "host/pdf_pages.h"
 #include "host/posix_file_system.h"

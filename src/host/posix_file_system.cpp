@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/file_identity.h"
 #include "host/staged_files.h"
 
 namespace strata {

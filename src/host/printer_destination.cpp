@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "console/condition.h"
+#include "host/file_identity.h"
 #include "host/pdf_printer.h"
 
 extern char** environ;

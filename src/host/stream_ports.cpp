@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "console/condition.h"
+#include "host/file_identity.h"
 #include "host/posix_file_system.h"
 #include "host/staged_files.h"
 

@@ -108,7 +108,7 @@ void EmitListing(benchmark::State& state) {
       program.structure.LeadLine = s.lead;
       program.intake.CommentLineFlag = s.comment_line ? 1 : 0;
       text = s.text;
-      EmitLine(program, text);
+      EmitLine(rig.emitter, text);
     }
     if (mode == kClean) rig.console.CloseFile(2);
     benchmark::DoNotOptimize(rig.printer.bytes.data());

@@ -8,20 +8,13 @@
 #include "intake/intake_state.h"
 #include "listing/emitter_state.h"
 #include "listing/keyword_table.h"
-#include "listing/name_index.h"
-#include "listing/modes.h"
 #include "listing/lead_line_state.h"
+#include "listing/modes.h"
+#include "listing/name_index.h"
 #include "structure/layout_rooms.h"
+#include "traps/whereabouts.h"
 
 namespace strata {
-
-/// Where the program is, for the fatal report.
-struct Whereabouts {
-  /// A short description of the step ("reading the source file", ...).
-  const char* stage = "starting up";
-  /// The number of the source line being read, 0 outside a run.
-  long source_line = 0;
-};
 
 struct Program {
   explicit Program(Console& console_in) : console(console_in) {}
@@ -31,6 +24,9 @@ struct Program {
   KeywordTable keywords;
   NameIndex names;
   EmitterState emitter;
+  /// The last piece as KEYWORDS made it: a new run's first statement still
+  /// sees the last line of the run before.
+  std::string PreviousLine;
   LeadLineState structure;
   LayoutRooms layout;
   IntakeState intake;

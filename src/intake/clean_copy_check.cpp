@@ -2,7 +2,6 @@
 
 #include "check/same_program.h"
 #include "console/file_table.h"
-#include "program.h"
 
 namespace strata {
 namespace {
@@ -22,9 +21,8 @@ LineSource FileTableLines(FileTable& files, int number) {
   };
 }
 
-std::optional<std::string> CheckCleanCopy(Program& program) {
-  program.where = Whereabouts{"checking the cleaned copy", 0};
-  FileTable& files = program.console.files();
+std::optional<std::string> CheckCleanCopy(FileTable& files, Whereabouts& where) {
+  where = Whereabouts{"checking the cleaned copy", 0};
   // A copy written straight through (to standard output) is not there to
   // be read back.
   if (!files.Staged(kCleanFile)) return std::nullopt;

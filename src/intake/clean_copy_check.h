@@ -7,11 +7,11 @@
 #include <string>
 
 #include "check/same_program.h"
+#include "traps/whereabouts.h"
 
 namespace strata {
 
 class FileTable;
-struct Program;
 
 /// The lines of the file open for reading under a number, read by the
 /// program's reading rules (the ones a run reads), for the same-program check;
@@ -24,7 +24,7 @@ LineSource FileTableLines(FileTable& files, int number);
 /// line whose meaning it would change, or nothing when it is the same
 /// program. Leaves file 2 staged and uncommitted. A copy that is not staged
 /// (written straight through) is not checked.
-std::optional<std::string> CheckCleanCopy(Program& program);
+std::optional<std::string> CheckCleanCopy(FileTable& files, Whereabouts& where);
 
 /// Why a copy that is not the same program is not saved, naming the first
 /// source line whose meaning it would change.

@@ -5,14 +5,14 @@
 #include <string_view>
 #include <utility>
 
+#include "console/condition.h"
+#include "console/console.h"
 #include "console/ports.h"
 #include "console/text_rules.h"
 #include "intake/source_check.h"
 #include "intake/source_names.h"
-#include "program.h"
-#include "ui/widgets.h"
-#include "console/condition.h"
 #include "traps/missing_file_trap.h"
+#include "ui/widgets.h"
 
 namespace strata {
 namespace {
@@ -34,8 +34,7 @@ std::string WithTypedExtension(std::string name) {
 /// The prompt box and the typed name, spelled as typed, without the blanks
 /// around it and with its extension; the empty text when none was typed,
 /// nothing after ESC.
-std::optional<std::string> PromptForName(Program& program) {
-  Console& console = program.console;
+std::optional<std::string> PromptForName(Console& console) {
   DrawBox(console, 10, 19, 70, 23, kDialogColor, 1);
   console.SetCursor(21, 15);
   std::optional<std::string> typed =
@@ -53,14 +52,13 @@ constexpr std::string_view kPrinterIsSourceMessage = "THAT FILE IS THE INPUT AND
 /// Opens the source and closes it again at once; raises when it cannot be
 /// opened. Empty when it may be the run's source, else why it may not: it
 /// is not text, or it is the very file the print job prints into.
-std::string_view CheckSourceOpens(Program& program, const std::string& name) {
-  Console& console = program.console;
+std::string_view CheckSourceOpens(Console& console, const Modes& modes, const std::string& name) {
   console.OpenRead(1, name);
   const bool text = NotTextReason(console.files().Unread(1)).empty();
   const std::optional<FileIdentity> source = console.files().Identity(1);
   console.CloseFile(1);
   if (!text) return kNotTextMessage;
-  if (program.modes.PrinterFlag == 1 && source && console.PrinterWrites(*source)) {
+  if (modes.PrinterFlag == 1 && source && console.PrinterWrites(*source)) {
     return kPrinterIsSourceMessage;
   }
   return {};
@@ -68,25 +66,25 @@ std::string_view CheckSourceOpens(Program& program, const std::string& name) {
 
 }  // namespace
 
-std::optional<std::string> AskSourceName(Program& program) {
-  program.where = Whereabouts{"at the file prompt", 0};
+std::optional<std::string> AskSourceName(Console& console, const Modes& modes, Whereabouts& where) {
+  where = Whereabouts{"at the file prompt", 0};
   // The missing-file trap guards the existence check; once it has caught a
   // name, it stays armed over the prompts that follow until a check passes.
   for (bool trap_armed = false;; trap_armed = true) {
     std::optional<std::string> name;
-    if (!trap_armed) name = PromptForName(program);
+    if (!trap_armed) name = PromptForName(console);
     std::string_view refusal;
     try {
-      if (trap_armed) name = PromptForName(program);
-      if (name && !name->empty()) refusal = CheckSourceOpens(program, *name);
+      if (trap_armed) name = PromptForName(console);
+      if (name && !name->empty()) refusal = CheckSourceOpens(console, modes, *name);
     } catch (const Failure&) {
-      NoFileMessage(program);
+      NoFileMessage(console);
       continue;
     }
     // A file that is not text, or that the print job would print into, is
     // refused like a missing one, with its own message.
     if (!refusal.empty()) {
-      NoFileMessage(program, refusal);
+      NoFileMessage(console, refusal);
       continue;
     }
     return name;

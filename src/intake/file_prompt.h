@@ -5,9 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "listing/modes.h"
+#include "traps/whereabouts.h"
+
 namespace strata {
 
-struct Program;
+class Console;
 
 /// The prompt box with "Enter Source Filename > ", the typed name without
 /// the blanks around it, ".BAS" appended when missing, and the existence
@@ -16,6 +19,6 @@ struct Program;
 /// then on the prompt itself is guarded in the same way. Returns the name
 /// spelled as typed (the file is found by that spelling first), the empty
 /// text when none was typed, or nothing when ESC gave up the prompt.
-std::optional<std::string> AskSourceName(Program& program);
+std::optional<std::string> AskSourceName(Console& console, const Modes& modes, Whereabouts& where);
 
 }  // namespace strata

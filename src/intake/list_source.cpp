@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "console/condition.h"
 #include "console/file_table.h"
 #include "console/ports.h"
 #include "host/private_spool.h"
@@ -19,12 +20,13 @@
 #include "intake/read_back.h"
 #include "intake/source_names.h"
 #include "intake/split_statements.h"
+#include "listing/emitter.h"
 #include "listing/name_index.h"
 #include "program.h"
+#include "structure/layout_context.h"
 #include "traps/failure_note.h"
 #include "traps/statement_trap.h"
 #include "ui/widgets.h"
-#include "console/condition.h"
 
 namespace strata {
 namespace {
@@ -180,7 +182,7 @@ bool TakeKeys(Program& program) {
 
 /// The reading loop: each line is offered to the keyboard and then split
 /// into statements. False when ESC ended the run (files closed).
-bool ReadSource(Program& program) {
+bool ReadSource(Program& program, LayoutContext& layout) {
   Console& console = program.console;
   long line_number = 0;
   uint64_t bytes_read = 0;
@@ -206,7 +208,7 @@ bool ReadSource(Program& program) {
       KeepBlankLine(program);
       continue;
     }
-    SplitStatements(program, line);
+    SplitStatements(layout, program.intake, line);
   }
   // Text after a Ctrl-Z in mid-file is not read, as the file's rules say,
   // but it is not dropped without a word.
@@ -276,7 +278,7 @@ void SaveCleanCopy(Program& program) {
     // The copy would replace a file without the text the source holds
     // after its Ctrl-Z.
     intake.CleanCopyFailure = EndMarkCopyMessage(intake.TextAfterEndMarkLine);
-  } else if (std::optional<std::string> changed = CheckCleanCopy(program)) {
+  } else if (std::optional<std::string> changed = CheckCleanCopy(files, program.where)) {
     intake.CleanCopyFailure = *changed;
     intake.CleanCopyChangesProgram = true;
   } else {
@@ -288,7 +290,7 @@ void SaveCleanCopy(Program& program) {
 /// The end of the file: the cleaned copy saved unless it cannot be, files
 /// closed, form feeds, the name index in the listing modes, the closing
 /// message. Returns why the cleaned copy was not saved (empty when it was).
-std::string FinishRun(Program& program, const RunRequest& request) {
+std::string FinishRun(Program& program, Emitter& emitter, const RunRequest& request) {
   Console& console = program.console;
   const Modes& modes = program.modes;
   program.where = Whereabouts{"ending the run", 0};
@@ -303,7 +305,7 @@ std::string FinishRun(Program& program, const RunRequest& request) {
   const bool no_index = program.emitter.PrintoutPages && program.names.empty();
   if (modes.CleanFlag != 1 && !no_index) {
     program.where = Whereabouts{"listing the name index", 0};
-    ListIndex(program);
+    ListIndex(program.names, emitter);
     program.where = Whereabouts{"ending the run", 0};
   }
   if (modes.PrinterFlag == 1 && modes.CleanFlag == 0) console.PrinterLine(kFormFeed);
@@ -368,7 +370,7 @@ struct RowsKept {
 }  // namespace
 
 RunEnd ListSource(Program& program) {
-  std::optional<std::string> name = AskSourceName(program);
+  std::optional<std::string> name = AskSourceName(program.console, program.modes, program.where);
   if (!name) return RunEnd::kMenu;
   if (name->empty()) {
     program.console.SetColor(kPlainColor);
@@ -399,9 +401,16 @@ RunEnd ListSource(Program& program) {
 RunOutcome ListFile(Program& program, RunRequest request) {
   program.intake.SourceName = request.source_name;
   StartRun(program, request);
+  Emitter emitter{program.console,           program.modes,
+                  program.keywords,          program.emitter,
+                  program.structure,         program.PreviousLine,
+                  program.intake.SourceName, program.intake.CommentLineFlag};
+  LayoutContext layout{
+      program.structure, program.modes, program.PreviousLine,         program.layout,
+      emitter,           program.names, program.intake.KeepBlankLines};
   RunOutcome outcome;
-  if (!ReadSource(program)) return outcome;
-  outcome.clean_failure = FinishRun(program, request);
+  if (!ReadSource(program, layout)) return outcome;
+  outcome.clean_failure = FinishRun(program, emitter, request);
   outcome.clean_refused = program.intake.CleanCopyChangesProgram;
   outcome.clean_trouble = program.intake.CleanCopyTrouble;
   outcome.text_after_end_mark_line = program.intake.TextAfterEndMarkLine;

@@ -5,10 +5,11 @@
 
 namespace strata {
 
-struct Program;
+struct IntakeState;
+struct LayoutContext;
 
 /// Marks whole-line comments in CommentLineFlag and hands the statements of
 /// the line, in order, to LayoutStatement.
-void SplitStatements(Program& program, std::string_view line);
+void SplitStatements(LayoutContext& layout, IntakeState& intake, std::string_view line);
 
 }  // namespace strata

@@ -11,10 +11,10 @@
 #include "console/printer_line.h"
 #include "console/text_rules.h"
 #include "basic/words.h"
+#include "listing/emitter.h"
 #include "listing/keywords.h"
-#include "listing/listing_sink.h"
-#include "program.h"
 #include "listing/lead_line_state.h"
+#include "listing/listing_sink.h"
 #include "traps/failure_note.h"
 
 namespace strata {
@@ -34,14 +34,14 @@ constexpr std::string_view kCut = "//";
 
 int Length(std::string_view s) { return static_cast<int>(s.size()); }
 
-void AddLines(EmitterState& emitter, int count) {
-  const long sum = long{emitter.LineNumber} + count;
+void AddLines(EmitterState& state, int count) {
+  const long sum = long{state.LineNumber} + count;
   // The usual count stays far inside the 16-bit range; only a count that
   // may leave it is checked.
   if (sum >= 0 && sum <= 30000) {
-    emitter.LineNumber = static_cast<int16_t>(sum);
+    state.LineNumber = static_cast<int16_t>(sum);
   } else {
-    emitter.LineNumber = CheckedInt(sum);
+    state.LineNumber = CheckedInt(sum);
   }
 }
 
@@ -53,49 +53,48 @@ bool OpensCommentBox(std::string_view text) {
 
 // OldLeadLine followed by line on the screen and, with the printer on, on
 // the printer.
-void PrintBehindOldLead(Program& program, std::string_view line, bool to_screen, bool to_printer) {
-  const std::string& old_lead = program.structure.OldLeadLine;
+void PrintBehindOldLead(Emitter& emitter, std::string_view line, bool to_screen, bool to_printer) {
+  const std::string& old_lead = emitter.lead.OldLeadLine;
   if (to_screen) {
     // A screen nobody sees only moves on by the line.
-    if (program.console.ScreenShown()) {
-      program.console.PutText(old_lead);
-      program.console.PutText(line);
+    if (emitter.console.ScreenShown()) {
+      emitter.console.PutText(old_lead);
+      emitter.console.PutText(line);
     }
-    program.console.EndLine();
+    emitter.console.EndLine();
   }
   if (to_printer) {
-    program.console.printer().ListingLine(old_lead, line);
+    emitter.console.printer().ListingLine(old_lead, line);
   }
 }
 
 // The rest of the page as OldLeadLine alone, line by line to the screen
 // and the printer, so that the structure lines run on to the page's end.
-void FillPage(Program& program) {
-  const bool printer = program.modes.PrinterFlag == 1;
-  for (int line = 1; line <= kPageLength - program.emitter.LineNumber; ++line) {
-    PrintBehindOldLead(program, "", true, false);
-    if (printer) PrintBehindOldLead(program, "", false, true);
+void FillPage(Emitter& emitter) {
+  const bool printer = emitter.modes.PrinterFlag == 1;
+  for (int line = 1; line <= kPageLength - emitter.state.LineNumber; ++line) {
+    PrintBehindOldLead(emitter, "", true, false);
+    if (printer) PrintBehindOldLead(emitter, "", false, true);
   }
-  program.emitter.LineNumber = 1;
+  emitter.state.LineNumber = 1;
 }
 
 // The framed header with the file name, the date and the page number,
 // drawn behind OldLeadLine so that it never passes the line width.
-void PrintPageHeader(Program& program) {
-  EmitterState& emitter = program.emitter;
-  const int box_width = kLineWidth - Length(program.structure.OldLeadLine);
-  const std::string page_text = NumberText(emitter.PageNumber);
+void PrintPageHeader(Emitter& emitter) {
+  EmitterState& state = emitter.state;
+  const int box_width = kLineWidth - Length(emitter.lead.OldLeadLine);
+  const std::string page_text = NumberText(state.PageNumber);
   // The title is made in a room kept from page to page.
-  std::string& header = emitter.HeaderTitle;
-  header.assign(program.intake.SourceName);
+  std::string& header = state.HeaderTitle;
+  header.assign(emitter.source_name);
   header.append(" ");
-  header.append(program.console.DateText());
+  header.append(emitter.console.DateText());
   header.append(" PAGE#");
   header.append(page_text);
 
   // The frame of each width is made once.
-  EmitterState::HeaderFrame& frame =
-      emitter.header_frames[std::clamp(box_width, 1, kLineWidth)];
+  EmitterState::HeaderFrame& frame = state.header_frames[std::clamp(box_width, 1, kLineWidth)];
   if (frame.width != box_width) {
     frame.width = box_width;
     frame.top.clear();
@@ -119,17 +118,17 @@ void PrintPageHeader(Program& program) {
   if (!middle.empty()) Overwrite(middle, position, header);
 
   // Pages count on past 32767; the header then shows the longer number.
-  if (emitter.PageNumber == INT32_MAX) Raise(Condition::kOverflow);
-  ++emitter.PageNumber;
+  if (state.PageNumber == INT32_MAX) Raise(Condition::kOverflow);
+  ++state.PageNumber;
   for (const std::string* line : {&frame.top, &frame.middle, &frame.bottom}) {
-    PrintBehindOldLead(program, *line, true, false);
+    PrintBehindOldLead(emitter, *line, true, false);
   }
-  if (program.modes.PrinterFlag == 1) {
+  if (emitter.modes.PrinterFlag == 1) {
     for (const std::string* line : {&frame.top, &frame.middle, &frame.bottom}) {
-      PrintBehindOldLead(program, *line, false, true);
+      PrintBehindOldLead(emitter, *line, false, true);
     }
   }
-  AddLines(emitter, 2);
+  AddLines(state, 2);
 }
 
 // The marker that the pieces after the first show in place of the last
@@ -176,17 +175,17 @@ int CutPosition(std::string_view text, int lead_length, int indent) {
 // printer. The piece starts where the scan of
 // the piece before it stopped, so that a string or remark cut in two stays
 // as written.
-[[gnu::always_inline]] inline void SendPiece(Program& program, std::string_view piece) {
-  EmitterState& emitter = program.emitter;
-  HighlightedPiece& highlighted = emitter.highlighted;
-  Console& console = program.console;
-  ListingSink* sink = emitter.Sink;
+[[gnu::always_inline]] inline void SendPiece(Emitter& emitter, std::string_view piece) {
+  EmitterState& state = emitter.state;
+  HighlightedPiece& highlighted = state.highlighted;
+  Console& console = emitter.console;
+  ListingSink* sink = state.Sink;
   // The piece is drawn for a person at the screen or for the sink; on a
   // screen nobody sees, with no sink, the line only moves the cursor on.
   const bool draw = sink != nullptr || console.ScreenShown();
-  const PieceModes modes{.clean = program.modes.CleanFlag == 1,
-                         .continuation = emitter.ContinuationFlag == 1,
-                         .comment_line = program.intake.CommentLineFlag == 1,
+  const PieceModes modes{.clean = emitter.modes.CleanFlag == 1,
+                         .continuation = state.ContinuationFlag == 1,
+                         .comment_line = emitter.comment_line_flag == 1,
                          .screen = draw};
   if (modes.clean && !draw) {
     // The cleaned copy takes the piece as it stands and nobody sees it drawn:
@@ -201,19 +200,18 @@ int CutPosition(std::string_view text, int lead_length, int indent) {
     console.EndLine();
     return;
   }
-  const std::string& lead = program.structure.LeadLine;
+  const std::string& lead = emitter.lead.LeadLine;
   if (!draw) {
     // Nothing is shown: the piece is made straight into PreviousLine, which
     // keeps the piece before it when this one fails.
-    KEYWORDS(program.keywords, piece, modes, highlighted.quote, highlighted, emitter.PreviousLine);
+    KEYWORDS(emitter.keywords, piece, modes, highlighted.quote, highlighted, emitter.PreviousLine);
     console.EndLine();
   } else {
-    std::string& shown = emitter.ShownPiece;
-    KEYWORDS(program.keywords, piece, modes, highlighted.quote, highlighted, shown);
+    std::string& shown = state.ShownPiece;
+    KEYWORDS(emitter.keywords, piece, modes, highlighted.quote, highlighted, shown);
     // The source's own text is in its encoding; the lead line and a line
     // Strata made are code page 437.
-    const TextEncoding text_encoding =
-        emitter.MadeLine ? TextEncoding::kCp437 : emitter.SourceEncoding;
+    const TextEncoding text_encoding = state.MadeLine ? TextEncoding::kCp437 : state.SourceEncoding;
     auto show = [&](std::string_view run, TextEncoding encoding) {
       console.PutText(run);
       if (sink != nullptr) sink->Put(run, console.screen().color() == kEmphasisColour, encoding);
@@ -232,13 +230,13 @@ int CutPosition(std::string_view text, int lead_length, int indent) {
     emitter.PreviousLine.swap(shown);
   }
 
-  if (program.modes.PrinterFlag == 1) {
-    if (emitter.SourceEncoding == TextEncoding::kUtf8 && !emitter.MadeLine) {
+  if (emitter.modes.PrinterFlag == 1) {
+    if (state.SourceEncoding == TextEncoding::kUtf8 && !state.MadeLine) {
       // The printer takes code page 437: a UTF-8 source is printed in that
       // form of its characters.
-      emitter.PrinterText.clear();
-      AppendCp437Form(emitter.PreviousLine, emitter.PrinterText);
-      console.printer().ListingLine(lead, emitter.PrinterText);
+      state.PrinterText.clear();
+      AppendCp437Form(emitter.PreviousLine, state.PrinterText);
+      console.printer().ListingLine(lead, state.PrinterText);
     } else {
       console.printer().ListingLine(lead, emitter.PreviousLine);
     }
@@ -252,42 +250,42 @@ constexpr std::size_t kEditorLineLimit = 255;
 // outside a string) behind `blanks` blanks of indentation. A line the
 // indentation would push past what the editor loads gets only as much
 // indentation as fits, down to none.
-[[gnu::noinline]] void WriteNarrowedCopyLine(Program& program, std::size_t blanks,
+[[gnu::noinline]] void WriteNarrowedCopyLine(Emitter& emitter, std::size_t blanks,
                                              std::string_view kept) {
   const std::size_t own = LeadingBlanks(kept);
   const std::string_view text = kept.substr(own);
   const std::size_t room = text.size() < kEditorLineLimit ? kEditorLineLimit - text.size() : 0;
-  program.console.WriteIndentedLine(2, text.empty() ? 0 : std::min(blanks + own, room), text);
+  emitter.console.WriteIndentedLine(2, text.empty() ? 0 : std::min(blanks + own, room), text);
 }
 
 // A piece before a cut, which few lines have.
-[[gnu::noinline]] void SendCutPiece(Program& program, std::string_view piece) {
-  SendPiece(program, piece);
+[[gnu::noinline]] void SendCutPiece(Emitter& emitter, std::string_view piece) {
+  SendPiece(emitter, piece);
 }
 
 }  // namespace
 
 namespace {
 
-void EmitPieces(Program& program, std::string& text) {
-  EmitterState& emitter = program.emitter;
-  std::string& lead = program.structure.LeadLine;
-  const bool clean = program.modes.CleanFlag == 1;
-  const bool printer = program.modes.PrinterFlag == 1;
-  const bool count_cut_pieces = printer || emitter.PrintoutPages;
+void EmitPieces(Emitter& emitter, std::string& text) {
+  EmitterState& state = emitter.state;
+  std::string& lead = emitter.lead.LeadLine;
+  const bool clean = emitter.modes.CleanFlag == 1;
+  const bool printer = emitter.modes.PrinterFlag == 1;
+  const bool count_cut_pieces = printer || state.PrintoutPages;
 
   if (clean) lead.assign(lead.size(), ' ');
-  emitter.ContinuationFlag = 0;
+  state.ContinuationFlag = 0;
 
   for (;;) {
     if (!clean) {
-      if (emitter.LineNumber >= kPageBreakAt ||
-          (emitter.LineNumber > kBoxBreakAbove && OpensCommentBox(text))) {
-        FillPage(program);
+      if (state.LineNumber >= kPageBreakAt ||
+          (state.LineNumber > kBoxBreakAbove && OpensCommentBox(text))) {
+        FillPage(emitter);
       }
-      if (emitter.LineNumber == 1) PrintPageHeader(program);
+      if (state.LineNumber == 1) PrintPageHeader(emitter);
     }
-    const int indent = emitter.ContinuationFlag == 1 ? kIndentWidth : 0;
+    const int indent = state.ContinuationFlag == 1 ? kIndentWidth : 0;
     if (clean) break;
     const int lead_length = Length(lead);
     if (lead_length + Length(text) + indent <= kLineWidth) break;
@@ -299,20 +297,20 @@ void EmitPieces(Program& program, std::string& text) {
     const int cut = CutPosition(text, lead_length, indent);
     if (cut < 1) break;
     const int rest_length = Length(kCut) + std::max(0, Length(text) - cut);
-    if (emitter.ContinuationFlag == 1 && rest_length >= Length(text)) break;
+    if (state.ContinuationFlag == 1 && rest_length >= Length(text)) break;
 
     std::string piece = Join(Left(text, cut), kCut);
     text = Join(kCut, Mid(text, cut + 1));
-    SendCutPiece(program, piece);
-    if (count_cut_pieces) AddLines(emitter, 1);
+    SendCutPiece(emitter, piece);
+    if (count_cut_pieces) AddLines(state, 1);
 
-    emitter.ContinuationFlag = 1;
-    if (!lead.empty() && RewriteLastUnit(lead)) program.structure.OldLeadLine = lead;
+    state.ContinuationFlag = 1;
+    if (!lead.empty() && RewriteLastUnit(lead)) emitter.lead.OldLeadLine = lead;
 
     if (Length(lead) + Length(text) + indent + kIndentWidth <= kLineWidth) break;
   }
 
-  SendPiece(program, text);
+  SendPiece(emitter, text);
   // The cleaned copy gets no blanks at the ends of its lines, except those
   // of a string left open there, which belong to the program.
   if (clean) {
@@ -320,24 +318,24 @@ void EmitPieces(Program& program, std::string& text) {
     if (!made.empty() && made.back() != ' ' && lead.size() + made.size() <= kEditorLineLimit) {
       // A line that ends in no blank has nothing to trim: it goes to the
       // copy as it stands, behind the blanks of the lead line.
-      program.console.WriteLine(2, lead, made);
+      emitter.console.WriteLine(2, lead, made);
     } else {
-      std::string& line = emitter.CopyLine;
+      std::string& line = state.CopyLine;
       line.assign(lead);
       line.append(made);
       CheckLength(line);
       const std::string_view kept = TrimEndOutsideString(line);
       if (kept.size() > kEditorLineLimit) {
-        WriteNarrowedCopyLine(program, 0, kept);
+        WriteNarrowedCopyLine(emitter, 0, kept);
       } else {
-        program.console.WriteLine(2, kept);
+        emitter.console.WriteLine(2, kept);
       }
     }
   }
-  KeepLeadLine(program.structure.OldLeadLine, lead);
+  KeepLeadLine(emitter.lead.OldLeadLine, lead);
   // Nothing reads the count in clean mode, where it would otherwise run
   // past the 16-bit range on a long file and fail every later line.
-  if (!clean || emitter.LineNumber < INT16_MAX) AddLines(emitter, 1);
+  if (!clean || state.LineNumber < INT16_MAX) AddLines(state, 1);
 }
 
 }  // namespace
@@ -350,12 +348,12 @@ namespace {
 // its end outside a string. The lead line shows nowhere, so it is not
 // blanked first, and OldLeadLine, which only the pages of a listing read,
 // stays as it is.
-void EmitCopyLine(Program& program, std::string& text) {
-  EmitterState& emitter = program.emitter;
-  emitter.ContinuationFlag = 0;
+void EmitCopyLine(Emitter& emitter, std::string& text) {
+  EmitterState& state = emitter.state;
+  state.ContinuationFlag = 0;
   // The layout of the next statement looks back at this line.
   emitter.PreviousLine.assign(text);
-  const std::size_t blanks = program.structure.LeadLine.size();
+  const std::size_t blanks = emitter.lead.LeadLine.size();
   if (blanks + text.size() > kMaxTextLength) {
     // The line is made whole before it is trimmed: one too long for a text
     // fails even when its trimmed form would fit. Code too long for a text
@@ -364,66 +362,64 @@ void EmitCopyLine(Program& program, std::string& text) {
     const std::size_t first = LeadingBlanks(text);
     const bool comment = first < text.size() && text[first] == '\'';
     if (text.size() > kMaxTextLength && !comment) CheckLength(text);
-    program.console.EndLine();
+    emitter.console.EndLine();
     Raise(Condition::kIllegalFunctionCall);
   }
-  program.console.EndLine();
+  emitter.console.EndLine();
   const std::string_view kept = TrimEndOutsideString(text);
   // A line of blanks alone loses them all, those of the lead line too.
   if (blanks + kept.size() > kEditorLineLimit) {
-    WriteNarrowedCopyLine(program, blanks, kept);
+    WriteNarrowedCopyLine(emitter, blanks, kept);
   } else {
-    program.console.WriteIndentedLine(2, kept.empty() ? 0 : blanks, kept);
+    emitter.console.WriteIndentedLine(2, kept.empty() ? 0 : blanks, kept);
   }
   // Nothing reads the count in clean mode; it stays inside the 16-bit range.
-  if (emitter.LineNumber < INT16_MAX) ++emitter.LineNumber;
+  if (state.LineNumber < INT16_MAX) ++state.LineNumber;
 }
 
 // Whether the line only goes to the cleaned copy.
-bool CopyOnly(const Program& program) {
-  return program.emitter.Sink == nullptr && program.modes.PrinterFlag != 1 &&
-         !program.console.ScreenShown();
+bool CopyOnly(const Emitter& emitter) {
+  return emitter.state.Sink == nullptr && emitter.modes.PrinterFlag != 1 &&
+         !emitter.console.ScreenShown();
 }
 
 // In the clean modes every line belongs to the copy: one that cannot be
 // made or written leaves the copy incomplete, which the end of the run must
 // know even though the statement trap swallows the failure. Kept apart from
 // EmitLine, so that a line of a listing does not set up what this needs.
-[[gnu::noinline]] void EmitCleanLine(Program& program, std::string& text) {
-  NotingFailure(program.emitter.CleanCopyFailure, [&] {
-    if (CopyOnly(program)) {
-      EmitCopyLine(program, text);
+[[gnu::noinline]] void EmitCleanLine(Emitter& emitter, std::string& text) {
+  NotingFailure(emitter.state.CleanCopyFailure, [&] {
+    if (CopyOnly(emitter)) {
+      EmitCopyLine(emitter, text);
     } else {
-      EmitPieces(program, text);
+      EmitPieces(emitter, text);
     }
   });
 }
 
 }  // namespace
 
-bool EmitMadeCopyLines(Program& program, std::string_view copy, int count,
-                       std::string_view last) {
-  EmitterState& emitter = program.emitter;
+bool EmitMadeCopyLines(Emitter& emitter, std::string_view copy, int count, std::string_view last) {
+  EmitterState& state = emitter.state;
   // Lines none of which can fail: each shorter than a text may be, and the
   // last one taken into PreviousLine without making room for it.
-  if (program.modes.CleanFlag != 1 || !CopyOnly(program) || copy.size() > kMaxTextLength ||
-      emitter.PreviousLine.capacity() < last.size() ||
-      !program.console.WriteMadeLines(2, copy)) {
+  if (emitter.modes.CleanFlag != 1 || !CopyOnly(emitter) || copy.size() > kMaxTextLength ||
+      emitter.PreviousLine.capacity() < last.size() || !emitter.console.WriteMadeLines(2, copy)) {
     return false;
   }
-  emitter.ContinuationFlag = 0;
+  state.ContinuationFlag = 0;
   emitter.PreviousLine.assign(last);
-  program.console.EndLines(count);
+  emitter.console.EndLines(count);
   // Nothing reads the count in clean mode; it stays inside the 16-bit range.
-  emitter.LineNumber = static_cast<int16_t>(std::min(emitter.LineNumber + count, int{INT16_MAX}));
+  state.LineNumber = static_cast<int16_t>(std::min(state.LineNumber + count, int{INT16_MAX}));
   return true;
 }
 
-void EmitLine(Program& program, std::string& text) {
-  if (program.modes.CleanFlag == 1) {
-    EmitCleanLine(program, text);
+void EmitLine(Emitter& emitter, std::string& text) {
+  if (emitter.modes.CleanFlag == 1) {
+    EmitCleanLine(emitter, text);
   } else {
-    EmitPieces(program, text);
+    EmitPieces(emitter, text);
   }
 }
 

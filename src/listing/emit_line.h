@@ -7,11 +7,11 @@
 
 namespace strata {
 
-struct Program;
+struct Emitter;
 
 /// Emits LeadLine followed by the text. When the line is cut, the text is
 /// left holding its last piece.
-void EmitLine(Program& program, std::string& text);
+void EmitLine(Emitter& emitter, std::string& text);
 
 /// Emits `count` lines of a clean mode whose bytes in the cleaned copy are
 /// made already (`copy`: each line behind the blanks of the lead line, with
@@ -19,7 +19,6 @@ void EmitLine(Program& program, std::string& text);
 /// as that many EmitLine calls would, when only the copy takes them and its
 /// buffer holds them as they are. False, with nothing emitted, when they
 /// must go through EmitLine one by one.
-bool EmitMadeCopyLines(Program& program, std::string_view copy, int count,
-                       std::string_view last);
+bool EmitMadeCopyLines(Emitter& emitter, std::string_view copy, int count, std::string_view last);
 
 }  // namespace strata

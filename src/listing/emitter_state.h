@@ -20,8 +20,6 @@ struct EmitterState {
   /// The number the next page header prints. It counts on past 32767, so
   /// that a long listing keeps its pages.
   int32_t PageNumber = 1;
-  /// The last piece as KEYWORDS made it.
-  std::string PreviousLine;
   /// 0 while the first piece of a line is emitted, 1 after.
   int16_t ContinuationFlag = 0;
   /// The first failure while a line of the cleaned copy was made or

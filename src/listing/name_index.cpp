@@ -7,7 +7,7 @@
 
 #include "console/text_rules.h"
 #include "listing/emit_line.h"
-#include "program.h"
+#include "listing/emitter.h"
 
 namespace strata {
 namespace {
@@ -31,24 +31,24 @@ class IndexLine {
     return *this;
   }
   /// Emitted raw: the leading star keeps the highlighter off it.
-  void Emit(Program& program) const {
+  void Emit(Emitter& emitter) const {
     std::string line = Join("*", text_);
-    EmitLine(program, line);
+    EmitLine(emitter, line);
   }
 
  private:
   std::string text_;
 };
 
-void EmitHeading(Program& program) {
+void EmitHeading(Emitter& emitter) {
   const int heading_column = RoundToInt((kIndexWidth - static_cast<int>(kHeading.size())) / 2.0);
-  IndexLine().Put(heading_column, kHeading).Emit(program);
+  IndexLine().Put(heading_column, kHeading).Emit(emitter);
   IndexLine()
       .Put(kNameColumn, "NAME")
       .Put(kTypeColumn, "TYPE")
       .Put(kPageColumn, "PAGE NUMBER")
-      .Emit(program);
-  IndexLine().Put(1, Repeat(kIndexWidth, '\xCD')).Emit(program);
+      .Emit(emitter);
+  IndexLine().Put(1, Repeat(kIndexWidth, '\xCD')).Emit(emitter);
 }
 
 }  // namespace
@@ -102,24 +102,23 @@ void NameIndex::Sort() {
   });
 }
 
-void AddIndexEntry(Program& program, NameType type, std::string_view name) {
-  if (program.modes.CleanFlag == 1) return;
-  program.names.Add(type, name, program.emitter.PageNumber - 1);
+void AddIndexEntry(NameIndex& names, const Emitter& emitter, NameType type, std::string_view name) {
+  if (emitter.modes.CleanFlag == 1) return;
+  names.Add(type, name, emitter.state.PageNumber - 1);
 }
 
-void ListIndex(Program& program) {
-  NameIndex& names = program.names;
+void ListIndex(NameIndex& names, Emitter& emitter) {
   names.Sort();
 
-  EmitHeading(program);
+  EmitHeading(emitter);
   for (std::size_t i = 0; i < names.size(); ++i) {
     const NameEntry entry = names[i];
-    if (program.emitter.LineNumber == kIndexPageBreak) EmitHeading(program);
+    if (emitter.state.LineNumber == kIndexPageBreak) EmitHeading(emitter);
     IndexLine()
         .Put(kNameColumn, entry.IndexName)
         .Put(kTypeColumn, entry.IndexType)
         .Put(kPageColumn, NumberText(entry.IndexPage))
-        .Emit(program);
+        .Emit(emitter);
   }
 }
 

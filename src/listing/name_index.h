@@ -10,7 +10,7 @@
 
 namespace strata {
 
-struct Program;
+struct Emitter;
 
 enum class NameType : uint8_t { kLabel, kSubroutine, kFunction };
 
@@ -62,10 +62,10 @@ class NameIndex {
 /// Records a name with the page whose header was printed last
 /// (PageNumber - 1): made once the name's line is out, that is the page the
 /// line is printed on. The clean jobs, which list no index, keep nothing.
-void AddIndexEntry(Program& program, NameType type, std::string_view name);
+void AddIndexEntry(NameIndex& names, const Emitter& emitter, NameType type, std::string_view name);
 
 /// Sorts the entries by name in byte order (equal names keep the order in
 /// which they were added) and emits the index through EmitLine.
-void ListIndex(Program& program);
+void ListIndex(NameIndex& names, Emitter& emitter);
 
 }  // namespace strata

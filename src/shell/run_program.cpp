@@ -25,11 +25,11 @@ int RunProgram(Program& program) {
     program.console.Present();
     return 0;
   } catch (const Failure& failure) {
-    return FatalReport(program, failure.what());
+    return FatalReport(program.console, program.where, failure.what());
   } catch (const BreakRequest&) {
-    return BreakReport(program);
+    return BreakReport(program.console);
   } catch (const std::bad_alloc&) {
-    return FatalReport(program, MessageOf(Condition::kOutOfStringSpace));
+    return FatalReport(program.console, program.where, MessageOf(Condition::kOutOfStringSpace));
   }
 }
 

@@ -9,8 +9,10 @@
 #include "console/cp437.h"
 #include "console/text_rules.h"
 #include "listing/emit_line.h"
-#include "program.h"
+#include "listing/emitter.h"
 #include "structure/block_classifier.h"
+#include "structure/layout_context.h"
+#include "structure/layout_rooms.h"
 #include "traps/statement_trap.h"
 
 namespace strata {
@@ -70,14 +72,14 @@ int CommentTitleStart(int position, std::string_view prefix) {
   return position >= 1 && position <= apostrophe ? apostrophe + 1 : position;
 }
 
-void BlankLeadLine(Program& program) {
-  std::string& lead = program.structure.LeadLine;
+void BlankLeadLine(LayoutContext& context) {
+  std::string& lead = context.structure.LeadLine;
   std::fill(lead.begin(), lead.end(), ' ');
 }
 
 // The frame width of a box that ends at the column behind the lead line.
-int FrameWidthBehindLead(const Program& program, int box_end) {
-  return box_end - Length(program.structure.LeadLine);
+int FrameWidthBehindLead(const LayoutContext& context, int box_end) {
+  return box_end - Length(context.structure.LeadLine);
 }
 
 constexpr const FrameShape* kBoxShapes[3] = {&kTopShape, &kMiddleShape, &kBottomShape};
@@ -149,22 +151,21 @@ MadeBox& FindMadeBox(LayoutRooms& rooms, int frame_width, std::size_t blanks,
 // its own step from the program's box line room, the title centred in the
 // middle one. A kept box that only the cleaned copy takes goes there in one
 // step, as the three lines would.
-void CommentBox(Program& program, StatementTrap& trap, int box_end, std::string_view title,
+void CommentBox(LayoutContext& context, StatementTrap& trap, int box_end, std::string_view title,
                 std::string_view frame_prefix, std::string_view emit_prefix) {
-  const int frame_width = FrameWidthBehindLead(program, box_end);
-  const std::size_t blanks = program.structure.LeadLine.size();
-  std::string& line = program.layout.BoxLine;
+  const int frame_width = FrameWidthBehindLead(context, box_end);
+  const std::size_t blanks = context.structure.LeadLine.size();
+  std::string& line = context.rooms.BoxLine;
   MadeBox* made = nullptr;
   trap.Step([&] {
-    made = &FindMadeBox(program.layout, frame_width, blanks, title, frame_prefix, emit_prefix,
-                        line);
+    made = &FindMadeBox(context.rooms, frame_width, blanks, title, frame_prefix, emit_prefix, line);
   });
   // A cleaned copy of a UTF-8 source gets its boxes in UTF-8, so that the
   // copy stays valid in the source's encoding.
-  const bool utf8 = program.modes.CleanFlag == 1 &&
-                    program.emitter.SourceEncoding == TextEncoding::kUtf8;
+  const bool utf8 =
+      context.modes.CleanFlag == 1 && context.emitter.state.SourceEncoding == TextEncoding::kUtf8;
   if (made != nullptr && made->copy_whole && !utf8 &&
-      EmitMadeCopyLines(program, made->bytes, 3, MadeLine(*made, 2))) {
+      EmitMadeCopyLines(context.emitter, made->bytes, 3, MadeLine(*made, 2))) {
     return;
   }
   for (std::size_t i = 0; i < std::size(kBoxShapes); ++i) {
@@ -180,7 +181,7 @@ void CommentBox(Program& program, StatementTrap& trap, int box_end, std::string_
         cp437.swap(line);
         for (char c : cp437) line.append(Cp437ToUtf8(static_cast<uint8_t>(c)));
       }
-      EmitLine(program, line);
+      EmitLine(context.emitter, line);
     });
   }
 }
@@ -195,28 +196,28 @@ int ProcTitlePosition(int frame_width, int title_length) {
   return RoundToInt((frame_width - title_length) / 2.0);
 }
 
-bool BoxAllowed(const Program& program) {
-  return program.modes.CommentFlag == 1 && !IsCommentLine(program.emitter.PreviousLine);
+bool BoxAllowed(const LayoutContext& context) {
+  return context.modes.CommentFlag == 1 && !IsCommentLine(context.PreviousLine);
 }
 
-void BlockBox(Program& program, StatementTrap& trap, std::string_view title) {
-  BlankLeadLine(program);
-  CommentBox(program, trap, kBoxEnd, title, "", "");
+void BlockBox(LayoutContext& context, StatementTrap& trap, std::string_view title) {
+  BlankLeadLine(context);
+  CommentBox(context, trap, kBoxEnd, title, "", "");
 }
 
-void CaseBox(Program& program, StatementTrap& trap) {
-  BlankLeadLine(program);
-  CommentBox(program, trap, kIndentedBoxEnd, kCaseBoxTitle, "", kBoxIndent);
+void CaseBox(LayoutContext& context, StatementTrap& trap) {
+  BlankLeadLine(context);
+  CommentBox(context, trap, kIndentedBoxEnd, kCaseBoxTitle, "", kBoxIndent);
 }
 
-void LabelBox(Program& program, StatementTrap& trap) {
+void LabelBox(LayoutContext& context, StatementTrap& trap) {
   // The five blanks belong to the lines themselves, and the title position
   // counts them.
-  CommentBox(program, trap, kIndentedBoxEnd, kLabelBoxTitle, kBoxIndent, "");
+  CommentBox(context, trap, kIndentedBoxEnd, kLabelBoxTitle, kBoxIndent, "");
 }
 
-BoxLines BuildProcBox(Program& program, StatementTrap& trap, std::string_view heading) {
-  const int frame_width = FrameWidthBehindLead(program, kBoxEnd);
+BoxLines BuildProcBox(LayoutContext& context, StatementTrap& trap, std::string_view heading) {
+  const int frame_width = FrameWidthBehindLead(context, kBoxEnd);
   BoxLines box;
   AppendFrameLine(box.BoxTop, "", frame_width, kTopShape);
   AppendFrameLine(box.BoxMiddle, "", frame_width, kMiddleShape);
@@ -227,8 +228,8 @@ BoxLines BuildProcBox(Program& program, StatementTrap& trap, std::string_view he
   return box;
 }
 
-void EmitProcBox(Program& program, StatementTrap& trap, const BoxLines& box) {
-  std::string& line = program.layout.BoxLine;
+void EmitProcBox(LayoutContext& context, StatementTrap& trap, const BoxLines& box) {
+  std::string& line = context.rooms.BoxLine;
   // The top and the bottom line are Strata's own drawing, in code page 437
   // whatever the source's encoding. The middle one carries the heading in
   // the source's: its sides cannot be taken for part of a UTF-8 character.
@@ -238,10 +239,10 @@ void EmitProcBox(Program& program, StatementTrap& trap, const BoxLines& box) {
     ~MadeLineMark() { made = false; }
   };
   for (const std::string* box_line : {&box.BoxTop, &box.BoxMiddle, &box.BoxBottom}) {
-    const MadeLineMark mark(program.emitter.MadeLine, box_line != &box.BoxMiddle);
+    const MadeLineMark mark(context.emitter.state.MadeLine, box_line != &box.BoxMiddle);
     trap.Step([&] {
       line.assign(*box_line);
-      EmitLine(program, line);
+      EmitLine(context.emitter, line);
     });
   }
 }

@@ -12,7 +12,7 @@
 
 namespace strata {
 
-struct Program;
+struct LayoutContext;
 class StatementTrap;
 
 inline constexpr std::string_view kIfBoxTitle = "COMMENT FOR IF STATEMENT";
@@ -38,25 +38,25 @@ int ProcTitlePosition(int frame_width, int title_length);
 
 /// Comment boxes are inserted only in the clean-with-comments mode, and
 /// not when the line emitted last is already a comment.
-bool BoxAllowed(const Program& program);
+bool BoxAllowed(const LayoutContext& context);
 
 /// Ahead of a block's first line, after its OpenMarker: blanks the lead
 /// line, then three lines 78 - L wide.
-void BlockBox(Program& program, StatementTrap& trap, std::string_view title);
+void BlockBox(LayoutContext& context, StatementTrap& trap, std::string_view title);
 
 /// Ahead of a CASE line, after its BranchMarker: blanks the lead line,
 /// then three lines 73 - L wide, each behind five blanks.
-void CaseBox(Program& program, StatementTrap& trap);
+void CaseBox(LayoutContext& context, StatementTrap& trap);
 
 /// Ahead of a label line: three lines of five blanks and a box 73 - L wide;
 /// the lead line is left as it is.
-void LabelBox(Program& program, StatementTrap& trap);
+void LabelBox(LayoutContext& context, StatementTrap& trap);
 
 /// Builds the box titled with the procedure heading, 78 - L wide; it is
 /// emitted later by EmitProcBox.
-BoxLines BuildProcBox(Program& program, StatementTrap& trap, std::string_view heading);
+BoxLines BuildProcBox(LayoutContext& context, StatementTrap& trap, std::string_view heading);
 
 /// Emits the three lines of a procedure box.
-void EmitProcBox(Program& program, StatementTrap& trap, const BoxLines& box);
+void EmitProcBox(LayoutContext& context, StatementTrap& trap, const BoxLines& box);
 
 }  // namespace strata

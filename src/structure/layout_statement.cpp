@@ -11,9 +11,9 @@
 #include "basic/words.h"
 #include "listing/emit_line.h"
 #include "listing/name_index.h"
-#include "program.h"
 #include "structure/block_classifier.h"
 #include "structure/comment_boxes.h"
+#include "structure/layout_context.h"
 #include "structure/lead_line.h"
 #include "structure/single_if_expansion.h"
 #include "traps/statement_trap.h"
@@ -34,8 +34,8 @@ constexpr int kFirstKeptCode = 20;
 
 // Boxes go ahead of block statements in this mode, after a line that is
 // no comment (the mode is asked first, without a call).
-bool BoxesHere(const Program& program) {
-  return program.modes.CommentFlag == 1 && BoxAllowed(program);
+bool BoxesHere(const LayoutContext& context) {
+  return context.modes.CommentFlag == 1 && BoxAllowed(context);
 }
 
 // The steps of a block statement of the kind given around its own line,
@@ -45,15 +45,15 @@ bool BoxesHere(const Program& program) {
 // listed at the left margin and the lead line stays empty. The lead line
 // has changed after the line in every case.
 template <class Emit>
-[[gnu::always_inline]] inline void LayBlockSteps(Program& program, StatementTrap& trap,
+[[gnu::always_inline]] inline void LayBlockSteps(LayoutContext& context, StatementTrap& trap,
                                                  StatementKind kind, Emit&& emit) {
-  std::string& lead = program.structure.LeadLine;
+  std::string& lead = context.structure.LeadLine;
   auto set_last_unit = [&](std::string_view unit) {
     if (!lead.empty()) trap.Step([&] { SetLastUnit(lead, unit); });
   };
   auto open = [&](std::string_view box_title) {
     trap.Step([&] { OpenLeadLine(lead); });
-    if (BoxesHere(program)) trap.Step([&] { BlockBox(program, trap, box_title); });
+    if (BoxesHere(context)) trap.Step([&] { BlockBox(context, trap, box_title); });
     emit();
     set_last_unit(kContinueMarker);
   };
@@ -74,7 +74,7 @@ template <class Emit>
       return set_last_unit(kContinueMarker);
     case StatementKind::kCase:
       set_last_unit(kBranchMarker);
-      if (BoxesHere(program)) trap.Step([&] { CaseBox(program, trap); });
+      if (BoxesHere(context)) trap.Step([&] { CaseBox(context, trap); });
       emit();
       return set_last_unit(kContinueMarker);
     case StatementKind::kEndIf:
@@ -102,14 +102,14 @@ bool HasBlockSteps(StatementKind kind) {
 
 // Expands the single-line IF into its block form; false when it is not
 // expanded (and nothing of it went out).
-bool Expanded(Program& program, StatementTrap& trap, std::string_view text);
+bool Expanded(LayoutContext& context, StatementTrap& trap, std::string_view text);
 
 // The steps of laying out one statement. Every elementary action runs
 // through the trap, so a failing one is abandoned and the next follows.
 class StatementLayout {
  public:
-  StatementLayout(Program& program, StatementTrap& trap, std::string& s)
-      : program_(program), trap_(trap), lead_(program.structure.LeadLine), s_(s) {}
+  StatementLayout(LayoutContext& context, StatementTrap& trap, std::string& s)
+      : context_(context), trap_(trap), lead_(context.structure.LeadLine), s_(s) {}
 
   // The number of blanks ahead of a comment statement (an apostrophe or a
   // REM remark), taken from the statement as it came, whose outer blanks
@@ -164,14 +164,16 @@ class StatementLayout {
     const std::string_view text = Text();
     if (text.back() != ':' || text.find_first_of(" \"'") != std::string_view::npos) return;
     label_ = text;
-    if (BoxAllowed(program_)) trap_.Step([&] { LabelBox(program_, trap_); });
+    if (BoxAllowed(context_)) trap_.Step([&] { LabelBox(context_, trap_); });
   }
 
   // The label is recorded once its line is out, with the page it was
   // printed on: a label on the first line of a page belongs to that page,
   // not to the one before its header.
   void RecordLabel() {
-    if (label_) trap_.Step([&] { AddIndexEntry(program_, NameType::kLabel, *label_); });
+    if (label_)
+      trap_.Step(
+          [&] { AddIndexEntry(context_.names, context_.emitter, NameType::kLabel, *label_); });
   }
 
   // (Made where it is called: the plain statement goes through without a
@@ -185,9 +187,8 @@ class StatementLayout {
 
   [[gnu::noinline]] void ClassifiedInFull() {
     StatementKind kind = StatementKind::kPlain;
-    trap_.Step([&] {
-      kind = ClassifyStatement(Text(), program_.modes.CleanFlag, program_.emitter.PreviousLine);
-    });
+    trap_.Step(
+        [&] { kind = ClassifyStatement(Text(), context_.modes.CleanFlag, context_.PreviousLine); });
     ClassifiedAs(kind);
   }
 
@@ -195,7 +196,7 @@ class StatementLayout {
   void ClassifiedAs(StatementKind kind) {
     switch (kind) {
       case StatementKind::kSingleLineIf:
-        if (!Expanded(program_, trap_, Text())) Plain();
+        if (!Expanded(context_, trap_, Text())) Plain();
         return;
       case StatementKind::kBlockIf:
       case StatementKind::kSelectCase:
@@ -209,7 +210,7 @@ class StatementLayout {
       case StatementKind::kWend:
       case StatementKind::kLoop:
       case StatementKind::kNext:
-        LayBlockSteps(program_, trap_, kind, [&] { EmitStatement(); });
+        LayBlockSteps(context_, trap_, kind, [&] { EmitStatement(); });
         old_lead_kept_ = false;
         return;
       case StatementKind::kSub:
@@ -228,7 +229,7 @@ class StatementLayout {
   // characters) is no line of the cleaned copy: a blank line there would
   // vanish when the copy is cleaned again.
   [[gnu::always_inline]] void Plain() {
-    if (Text().empty() && program_.modes.CleanFlag == 1) return DropFront();
+    if (Text().empty() && context_.modes.CleanFlag == 1) return DropFront();
     if (comment_column_ > 1 && lead_.empty()) {
       trap_.Step([&] { PrependBlanks(comment_column_); });
     } else if (!lead_.empty()) {
@@ -243,7 +244,7 @@ class StatementLayout {
   // the last thing it changed is done.
   void Finish() {
     if (old_lead_kept_) return;
-    trap_.Step([&] { KeepLeadLine(program_.structure.OldLeadLine, lead_); });
+    trap_.Step([&] { KeepLeadLine(context_.structure.OldLeadLine, lead_); });
   }
 
  private:
@@ -258,16 +259,19 @@ class StatementLayout {
       const int paren = Position(s_, "(");
       heading = paren > 0 ? Left(s_, paren - 1) : s_;
     });
-    BoxLines box = BuildProcBox(program_, trap_, heading);
-    if (!program_.intake.KeepBlankLines) {
+    BoxLines box = BuildProcBox(context_, trap_, heading);
+    if (!context_.keep_blank_lines) {
       EmitEmpty();
       EmitEmpty();
     }
     EmitStatement();
-    trap_.Step([&] { AddIndexEntry(program_, index_type, TrimLeft(Mid(heading, name_from))); });
-    if (program_.modes.CleanFlag != 1) {
+    trap_.Step([&] {
+      AddIndexEntry(context_.names, context_.emitter, index_type,
+                    TrimLeft(Mid(heading, name_from)));
+    });
+    if (context_.modes.CleanFlag != 1) {
       old_lead_kept_ = false;
-      trap_.Step([&] { EmitProcBox(program_, trap_, box); });
+      trap_.Step([&] { EmitProcBox(context_, trap_, box); });
     }
   }
 
@@ -301,18 +305,18 @@ class StatementLayout {
   void EmitStatement() {
     DropFront();
     trap_.Step([&] {
-      EmitLine(program_, s_);
+      EmitLine(context_.emitter, s_);
       old_lead_kept_ = true;
     });
   }
   void EmitEmpty() {
     trap_.Step([&] {
       std::string empty;
-      EmitLine(program_, empty);
+      EmitLine(context_.emitter, empty);
     });
   }
 
-  Program& program_;
+  LayoutContext& context_;
   StatementTrap& trap_;
   std::string& lead_;
   std::string& s_;
@@ -328,7 +332,7 @@ class StatementLayout {
   // jobs only a tab.
   bool KeepsFirst(char c) const {
     const auto first = static_cast<unsigned char>(c);
-    return first >= kFirstKeptCode || (program_.modes.CleanFlag == 1 && first != '\t');
+    return first >= kFirstKeptCode || (context_.modes.CleanFlag == 1 && first != '\t');
   }
 
   // The characters at the front of s_ that Trim dropped and that are not
@@ -342,11 +346,11 @@ class StatementLayout {
   std::optional<std::string> label_;
 };
 
-bool Expanded(Program& program, StatementTrap& trap, std::string_view text) {
+bool Expanded(LayoutContext& context, StatementTrap& trap, std::string_view text) {
   // A block statement in a branch is laid out like one on a line of its
   // own.
   auto lay_piece = [&](std::string& piece) {
-    StatementLayout inner(program, trap, piece);
+    StatementLayout inner(context, trap, piece);
     if (inner.Trim()) {
       inner.Classified();
     } else {
@@ -354,7 +358,7 @@ bool Expanded(Program& program, StatementTrap& trap, std::string_view text) {
     }
   };
   bool expanded = false;
-  trap.Step([&] { expanded = ExpandSingleIf(program, trap, text, lay_piece); });
+  trap.Step([&] { expanded = ExpandSingleIf(context, trap, text, lay_piece); });
   return expanded;
 }
 
@@ -371,15 +375,15 @@ constexpr std::array<bool, 256> kPlainStarts = [] {
 
 // A plain statement's line, and the lead line between this statement and
 // the next, which a line emitted in full has seen to.
-[[gnu::always_inline]] inline void EmitPlain(Program& program, StatementTrap& trap,
+[[gnu::always_inline]] inline void EmitPlain(LayoutContext& context, StatementTrap& trap,
                                              std::string& s) {
   bool emitted = false;
   trap.Step([&] {
-    EmitLine(program, s);
+    EmitLine(context.emitter, s);
     emitted = true;
   });
   if (!emitted) {
-    trap.Step([&] { KeepLeadLine(program.structure.OldLeadLine, program.structure.LeadLine); });
+    trap.Step([&] { KeepLeadLine(context.structure.OldLeadLine, context.structure.LeadLine); });
   }
 }
 
@@ -389,14 +393,13 @@ constexpr std::array<bool, 256> kPlainStarts = [] {
 // for the statement behind its blanks; when it cannot, the statement goes
 // without them.
 template <class Grow>
-[[gnu::always_inline]] inline std::size_t PlainIndent(const Program& program,
-                                                      StatementTrap& trap,
-                                                      StatementBounds bounds,
+[[gnu::always_inline]] inline std::size_t PlainIndent(const LayoutContext& context,
+                                                      StatementTrap& trap, StatementBounds bounds,
                                                       std::size_t available, Grow&& grow) {
   constexpr auto kBlanks = static_cast<std::size_t>(kBlockIndent);
   const std::size_t length = bounds.length;
   std::size_t indent =
-      program.structure.LeadLine.empty() || kBlanks + length > kMaxTextLength ? 0 : kBlanks;
+      context.structure.LeadLine.empty() || kBlanks + length > kMaxTextLength ? 0 : kBlanks;
   if (indent > bounds.blanks && available < indent + length) {
     const std::size_t wanted = indent;
     indent = 0;
@@ -412,13 +415,13 @@ template <class Grow>
 // and no label: the statement goes to the line in one move, behind the
 // blanks it stands at inside a block, in place of its front. The front is
 // all blanks, so the blanks it keeps need no writing.
-[[gnu::always_inline]] inline void LayPlainInRoom(Program& program, std::string& s,
+[[gnu::always_inline]] inline void LayPlainInRoom(LayoutContext& context, std::string& s,
                                                   StatementBounds bounds) {
   StatementTrap trap;
   const std::size_t front = bounds.blanks;
   const std::size_t length = bounds.length;
   const std::size_t indent =
-      PlainIndent(program, trap, bounds, s.size(), [&](std::size_t size) { s.resize(size); });
+      PlainIndent(context, trap, bounds, s.size(), [&](std::size_t size) { s.resize(size); });
   char* const text = s.data();
   if (front != indent) {
     std::memmove(text + indent, text + front, length);
@@ -426,19 +429,19 @@ template <class Grow>
     if (front < indent) std::memcpy(text, kBlockIndentBlanks.data(), indent);
   }
   s.resize(indent + length);
-  EmitPlain(program, trap, s);
+  EmitPlain(context, trap, s);
 }
 
 // The same for a plain statement that stands in the source line: the room
 // takes it there in its final form, behind the blanks it stands at inside
 // a block. The room holds the statement as it came already.
-[[gnu::always_inline]] inline void LayPlainFromLine(Program& program, std::string& room,
+[[gnu::always_inline]] inline void LayPlainFromLine(LayoutContext& context, std::string& room,
                                                     std::string_view statement,
                                                     StatementBounds bounds) {
   StatementTrap trap;
   const std::size_t front = bounds.blanks;
   const std::size_t length = bounds.length;
-  const std::size_t indent = PlainIndent(program, trap, bounds, statement.size(),
+  const std::size_t indent = PlainIndent(context, trap, bounds, statement.size(),
                                          [&](std::size_t size) { room.reserve(size); });
   if (front >= indent) {
     // The blanks that stay stand in the line ahead of the statement.
@@ -448,7 +451,7 @@ template <class Grow>
     room.assign(kBlockIndentBlanks.data(), indent - front);
     room.append(statement.data(), front + length);
   }
-  EmitPlain(program, trap, room);
+  EmitPlain(context, trap, room);
 }
 
 // The statement without its outer blanks at the start of s.
@@ -459,8 +462,8 @@ inline void MoveToFront(std::string& s, StatementBounds bounds) {
 
 // The lead line between this statement and the next, which the pages of a
 // listing draw, after a statement whose last step changed it.
-inline void KeepTheLeadLine(Program& program, StatementTrap& trap) {
-  trap.Step([&] { KeepLeadLine(program.structure.OldLeadLine, program.structure.LeadLine); });
+inline void KeepTheLeadLine(LayoutContext& context, StatementTrap& trap) {
+  trap.Step([&] { KeepLeadLine(context.structure.OldLeadLine, context.structure.LeadLine); });
 }
 
 // Where a statement stands when its layout begins: in the room, or in the
@@ -469,49 +472,49 @@ enum class Source { kRoom, kLine };
 
 // The statement as it came, with its outer blanks, as `source` says where.
 template <Source kSource>
-[[gnu::always_inline]] inline void LayPlain(Program& program, std::string& room,
+[[gnu::always_inline]] inline void LayPlain(LayoutContext& context, std::string& room,
                                             std::string_view statement, StatementBounds bounds) {
   if constexpr (kSource == Source::kRoom) {
-    LayPlainInRoom(program, room, bounds);
+    LayPlainInRoom(context, room, bounds);
   } else {
-    LayPlainFromLine(program, room, statement, bounds);
+    LayPlainFromLine(context, room, statement, bounds);
   }
 }
 
 // A block statement as the splitter measured it, with no label.
 template <Source kSource>
-[[gnu::noinline]] void LayBlockStatement(Program& program, std::string& room,
+[[gnu::noinline]] void LayBlockStatement(LayoutContext& context, std::string& room,
                                          std::string_view statement, StatementBounds bounds,
                                          StatementKind kind) {
   StatementTrap trap;
-  LayBlockSteps(program, trap, kind, [&] {
+  LayBlockSteps(context, trap, kind, [&] {
     if constexpr (kSource == Source::kRoom) {
       MoveToFront(room, bounds);
     } else {
       room.assign(statement.data() + bounds.blanks, bounds.length);
     }
-    trap.Step([&] { EmitLine(program, room); });
+    trap.Step([&] { EmitLine(context.emitter, room); });
   });
-  KeepTheLeadLine(program, trap);
+  KeepTheLeadLine(context, trap);
 }
 
 // A single-line IF as the splitter measured it, with no label: expanded
 // into its block form, or listed as a plain statement when it cannot be.
 template <Source kSource>
-[[gnu::noinline]] void LaySingleLineIf(Program& program, std::string& room,
+[[gnu::noinline]] void LaySingleLineIf(LayoutContext& context, std::string& room,
                                        std::string_view statement, StatementBounds bounds) {
   StatementTrap trap;
-  if (!Expanded(program, trap, std::string_view(statement.data() + bounds.blanks, bounds.length))) {
-    return LayPlain<kSource>(program, room, statement, bounds);
+  if (!Expanded(context, trap, std::string_view(statement.data() + bounds.blanks, bounds.length))) {
+    return LayPlain<kSource>(context, room, statement, bounds);
   }
-  KeepTheLeadLine(program, trap);
+  KeepTheLeadLine(context, trap);
 }
 
 // A statement whose kind is known, with no label: laid out step by step.
-[[gnu::noinline]] void LayClassified(Program& program, std::string& s, StatementBounds bounds,
+[[gnu::noinline]] void LayClassified(LayoutContext& context, std::string& s, StatementBounds bounds,
                                      StatementKind kind) {
   StatementTrap trap;
-  StatementLayout layout(program, trap, s);
+  StatementLayout layout(context, trap, s);
   layout.MeasureCommentColumn(bounds);
   layout.TrimMeasured();
   layout.ClassifiedAs(kind);
@@ -520,9 +523,9 @@ template <Source kSource>
 
 // Any other statement: a comment, a label, an empty statement, one with a
 // front to drop.
-[[gnu::noinline]] void LayInFull(Program& program, std::string& s, StatementBounds bounds) {
+[[gnu::noinline]] void LayInFull(LayoutContext& context, std::string& s, StatementBounds bounds) {
   StatementTrap trap;  // armed for this statement, disarmed at its end
-  StatementLayout layout(program, trap, s);
+  StatementLayout layout(context, trap, s);
   layout.MeasureCommentColumn(bounds);
   if (layout.TrimMeasured()) {
     layout.Label();
@@ -538,9 +541,8 @@ template <Source kSource>
 // line as `source` says; the room holds it already or can hold it without
 // growing.
 template <Source kSource>
-[[gnu::always_inline]] inline void LayMeasured(Program& program, std::string& room,
-                                               std::string_view statement,
-                                               StatementBounds bounds) {
+[[gnu::always_inline]] inline void LayMeasured(LayoutContext& context, std::string& room,
+                                               std::string_view statement, StatementBounds bounds) {
   // Most statements are plain or a block statement, without a label, and
   // their first character is kept: their kind is told from the text as it
   // came.
@@ -548,49 +550,49 @@ template <Source kSource>
     const std::string_view kept(statement.data() + bounds.blanks, bounds.length);
     if (kept.back() != ':') {
       const auto first = static_cast<unsigned char>(kept.front());
-      if (kPlainStarts[first]) return LayPlain<kSource>(program, room, statement, bounds);
+      if (kPlainStarts[first]) return LayPlain<kSource>(context, room, statement, bounds);
       if (kBlockStatementStarts[first]) {
         // Most names that begin like a keyword go on differently at once.
         if (!MayBeABlockStatement(kept)) {
-          return LayPlain<kSource>(program, room, statement, bounds);
+          return LayPlain<kSource>(context, room, statement, bounds);
         }
         const StatementKind kind =
-            ClassifyStatement(kept, program.modes.CleanFlag, program.emitter.PreviousLine);
+            ClassifyStatement(kept, context.modes.CleanFlag, context.PreviousLine);
         if (kind == StatementKind::kPlain) {
-          return LayPlain<kSource>(program, room, statement, bounds);
+          return LayPlain<kSource>(context, room, statement, bounds);
         }
         if (HasBlockSteps(kind)) {
-          return LayBlockStatement<kSource>(program, room, statement, bounds, kind);
+          return LayBlockStatement<kSource>(context, room, statement, bounds, kind);
         }
         if (kind == StatementKind::kSingleLineIf) {
-          return LaySingleLineIf<kSource>(program, room, statement, bounds);
+          return LaySingleLineIf<kSource>(context, room, statement, bounds);
         }
         if constexpr (kSource == Source::kLine) room.assign(statement);
-        return LayClassified(program, room, bounds, kind);
+        return LayClassified(context, room, bounds, kind);
       }
     }
   }
   if constexpr (kSource == Source::kLine) room.assign(statement);
-  LayInFull(program, room, bounds);
+  LayInFull(context, room, bounds);
 }
 
 }  // namespace
 
-void LayoutStatement(Program& program, std::string& StatementText) {
+void LayoutStatement(LayoutContext& context, std::string& StatementText) {
   const std::size_t blanks = LeadingBlanks(StatementText);
   const std::size_t length =
       TrimEndOutsideString(std::string_view(StatementText).substr(blanks)).size();
-  LayMeasured<Source::kRoom>(program, StatementText, StatementText,
+  LayMeasured<Source::kRoom>(context, StatementText, StatementText,
                              StatementBounds{blanks, length});
 }
 
-void LayoutStatement(Program& program, std::string_view statement, StatementBounds bounds,
+void LayoutStatement(LayoutContext& context, std::string_view statement, StatementBounds bounds,
                      std::string& room) {
   // The room is made to hold the statement as it came before any step, as
   // when the statement is put there first: what the layout writes there
   // later needs no more, but for the blanks of a block.
   if (room.capacity() < statement.size()) room.reserve(statement.size());
-  LayMeasured<Source::kLine>(program, room, statement, bounds);
+  LayMeasured<Source::kLine>(context, room, statement, bounds);
 }
 
 }  // namespace strata

@@ -8,7 +8,7 @@
 
 namespace strata {
 
-struct Program;
+struct LayoutContext;
 
 /// Where the statement stands in its text without its outer blanks (the
 /// blanks at its end inside a string left open there stay), as the caller
@@ -19,13 +19,13 @@ struct StatementBounds {
 };
 
 /// Lays out one statement under the statement trap.
-void LayoutStatement(Program& program, std::string& StatementText);
+void LayoutStatement(LayoutContext& context, std::string& StatementText);
 /// The same for a statement that stands in a source line, `statement` (its
 /// outer blanks included) seen where it stands, whose outer blanks were
 /// measured already. The statement is laid out in `room`, which takes it in
 /// the form it is emitted in; the room must not overlap the line, and the
 /// line must stay as it is until the layout returns.
-void LayoutStatement(Program& program, std::string_view statement, StatementBounds bounds,
+void LayoutStatement(LayoutContext& context, std::string_view statement, StatementBounds bounds,
                      std::string& room);
 
 }  // namespace strata

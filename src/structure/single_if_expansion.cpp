@@ -17,9 +17,10 @@
 #include "console/text_rules.h"
 #include "basic/words.h"
 #include "listing/emit_line.h"
-#include "program.h"
 #include "structure/block_classifier.h"
 #include "structure/comment_boxes.h"
+#include "structure/layout_context.h"
+#include "structure/layout_rooms.h"
 #include "structure/lead_line.h"
 #include "traps/statement_trap.h"
 
@@ -462,11 +463,11 @@ class IfReader {
 
 class Expansion {
  public:
-  Expansion(Program& program, StatementTrap& trap, std::string_view s, std::string& text,
+  Expansion(LayoutContext& context, StatementTrap& trap, std::string_view s, std::string& text,
             PieceLayout lay_piece)
-      : program_(program),
+      : context_(context),
         trap_(trap),
-        lead_(program.structure.LeadLine),
+        lead_(context.structure.LeadLine),
         s_(s),
         text_(text),
         lay_piece_(lay_piece) {}
@@ -477,7 +478,7 @@ class Expansion {
       switch (line.kind) {
         case BlockLine::kOpen:
           trap_.Step([&] { OpenLeadLine(lead_); });
-          if (BoxAllowed(program_)) trap_.Step([&] { BlockBox(program_, trap_, kIfBoxTitle); });
+          if (BoxAllowed(context_)) trap_.Step([&] { BlockBox(context_, trap_, kIfBoxTitle); });
           Emit(line);
           SetLastUnit(kContinueMarker);
           break;
@@ -485,7 +486,7 @@ class Expansion {
           // An empty statement is no line of the cleaned copy: it would
           // vanish when the copy is cleaned again.
           const std::string_view piece = s_.substr(line.from, line.length);
-          if (program_.modes.CleanFlag == 1 && line.front.empty() && line.bare == 0) continue;
+          if (context_.modes.CleanFlag == 1 && line.front.empty() && line.bare == 0) continue;
           SetLastUnit(kContinueMarker);
           // A block statement is laid out as a statement of its own line;
           // any other is made indented.
@@ -526,7 +527,7 @@ class Expansion {
     if (s.empty() || s.front() == '\'') return false;
     // Most statements begin with a letter no block statement begins with.
     if (!MayOpenOrCloseABlock(s.front())) return false;
-    switch (ClassifyStatement(s, program_.modes.CleanFlag, program_.emitter.PreviousLine)) {
+    switch (ClassifyStatement(s, context_.modes.CleanFlag, context_.PreviousLine)) {
       case StatementKind::kPlain:
       case StatementKind::kSub:
       case StatementKind::kFunction:
@@ -562,7 +563,7 @@ class Expansion {
   bool EmitText() {
     bool emitted = false;
     trap_.Step([&] {
-      EmitLine(program_, text_);
+      EmitLine(context_.emitter, text_);
       emitted = true;
     });
     return emitted;
@@ -574,10 +575,10 @@ class Expansion {
   // line emitted in full, when it was the last change, has seen to it.
   void KeepLeadLine(bool kept) {
     if (kept) return;
-    trap_.Step([&] { strata::KeepLeadLine(program_.structure.OldLeadLine, lead_); });
+    trap_.Step([&] { strata::KeepLeadLine(context_.structure.OldLeadLine, lead_); });
   }
 
-  Program& program_;
+  LayoutContext& context_;
   StatementTrap& trap_;
   std::string& lead_;
   std::string_view s_;
@@ -606,16 +607,16 @@ class TakenRooms {
 
 }  // namespace
 
-bool ExpandSingleIf(Program& program, StatementTrap& trap, std::string_view s,
+bool ExpandSingleIf(LayoutContext& context, StatementTrap& trap, std::string_view s,
                     PieceLayout lay_piece) {
-  TakenRooms taken(program.layout.single_if);
+  TakenRooms taken(context.rooms.single_if);
   IfRooms& rooms = taken.rooms();
   bool read = false;
   trap.Step([&] {
     read = FindStops(s, rooms.Stops) && IfReader(s, rooms.Stops, rooms.Lines).Read();
   });
   if (!read) return false;
-  Expansion(program, trap, s, rooms.Line, lay_piece).Lay(rooms.Lines);
+  Expansion(context, trap, s, rooms.Line, lay_piece).Lay(rooms.Lines);
   return true;
 }
 

@@ -10,7 +10,7 @@
 
 namespace strata {
 
-struct Program;
+struct LayoutContext;
 class StatementTrap;
 
 /// Lays out one statement of a branch as a statement of its own line:
@@ -55,7 +55,7 @@ struct BlockLine {
 /// left alone, nothing is emitted, and the result is false so that the
 /// caller lists it as a plain statement. Statements of a branch that are
 /// block statements go to lay_piece; the others are emitted as they stand.
-bool ExpandSingleIf(Program& program, StatementTrap& trap, std::string_view s,
+bool ExpandSingleIf(LayoutContext& context, StatementTrap& trap, std::string_view s,
                     PieceLayout lay_piece);
 
 }  // namespace strata

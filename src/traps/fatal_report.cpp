@@ -4,7 +4,6 @@
 
 #include "console/condition.h"
 #include "console/console.h"
-#include "program.h"
 #include "ui/widgets.h"
 
 namespace strata {
@@ -40,8 +39,7 @@ void ClearRestOfRow(ScreenModel& screen) {
 }
 
 /// The end shared by both reports: files closed, the prompt, one key.
-void CloseAndWaitForKey(Program& program) {
-  Console& console = program.console;
+void CloseAndWaitForKey(Console& console) {
   ScreenModel& screen = console.screen();
   // What was written to the cleaned copy stays; a copy that was still
   // being staged is dropped.
@@ -69,19 +67,19 @@ void CloseAndWaitForKey(Program& program) {
 
 }  // namespace
 
-int FatalReport(Program& program, const std::string& message) {
-  ScreenModel& screen = program.console.screen();
+int FatalReport(Console& console, const Whereabouts& where, const std::string& message) {
+  ScreenModel& screen = console.screen();
   screen.PutPlain("\n");
-  screen.PutPlain(message + PlaceText(program.where));
+  screen.PutPlain(message + PlaceText(where));
   ClearRestOfRow(screen);
   screen.PutPlain("\n");
   ClearRestOfRow(screen);
-  CloseAndWaitForKey(program);
+  CloseAndWaitForKey(console);
   return kExitAfterFailure;
 }
 
-int BreakReport(Program& program) {
-  CloseAndWaitForKey(program);
+int BreakReport(Console& console) {
+  CloseAndWaitForKey(console);
   return kExitAfterBreak;
 }
 

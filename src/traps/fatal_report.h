@@ -3,16 +3,18 @@
 
 #include <string>
 
+#include "traps/whereabouts.h"
+
 namespace strata {
 
-struct Program;
+class Console;
 
 /// The message and the place, all files closed, "Hit any key to return to
 /// system", one key. Returns the exit status (255).
-int FatalReport(Program& program, const std::string& message);
+int FatalReport(Console& console, const Whereabouts& where, const std::string& message);
 
 /// After Ctrl-C at the file prompt: files closed, "Hit any key to return to
 /// system", one key. Returns the exit status (0).
-int BreakReport(Program& program);
+int BreakReport(Console& console);
 
 }  // namespace strata

@@ -3,13 +3,11 @@
 #include <string>
 
 #include "console/console.h"
-#include "program.h"
 #include "ui/widgets.h"
 
 namespace strata {
 
-void NoFileMessage(Program& program, std::string_view message) {
-  Console& console = program.console;
+void NoFileMessage(Console& console, std::string_view message) {
   // Drawn over the file prompt, in the same place and colours.
   DrawBox(console, 10, 19, 70, 23, kDialogColor, 1);
   CenterText(console, 21, std::string(message));

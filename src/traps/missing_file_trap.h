@@ -5,11 +5,11 @@
 
 namespace strata {
 
-struct Program;
+class Console;
 
 /// "NO FILE WITH THAT NAME!!" (or another message about the name) in the
 /// prompt box, the wait, file 1 closed; the caller then asks for the name
 /// again.
-void NoFileMessage(Program& program, std::string_view message = "NO FILE WITH THAT NAME!!");
+void NoFileMessage(Console& console, std::string_view message = "NO FILE WITH THAT NAME!!");
 
 }  // namespace strata

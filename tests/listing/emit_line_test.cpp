@@ -369,13 +369,13 @@ TEST_F(EmitLineTest, PreviousLineIsTheLastPieceAsThePrinterGotIt) {
   PastHeader();
   Print();
   Emit("print " + std::string(80, 'a') + " goto 10");
-  EXPECT_EQ(program.emitter.PreviousLine,
+  EXPECT_EQ(program.PreviousLine,
             kIndent + "//" + std::string(13, 'a') + " " + kOn + "GOTO" + kOff + " 10");
-  EXPECT_EQ(program.emitter.PreviousLine, PrinterLines().back());
+  EXPECT_EQ(program.PreviousLine, PrinterLines().back());
   Emit("Start:");
-  EXPECT_EQ(program.emitter.PreviousLine, kOn + "Start:" + kOff);
+  EXPECT_EQ(program.PreviousLine, kOn + "Start:" + kOff);
   Emit("  *  raw  ");
-  EXPECT_EQ(program.emitter.PreviousLine, "  raw");
+  EXPECT_EQ(program.PreviousLine, "  raw");
 }
 
 TEST_F(EmitLineTest, CleanModeWritesTheWholeLineBehindBlanks) {
@@ -396,7 +396,7 @@ TEST_F(EmitLineTest, CleanModeWritesTheWholeLineBehindBlanks) {
   EXPECT_EQ(RowText(screen(), 1, 1, 16), "          print ");
   EXPECT_EQ(AttributeRuns(screen(), 1, 1, 16), "1B*16");
 
-  EXPECT_EQ(program.emitter.PreviousLine, "Start:");
+  EXPECT_EQ(program.PreviousLine, "Start:");
 
   rig.console.OpenRead(1, path);
   EXPECT_EQ(rig.console.ReadLine(1), std::string(10, ' ') + text);
@@ -457,7 +457,7 @@ TEST_F(EmitLineTest, PrinterFailureAbandonsTheRestOfTheLine) {
   rig.console.PrinterPut(std::string(PrinterChannel::kBufferSize - 3, 'x'));
   rig.printer.fail_after = 0;
   std::string text = "x";
-  EXPECT_THROW(EmitLine(program, text), Failure);
+  EXPECT_THROW(EmitLine(rig.emitter, text), Failure);
   EXPECT_EQ(program.emitter.LineNumber, 3);
   EXPECT_EQ(program.structure.OldLeadLine, "");
   // The screen got the line before the printer refused it.
@@ -483,7 +483,7 @@ TEST_F(EmitLineTest, VeryDeepLeadLineStillEndsTheLine) {
     StatementTrap trap;
     trap.Step([&] {
       std::string line = text;
-      EmitLine(program, line);
+      EmitLine(rig.emitter, line);
       finished = true;
     });
     ASSERT_TRUE(finished);
@@ -531,7 +531,7 @@ TEST_F(EmitLineTest, PagesCountOnPastTheSixteenBitRange) {
     EXPECT_EQ(lines[3], "x = 1");
   }
   EXPECT_EQ(program.emitter.PageNumber, 32769);
-  AddIndexEntry(program, NameType::kLabel, "Far:");
+  AddIndexEntry(program.names, rig.emitter, NameType::kLabel, "Far:");
   EXPECT_EQ(program.names.Entries().back().IndexPage, 32768);
 }
 
@@ -606,7 +606,10 @@ TEST_F(EmitLineTest, CleanLineUnseenGoesToTheCopyAsOneShown) {
                                  std::string(c.lead % 5, ' ');
       std::string text = c.text;
       StatementTrap trap;
-      trap.Step([&] { EmitLine(*each, text); });
+      trap.Step([&] {
+        Emitter emitter = EmitterOf(*each);
+        EmitLine(emitter, text);
+      });
       EXPECT_TRUE(text == c.text);
       EXPECT_EQ(each->emitter.CleanCopyFailure.has_value(), c.fails);
     }
@@ -614,11 +617,11 @@ TEST_F(EmitLineTest, CleanLineUnseenGoesToTheCopyAsOneShown) {
       EXPECT_EQ(unseen.emitter.CleanCopyFailure, Condition::kIllegalFunctionCall);
     } else {
       expected += c.written + "\r\n";
-      EXPECT_TRUE(program.emitter.PreviousLine == c.text);
+      EXPECT_TRUE(program.PreviousLine == c.text);
     }
     // The line as it came is the one the next statement looks back at,
     // also when it could not be made.
-    EXPECT_TRUE(unseen.emitter.PreviousLine == c.text);
+    EXPECT_TRUE(unseen.PreviousLine == c.text);
     EXPECT_EQ(unseen.emitter.LineNumber, program.emitter.LineNumber);
     EXPECT_EQ(unseen.emitter.ContinuationFlag, 0);
     // The screen nobody sees moves on by the line as the one shown does.
@@ -655,7 +658,7 @@ TEST_F(EmitLineTest, APieceMadeTooLongLeavesPreviousLineAsItWas) {
        kOn + std::string(32762, 'L') + ":" + kOff},
   };
   std::string before = "before";
-  for (Program* each : {&program, &unseen}) each->emitter.PreviousLine = before;
+  for (Program* each : {&program, &unseen}) each->PreviousLine = before;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (Program* each : {&program, &unseen}) {
@@ -665,11 +668,12 @@ TEST_F(EmitLineTest, APieceMadeTooLongLeavesPreviousLineAsItWas) {
       StatementTrap trap;
       bool made = false;
       trap.Step([&] {
-        EmitLine(*each, text);
+        Emitter emitter = EmitterOf(*each);
+        EmitLine(emitter, text);
         made = true;
       });
       EXPECT_EQ(made, !c.made.empty());
-      EXPECT_TRUE(each->emitter.PreviousLine == (c.made.empty() ? before : c.made));
+      EXPECT_TRUE(each->PreviousLine == (c.made.empty() ? before : c.made));
     }
     if (!c.made.empty()) before = c.made;
   }

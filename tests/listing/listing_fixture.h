@@ -35,7 +35,7 @@ class ListingTest : public ::testing::Test {
 
   /// Emits one line and returns what EmitLine left in the caller's text.
   std::string Emit(std::string text) {
-    EmitLine(program, text);
+    EmitLine(rig.emitter, text);
     return text;
   }
 

@@ -30,7 +30,7 @@ class NameIndexTest : public ListingTest {
                           : type == "SUBROUTINE" ? NameType::kSubroutine
                                                  : NameType::kFunction;
     ASSERT_EQ(TypeText(kind), type);
-    AddIndexEntry(program, kind, name);
+    AddIndexEntry(program.names, rig.emitter, kind, name);
   }
   /// The state that the reading loop leaves for the index.
   void BeforeIndex(int16_t page_number) {
@@ -56,7 +56,7 @@ TEST_F(NameIndexTest, EntryRecordsThePageBeingFilled) {
 
 TEST_F(NameIndexTest, NoEntriesStillGivesHeadingTitlesAndRule) {
   Print();
-  ListIndex(program);
+  ListIndex(program.names, rig.emitter);
   const std::vector<std::string> lines = PrinterLines();
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_NE(lines[1].find("TEST.BAS 12-20-1993 PAGE# 1"), std::string::npos);
@@ -77,7 +77,7 @@ TEST_F(NameIndexTest, SortsByByteValueAndKeepsEqualNamesInOrder) {
   Add("LABEL", "Bet", 5);
   BeforeIndex(5);
   Print();
-  ListIndex(program);
+  ListIndex(program.names, rig.emitter);
   const std::vector<std::string> lines = IndexLines();
   ASSERT_EQ(lines.size(), 9u);
   EXPECT_EQ(lines[3], Entry("BETA", "LABEL", 3));
@@ -98,7 +98,7 @@ TEST_F(NameIndexTest, BytesAboveAsciiSortLastAndEmptyNamesFirstInTheirOrder) {
   Add("SUBROUTINE", "", 6);
   BeforeIndex(6);
   Print();
-  ListIndex(program);
+  ListIndex(program.names, rig.emitter);
   const std::vector<std::string> lines = IndexLines();
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[3], Entry("", "SUBROUTINE", 1));
@@ -126,7 +126,7 @@ TEST_F(NameIndexTest, LongNamesAreOverwrittenAndCut) {
   Add("FUNCTION", name80, 8);
   BeforeIndex(8);
   Print();
-  ListIndex(program);
+  ListIndex(program.names, rig.emitter);
   const std::vector<std::string> lines = IndexLines();
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[3], name80.substr(0, 44) + "FUNCTION" + name80.substr(52, 7) + " 7" +
@@ -140,7 +140,7 @@ TEST_F(NameIndexTest, HeadingRepeatsOnEveryIndexPage) {
   }
   BeforeIndex(2);
   Print();
-  ListIndex(program);
+  ListIndex(program.names, rig.emitter);
   const std::vector<std::string> lines = PrinterLines();
   ASSERT_EQ(lines.size(), 73u);
   EXPECT_NE(lines[1].find("PAGE# 2"), std::string::npos);
@@ -162,7 +162,7 @@ TEST_F(NameIndexTest, IndexPagesContinueTheListingsNumbers) {
   Add("SUBROUTINE", "Draw", 5);
   BeforeIndex(5);  // a listing of 4 pages
   Print();
-  ListIndex(program);
+  ListIndex(program.names, rig.emitter);
   const std::vector<std::string> lines = PrinterLines();
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_NE(lines[1].find("TEST.BAS 12-20-1993 PAGE# 5"), std::string::npos);
@@ -178,7 +178,7 @@ TEST_F(NameIndexTest, LinesBehindAnOpenBlockAreCutAndTheirLaterPiecesScanned) {
   Print();
   program.structure.LeadLine = Cp("╔═══>");
   program.structure.OldLeadLine = Cp("║    ");
-  ListIndex(program);
+  ListIndex(program.names, rig.emitter);
   const std::vector<std::string> lines = IndexLines();
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[0], Cp("╔═══>") + std::string(27, ' ') + "----< I N D E X >----" +
@@ -201,7 +201,7 @@ TEST_F(NameIndexTest, VeryDeepLeadLineStillListsTheIndex) {
     const std::string lead = Times(units, Cp("║    "));
     program.structure.LeadLine = lead;
     program.structure.OldLeadLine = lead;
-    ListIndex(program);
+    ListIndex(program.names, rig.emitter);
     const std::vector<std::string> lines = PrinterLines();
     if (units == 15) {
       // Nothing can be cut: each line goes out whole.

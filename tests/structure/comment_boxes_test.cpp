@@ -172,16 +172,16 @@ TEST(CommentBoxesTest, BoxAllowedLooksAtTheFirstCharacterAfterBlanks) {
   LayoutHarness run(LayoutMode::kCleanWithComments);
   Program& program = run.program;
   for (const char* previous : {"", "X = 1", "REMARK = 1", "  \t' tab first", "X = 1 ' note"}) {
-    program.emitter.PreviousLine = previous;
-    EXPECT_TRUE(BoxAllowed(program)) << previous;
+    program.PreviousLine = previous;
+    EXPECT_TRUE(BoxAllowed(run.rig.layout)) << previous;
   }
   for (const char* previous : {"'", "     ' note", "'\xC9\xCD", "REM x", "  rem", "REM$"}) {
-    program.emitter.PreviousLine = previous;
-    EXPECT_FALSE(BoxAllowed(program)) << previous;
+    program.PreviousLine = previous;
+    EXPECT_FALSE(BoxAllowed(run.rig.layout)) << previous;
   }
-  program.emitter.PreviousLine = "";
+  program.PreviousLine = "";
   program.modes.CommentFlag = 0;
-  EXPECT_FALSE(BoxAllowed(program));
+  EXPECT_FALSE(BoxAllowed(run.rig.layout));
 }
 
 }  // namespace

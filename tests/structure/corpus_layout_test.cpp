@@ -30,7 +30,7 @@ Lines CleanCopy(const std::string& file, LayoutMode mode) {
     std::string line = program.console.ReadLine(1);
     ++line_number;
     program.intake.CommentLineFlag = 0;
-    SplitStatements(program, line);
+    SplitStatements(run.rig.layout, program.intake, line);
     const std::string& lead = program.structure.LeadLine;
     EXPECT_EQ(lead.size() % 5, 0u) << file << " line " << line_number;
     EXPECT_EQ(program.structure.OldLeadLine, lead) << file << " line " << line_number;

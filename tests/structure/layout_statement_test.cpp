@@ -367,9 +367,9 @@ TEST(LayoutStatementTest, ProcedureIsRecordedWithThePageOfItsLine) {
 TEST(LayoutStatementTest, StatementTextIsLeftTrimmedAndIndented) {
   LayoutHarness run(LayoutMode::kPrint);
   std::string statement = "DO";
-  LayoutStatement(run.program, statement);
+  LayoutStatement(run.rig.layout, statement);
   statement = "\t  BEEP  ";
-  LayoutStatement(run.program, statement);
+  LayoutStatement(run.rig.layout, statement);
   EXPECT_EQ(statement, "     BEEP");
 }
 

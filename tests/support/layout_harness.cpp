@@ -50,10 +50,10 @@ LayoutHarness::~LayoutHarness() { rig.console.CloseAll(); }
 
 void LayoutHarness::LayOne(std::string_view statement) {
   std::string text = Utf8ToCp437(statement);
-  if (handing == Handing::kInRoom) return LayoutStatement(program, text);
+  if (handing == Handing::kInRoom) return LayoutStatement(rig.layout, text);
   const std::size_t blanks = LeadingBlanks(text);
   const std::size_t length = TrimEndOutsideString(std::string_view(text).substr(blanks)).size();
-  LayoutStatement(program, text, StatementBounds{blanks, length}, program.intake.StatementText);
+  LayoutStatement(rig.layout, text, StatementBounds{blanks, length}, program.intake.StatementText);
 }
 
 void LayoutHarness::Lay(const std::vector<std::string>& statements) {

@@ -16,7 +16,9 @@
 #include "console/condition.h"
 #include "console/console.h"
 #include "console/ports.h"
+#include "listing/emitter.h"
 #include "program.h"
+#include "structure/layout_context.h"
 #include "support/memory_file_system.h"
 
 namespace strata::testing {
@@ -88,6 +90,14 @@ class MemoryPrinter : public PrinterPort {
 };
 
 /// A console over the memory devices and a program state over it.
+/// The emitter over a program's state, as a run hands it its state.
+inline Emitter EmitterOf(Program& program) {
+  return Emitter{program.console,           program.modes,
+                 program.keywords,          program.emitter,
+                 program.structure,         program.PreviousLine,
+                 program.intake.SourceName, program.intake.CommentLineFlag};
+}
+
 struct Rig {
   Rig();
   MemoryDisplay display;
@@ -97,6 +107,12 @@ struct Rig {
   MemoryFileSystem files;
   Console console;
   Program program;
+  /// The emitter and the structure engine over the program's state, as a
+  /// run hands them their state.
+  Emitter emitter = EmitterOf(program);
+  LayoutContext layout{
+      program.structure, program.modes, program.PreviousLine,         program.layout,
+      emitter,           program.names, program.intake.KeepBlankLines};
 };
 
 }  // namespace strata::testing

@@ -40,7 +40,7 @@ TEST(FatalReportTest, MessagePlaceFilesClosedAndOneFreshKey) {
   std::string shown_while_waiting;
   rig.keys.on_arrival = [&] { shown_while_waiting = RowText(rig.console.screen(), 13); };
 
-  EXPECT_EQ(FatalReport(program, "Device fault"), 255);
+  EXPECT_EQ(FatalReport(program.console, program.where, "Device fault"), 255);
 
   const ScreenModel& screen = rig.console.screen();
   EXPECT_EQ(RowText(screen, 10), Line("LISTING"));
@@ -65,7 +65,7 @@ TEST(FatalReportTest, PlaceWithoutASourceLine) {
   PacedRig rig;
   rig.program.where = Whereabouts{"in the main menu", 0};
   rig.keys.TypeLater("\r");
-  EXPECT_EQ(FatalReport(rig.program, "Overflow"), 255);
+  EXPECT_EQ(FatalReport(rig.console, rig.program.where, "Overflow"), 255);
   EXPECT_EQ(RowText(rig.console.screen(), 2), Line("Overflow while in the main menu"));
 }
 
@@ -75,7 +75,7 @@ TEST(FatalReportTest, AtTheBottomTheWholeScreenScrolls) {
   rig.console.PutText("STATUS BAR");
   rig.program.where = Whereabouts{"ending the run", 0};
   rig.keys.TypeLater(" ");
-  EXPECT_EQ(FatalReport(rig.program, "Out of paper"), 255);
+  EXPECT_EQ(FatalReport(rig.console, rig.program.where, "Out of paper"), 255);
   const ScreenModel& screen = rig.console.screen();
   // Four line ends from row 25, each scrolling rows 1-25 up by one.
   EXPECT_EQ(RowText(screen, 21), Line("STATUS BAR"));
@@ -91,7 +91,7 @@ TEST(FatalReportTest, WaitsForAKeyThatNeverComes) {
   rig.keys.Type("typed ahead");
   // Nothing arrives after the prompt: the report keeps waiting (the test
   // keys give up instead of hanging).
-  EXPECT_THROW(FatalReport(rig.program, "Disk full"), testing::OutOfKeys);
+  EXPECT_THROW(FatalReport(rig.console, rig.program.where, "Disk full"), testing::OutOfKeys);
 }
 
 TEST(BreakReportTest, NoMessageFilesClosedStatusZero) {
@@ -103,7 +103,7 @@ TEST(BreakReportTest, NoMessageFilesClosedStatusZero) {
   rig.console.PutText("Enter Source Filename > AB*Break*");
   rig.keys.TypeLater("x");
 
-  EXPECT_EQ(BreakReport(rig.program), 0);
+  EXPECT_EQ(BreakReport(rig.console), 0);
 
   const ScreenModel& screen = rig.console.screen();
   EXPECT_EQ(RowText(screen, 21, 12, 44), "Enter Source Filename > AB*Break*");

@@ -28,7 +28,7 @@ void DrawPrompt(Rig& rig) {
 TEST(NoFileMessageTest, TheMessageInThePromptBox) {
   Rig rig;
   DrawPrompt(rig);
-  NoFileMessage(rig.program);
+  NoFileMessage(rig.console);
   const ScreenModel& screen = rig.console.screen();
 
   EXPECT_EQ(RowText(screen, 19, 10, 70), "╔" + Times(59, "═") + "╗");
@@ -47,7 +47,7 @@ TEST(NoFileMessageTest, StaysUpToTwoSecondsAndLeavesKeysWaiting) {
   Rig rig;
   rig.clock.time.second = 0;
   rig.keys.Type("A");
-  NoFileMessage(rig.program);
+  NoFileMessage(rig.console);
   EXPECT_EQ(rig.clock.time.second, 2);
   EXPECT_EQ(rig.console.PollKey(), "A");
 }
@@ -57,11 +57,11 @@ TEST(NoFileMessageTest, ClosesFileOneWhetherOpenOrNot) {
   const std::string path = "strata_no_file_test.bas";
   rig.console.OpenWrite(1, path);
   rig.console.WriteLine(1, "PRINT 1");
-  NoFileMessage(rig.program);
+  NoFileMessage(rig.console);
   EXPECT_EQ(rig.console.files().HostPath(1), "");
   EXPECT_EQ(rig.files.ReadAll(path), "PRINT 1\r\n");
   // A failed open leaves nothing open; closing again is harmless.
-  NoFileMessage(rig.program);
+  NoFileMessage(rig.console);
   EXPECT_EQ(rig.console.files().HostPath(1), "");
 }
 

@@ -1,5 +1,6 @@
 #include "cli/listing_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -35,29 +36,39 @@ void AppendEscaped(std::string_view text, std::string& out) {
   }
 }
 
-/// The characters of a run, escaped for HTML.
-void AppendHtmlText(std::string_view run, TextEncoding encoding, std::string& out) {
-  std::string text;
-  AppendListingText(run, encoding, text);
-  AppendEscaped(text, out);
-}
+/// The listing's text in HTML: as a listing shows it, with the characters
+/// HTML gives a meaning escaped.
+const Cp437Forms kHtmlShown = kCp437Shown.With('&', "&amp;")
+                                  .With('<', "&lt;")
+                                  .With('>', "&gt;")
+                                  .With('"', "&quot;");
 
 }  // namespace
 
-void AppendListingText(std::string_view text, TextEncoding encoding, std::string& out) {
-  if (encoding == TextEncoding::kUtf8) return AppendUtf8Shown(text, out);
-  AppendCp437Shown(text, out);
+void StreamedText::Grow(std::size_t bytes) {
+  // At first a block and room for the line that fills it.
+  out_.resize(std::max({2 * kBlockSize, 2 * out_.size(), used_ + bytes}));
+}
+
+void StreamedText::AddShown(std::string_view text, TextEncoding encoding, const Cp437Forms& forms) {
+  if (encoding == TextEncoding::kUtf8) {
+    utf8_.clear();
+    AppendUtf8Shown(text, forms, utf8_);
+    Add(utf8_);
+    return;
+  }
+  Used(forms.Write(text, Room(forms.Room(text.size()))));
 }
 
 void StreamedText::WriteGathered() {
   if (!output_.first_failure()) {
     try {
-      output_.Write(out_);
+      output_.Write(std::string_view(out_.data(), used_));
     } catch (const Failure&) {
       // Kept by the output for Finish.
     }
   }
-  out_.clear();
+  used_ = 0;
 }
 
 void StreamedText::Finish() {
@@ -68,67 +79,69 @@ void StreamedText::Finish() {
 void TextListing::Put(std::string_view text, bool emphasised, TextEncoding encoding) {
   if (text.empty()) return;
   if (color_ && emphasised != bright_) {
-    out_.append(emphasised ? kBold : kColorOff);
+    Add(emphasised ? kBold : kColorOff);
     bright_ = emphasised;
   }
-  AppendListingText(text, encoding, out_);
+  AddShown(text, encoding, kCp437Shown);
 }
 
 void TextListing::EndLine() {
   // Every line ends in the terminal's own colours.
-  if (bright_) out_.append(kColorOff);
+  if (bright_) Add(kColorOff);
   bright_ = false;
-  out_.push_back('\n');
+  Add('\n');
   WriteWhenFull();
 }
 
 void HtmlListing::BeginPage() {
   // The screen's colours: light cyan on blue, emphasis bright white.
-  out_ += "<!DOCTYPE html>\n"
-         "<html lang=\"en\">\n"
-         "<head>\n"
-         "<meta charset=\"utf-8\">\n"
-         "<title>Strata listing</title>\n"
-         "<style>\n"
-         "body { margin: 0; background: #0000aa; }\n"
-         "pre { margin: 0; padding: 1em; color: #55ffff; background: #0000aa;\n"
-         "      font-family: \"DejaVu Sans Mono\", \"Liberation Mono\", monospace;\n"
-         "      line-height: 1.15; }\n"
-         "h1 { margin: 0; padding: 0.5em 1em 0; color: #ffff55; background: #0000aa;\n"
-         "     font: bold 1em \"DejaVu Sans Mono\", monospace; }\n"
-         "b { color: #ffffff; font-weight: normal; }\n"
-         "</style>\n"
-         "</head>\n"
-         "<body>\n";
+  Add("<!DOCTYPE html>\n"
+      "<html lang=\"en\">\n"
+      "<head>\n"
+      "<meta charset=\"utf-8\">\n"
+      "<title>Strata listing</title>\n"
+      "<style>\n"
+      "body { margin: 0; background: #0000aa; }\n"
+      "pre { margin: 0; padding: 1em; color: #55ffff; background: #0000aa;\n"
+      "      font-family: \"DejaVu Sans Mono\", \"Liberation Mono\", monospace;\n"
+      "      line-height: 1.15; }\n"
+      "h1 { margin: 0; padding: 0.5em 1em 0; color: #ffff55; background: #0000aa;\n"
+      "     font: bold 1em \"DejaVu Sans Mono\", monospace; }\n"
+      "b { color: #ffffff; font-weight: normal; }\n"
+      "</style>\n"
+      "</head>\n"
+      "<body>\n");
 }
 
-void HtmlListing::EndPage() { out_ += "</body>\n</html>\n"; }
+void HtmlListing::EndPage() { Add("</body>\n</html>\n"); }
 
 void HtmlListing::BeginFile(std::string_view name) {
-  out_ += "<h1>";
-  AppendEscaped(name, out_);
-  out_ += "</h1>\n<pre>";
+  Add("<h1>");
+  std::string escaped;
+  AppendEscaped(name, escaped);
+  Add(escaped);
+  Add("</h1>\n<pre>");
 }
 
 void HtmlListing::EndFile() {
-  if (bright_) out_ += "</b>";
+  if (bright_) Add("</b>");
   bright_ = false;
-  out_ += "</pre>\n";
+  Add("</pre>\n");
 }
 
 void HtmlListing::Put(std::string_view text, bool emphasised, TextEncoding encoding) {
   if (text.empty()) return;
   if (emphasised != bright_) {
-    out_ += emphasised ? "<b>" : "</b>";
+    Add(emphasised ? "<b>" : "</b>");
     bright_ = emphasised;
   }
-  AppendHtmlText(text, encoding, out_);
+  AddShown(text, encoding, kHtmlShown);
 }
 
 void HtmlListing::EndLine() {
-  if (bright_) out_ += "</b>";
+  if (bright_) Add("</b>");
   bright_ = false;
-  out_.push_back('\n');
+  Add('\n');
   WriteWhenFull();
 }
 

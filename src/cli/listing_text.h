@@ -7,6 +7,7 @@
 // the 80-column fold.
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,7 @@
 
 namespace strata {
 
+class Cp437Forms;
 class OutputFile;
 
 /// Text written to an output in blocks as it is made, so that what is held
@@ -30,15 +32,41 @@ class StreamedText {
   void Finish();
 
  protected:
-  std::string out_;
+  /// Appends text to what is gathered.
+  void Add(std::string_view text) {
+    std::memcpy(Room(text.size()), text.data(), text.size());
+    used_ += text.size();
+  }
+  void Add(char c) {
+    *Room(1) = c;
+    ++used_;
+  }
+  /// Where `bytes` more bytes may be written behind what is gathered;
+  /// Used says how many were.
+  char* Room(std::size_t bytes) {
+    if (bytes > out_.size() - used_) Grow(bytes);
+    return out_.data() + used_;
+  }
+  /// What is gathered ends at `end` now, inside the room just asked for.
+  void Used(const char* end) { used_ = static_cast<std::size_t>(end - out_.data()); }
+  /// Appends a run of the listing as it shows, each byte of a code page
+  /// 437 text (an ASCII byte or a byte of no character of a UTF-8 one) in
+  /// its form in `forms`.
+  void AddShown(std::string_view text, TextEncoding encoding, const Cp437Forms& forms);
   /// Writes the gathered text once it fills a block.
   void WriteWhenFull() {
-    if (out_.size() >= kBlockSize) WriteGathered();
+    if (used_ >= kBlockSize) WriteGathered();
   }
 
  private:
   void WriteGathered();
+  void Grow(std::size_t bytes);
   OutputFile& output_;
+  // The text gathered is the first used_ bytes; the rest is room.
+  std::string out_;
+  std::size_t used_ = 0;
+  // The shown form of a run of a UTF-8 text, made before it is added.
+  std::string utf8_;
 };
 
 /// UTF-8 text, one line per screen line.
@@ -70,10 +98,5 @@ class HtmlListing : public ListingSink, public StreamedText {
  private:
   bool bright_ = false;
 };
-
-/// The UTF-8 text of a run as a listing shows it: code page 437 bytes each
-/// as its screen glyph, the tab kept as a tab, the beep dropped; a UTF-8
-/// source's characters as they are.
-void AppendListingText(std::string_view text, TextEncoding encoding, std::string& out);
 
 }  // namespace strata

@@ -1,7 +1,10 @@
 #include "console/cp437.h"
 
+#include "console/byte_scan.h"
+
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -56,25 +59,18 @@ constexpr std::pair<char32_t, uint8_t> kAlternates[] = {
     {0x2208, 238},  // element of
 };
 
-struct Utf8Table {
-  std::array<std::array<char, 4>, 256> bytes{};
-  std::array<uint8_t, 256> lengths{};
-};
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kHighBits = kOnes << 7;
 
-Utf8Table BuildUtf8Table() {
-  Utf8Table table;
-  for (int byte = 0; byte < 256; ++byte) {
-    std::string text;
-    AppendUtf8(kGlyphs[byte], text);
-    std::copy(text.begin(), text.end(), table.bytes[byte].begin());
-    table.lengths[byte] = static_cast<uint8_t>(text.size());
-  }
-  return table;
+/// Non-zero when one of the eight bytes of the word lies outside 32 to 126.
+constexpr uint64_t OutsidePrintableAscii(uint64_t word) {
+  return (((word - kOnes * 32) & ~word) | (word + kOnes) | word) & kHighBits;
 }
 
-const Utf8Table& Utf8Glyphs() {
-  static const Utf8Table table = BuildUtf8Table();
-  return table;
+/// Non-zero when one of the eight bytes of the word is `byte`.
+constexpr uint64_t HasByte(uint64_t word, uint8_t byte) {
+  const uint64_t other = word ^ (kOnes * byte);
+  return (other - kOnes) & ~other & kHighBits;
 }
 
 using ReverseTable = std::array<std::pair<char32_t, uint8_t>, 256 + std::size(kAlternates)>;
@@ -99,9 +95,47 @@ ReverseTable BuildReverseTable() {
 
 char32_t Cp437ToUnicode(uint8_t byte) { return kGlyphs[byte]; }
 
-std::string_view Cp437ToUtf8(uint8_t byte) {
-  const Utf8Table& table = Utf8Glyphs();
-  return std::string_view(table.bytes[byte].data(), table.lengths[byte]);
+constinit const Cp437Forms kCp437Glyphs = Cp437Forms::FromGlyphs(kGlyphs);
+constinit const Cp437Forms kCp437Shown = kCp437Glyphs.With(7, "").With(9, "\t");
+
+std::string_view Cp437ToUtf8(uint8_t byte) { return kCp437Glyphs.Of(byte); }
+
+char* Cp437Forms::Write(std::string_view bytes, char* to) const {
+  // Each form is copied as the eight bytes of its entry; the next form
+  // overwrites all of them but its own.
+  auto put = [this, &to](char c) {
+    const Form& form = forms_[static_cast<uint8_t>(c)];
+    std::memcpy(to, &form, sizeof form);
+    to += form.length;
+  };
+  const char* from = bytes.data();
+  const char* const end = from + bytes.size();
+  const bool copy_plain = changed_ascii_count_ <= changed_ascii_.size();
+  while (end - from >= 8) {
+    uint64_t word;
+    std::memcpy(&word, from, sizeof word);
+    bool plain = copy_plain && OutsidePrintableAscii(word) == 0;
+    for (std::size_t k = 0; plain && k < changed_ascii_count_; ++k) {
+      plain = HasByte(word, changed_ascii_[k]) == 0;
+    }
+    if (plain) {
+      // Printable ASCII that is its own form: eight bytes copied at once.
+      std::memcpy(to, from, sizeof word);
+      to += sizeof word;
+    } else {
+      for (int k = 0; k < 8; ++k) put(from[k]);
+    }
+    from += sizeof word;
+  }
+  while (from < end) put(*from++);
+  return to;
+}
+
+void Cp437Forms::Append(std::string_view bytes, std::string& out) const {
+  const std::size_t start = out.size();
+  out.resize(start + Room(bytes.size()));
+  char* const end = Write(bytes, out.data() + start);
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 std::optional<uint8_t> Cp437FromUnicode(char32_t code_point) {
@@ -195,26 +229,21 @@ void AppendCp437Form(std::string_view utf8, std::string& out) {
   }
 }
 
-void AppendCp437Shown(std::string_view cp437, std::string& out) {
-  for (char c : cp437) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (byte == 7) continue;
-    if (byte == 9) {
-      out.push_back('\t');
+void AppendUtf8Shown(std::string_view utf8, const Cp437Forms& forms, std::string& out) {
+  while (!utf8.empty()) {
+    // A stretch of ASCII takes its forms at once.
+    const std::size_t ascii = AsciiPrefix(utf8);
+    if (ascii > 0) {
+      forms.Append(utf8.substr(0, ascii), out);
+      utf8.remove_prefix(ascii);
       continue;
     }
-    out.append(Cp437ToUtf8(byte));
-  }
-}
-
-void AppendUtf8Shown(std::string_view utf8, std::string& out) {
-  while (!utf8.empty()) {
     const Utf8Front front = DecodeUtf8Front(utf8);
     const std::size_t length = std::min(front.length, utf8.size());
-    if (front.kind == Utf8Front::Kind::kCharacter && front.code_point >= 0x80) {
+    if (front.kind == Utf8Front::Kind::kCharacter) {
       out.append(utf8.substr(0, length));
     } else {
-      AppendCp437Shown(utf8.substr(0, length), out);
+      forms.Append(utf8.substr(0, length), out);
     }
     utf8.remove_prefix(length);
   }

@@ -5,6 +5,7 @@
 // in UTF-8 meets the PC's devices (a listing, a printout, a cleaned copy's
 // comment boxes); the bytes of a code page 437 source are never translated.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -59,13 +60,110 @@ std::string Utf8ToCp437(std::string_view utf8, char missing = '?');
 /// code page 437 (a frame Strata drew beside the text).
 void AppendCp437Form(std::string_view utf8, std::string& out);
 
+/// What each of the 256 bytes of a code page 437 text becomes in a text made
+/// from it: its glyph in UTF-8, or a form of up to seven bytes chosen in its
+/// place (a tab kept, a character escaped for markup). A text goes through
+/// the table a run of bytes at a time.
+class Cp437Forms {
+ public:
+  static constexpr std::size_t kLongestForm = 7;
+
+  /// Every byte as the UTF-8 form of its code point in `glyphs`; each must
+  /// lie below U+10000.
+  static constexpr Cp437Forms FromGlyphs(const std::array<char32_t, 256>& glyphs);
+  /// These forms with the one of `byte` replaced (at most kLongestForm bytes).
+  constexpr Cp437Forms With(uint8_t byte, std::string_view form) const;
+  /// The form of one byte.
+  constexpr std::string_view Of(uint8_t byte) const {
+    return std::string_view(forms_[byte].bytes, forms_[byte].length);
+  }
+  /// The most bytes that Write may store for `count` bytes.
+  constexpr std::size_t Room(std::size_t count) const { return count * longest_ + sizeof(Form); }
+  /// Pre: Room(bytes.size()) bytes from `to` on may be written. Writes the
+  /// forms of the bytes one after the other from `to` on and returns where
+  /// they end.
+  char* Write(std::string_view bytes, char* to) const;
+  /// Appends the forms of the bytes one after the other.
+  void Append(std::string_view bytes, std::string& out) const;
+
+ private:
+  struct Form {
+    char bytes[kLongestForm] = {};
+    uint8_t length = 0;
+  };
+  static_assert(sizeof(Form) == 8);
+  std::array<Form, 256> forms_{};
+  // The printable ASCII bytes (32 to 126) that are not their own form. While
+  // there are at most four, eight bytes in a row that are printable ASCII
+  // and none of these are copied as they stand.
+  std::array<uint8_t, 4> changed_ascii_{};
+  std::size_t changed_ascii_count_ = 0;
+  // The longest form in the table.
+  std::size_t longest_ = 1;
+};
+
+constexpr Cp437Forms Cp437Forms::FromGlyphs(const std::array<char32_t, 256>& glyphs) {
+  Cp437Forms forms;
+  for (std::size_t byte = 0; byte < 256; ++byte) {
+    const char32_t cp = glyphs[byte];
+    Form& form = forms.forms_[byte];
+    if (cp < 0x80) {
+      form.bytes[0] = static_cast<char>(cp);
+      form.length = 1;
+      if (byte >= 32 && byte <= 126 && cp != byte) {
+        forms.changed_ascii_[forms.changed_ascii_count_ % 4] = static_cast<uint8_t>(byte);
+        ++forms.changed_ascii_count_;
+      }
+    } else if (cp < 0x800) {
+      form.bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
+      form.bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
+      form.length = 2;
+    } else {
+      form.bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
+      form.bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      form.bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
+      form.length = 3;
+    }
+    if (form.length > forms.longest_) forms.longest_ = form.length;
+  }
+  return forms;
+}
+
+constexpr Cp437Forms Cp437Forms::With(uint8_t byte, std::string_view form) const {
+  Cp437Forms forms = *this;
+  Form& replaced = forms.forms_[byte];
+  replaced = Form{};
+  const std::size_t length = form.size() < kLongestForm ? form.size() : kLongestForm;
+  for (std::size_t i = 0; i < length; ++i) replaced.bytes[i] = form[i];
+  replaced.length = static_cast<uint8_t>(length);
+  if (length > forms.longest_) forms.longest_ = length;
+  const bool own = length == 1 && static_cast<uint8_t>(form[0]) == byte;
+  if (byte >= 32 && byte <= 126 && !own) {
+    forms.changed_ascii_[forms.changed_ascii_count_ % 4] = byte;
+    ++forms.changed_ascii_count_;
+  }
+  return forms;
+}
+
+/// Every byte as its screen glyph in UTF-8 (Cp437ToUtf8).
+extern const Cp437Forms kCp437Glyphs;
+/// The bytes as a listing shows them (AppendCp437Shown).
+extern const Cp437Forms kCp437Shown;
+
 /// Appends code page 437 bytes as a listing shows them: every byte as its
 /// screen glyph in UTF-8, the tab kept as a tab, the beep dropped.
-void AppendCp437Shown(std::string_view cp437, std::string& out);
+inline void AppendCp437Shown(std::string_view cp437, std::string& out) {
+  kCp437Shown.Append(cp437, out);
+}
 
 /// Appends a UTF-8 text of a source as a listing shows it: its characters
 /// as they are, the tab kept, the beep dropped, another control byte (or a
-/// byte of a malformed sequence) as its screen glyph.
-void AppendUtf8Shown(std::string_view utf8, std::string& out);
+/// byte of a malformed sequence) as its screen glyph. With `forms`, an
+/// ASCII byte or a byte that makes no character takes its form there
+/// (kCp437Shown gives the text above).
+void AppendUtf8Shown(std::string_view utf8, const Cp437Forms& forms, std::string& out);
+inline void AppendUtf8Shown(std::string_view utf8, std::string& out) {
+  AppendUtf8Shown(utf8, kCp437Shown, out);
+}
 
 }  // namespace strata

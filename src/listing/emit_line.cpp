@@ -212,16 +212,28 @@ int CutPosition(std::string_view text, int lead_length, int indent) {
     // The source's own text is in its encoding; the lead line and a line
     // Strata made are code page 437.
     const TextEncoding text_encoding = state.MadeLine ? TextEncoding::kCp437 : state.SourceEncoding;
+    // A screen nobody sees is not drawn on: the sink alone takes the runs,
+    // in the colours they would have there, and the screen is given the
+    // colour they leave.
+    const bool on_screen = console.ScreenShown();
+    bool emphasised = console.screen().color() == kEmphasisColour;
+    RunColour last_colour = RunColour::kKeep;
     auto show = [&](std::string_view run, TextEncoding encoding) {
-      console.PutText(run);
-      if (sink != nullptr) sink->Put(run, console.screen().color() == kEmphasisColour, encoding);
+      if (on_screen) console.PutText(run);
+      if (sink != nullptr) sink->Put(run, emphasised, encoding);
     };
     show(lead, TextEncoding::kCp437);
     const std::string_view text = shown;
     for (const ScreenRun& run : highlighted.screen) {
-      if (run.colour == RunColour::kEmphasis) console.SetColor(kEmphasisColor);
-      if (run.colour == RunColour::kListing) console.SetColor(kListingColor);
+      if (run.colour != RunColour::kKeep) {
+        emphasised = run.colour == RunColour::kEmphasis;
+        last_colour = run.colour;
+        if (on_screen) console.SetColor(emphasised ? kEmphasisColor : kListingColor);
+      }
       if (run.length > 0) show(text.substr(run.from, run.length), text_encoding);
+    }
+    if (!on_screen && last_colour != RunColour::kKeep) {
+      console.SetColor(emphasised ? kEmphasisColor : kListingColor);
     }
     console.EndLine();
     if (sink != nullptr) sink->EndLine();

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
+#include <vector>
 #include <string>
 
 namespace strata {
@@ -139,6 +141,115 @@ TEST(Cp437Test, AUtf8SourceForThePrinterAndForAListing) {
     AppendUtf8Shown(c.text, shown);
     EXPECT_EQ(shown, "<" + c.shown) << c.what;
   }
+}
+
+// A byte as a listing shows it, made one byte at a time from its code
+// point: the tab kept, the beep dropped, every other byte its glyph.
+std::string ShownByte(uint8_t byte) {
+  if (byte == 7) return "";
+  if (byte == 9) return "\t";
+  std::string utf8;
+  AppendUtf8(Cp437ToUnicode(byte), utf8);
+  return utf8;
+}
+
+std::string ShownByteByByte(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) out += ShownByte(static_cast<uint8_t>(c));
+  return out;
+}
+
+// Texts that take each way through the table: every byte, plain ASCII
+// stretches of every length around a word of eight, glyphs among ASCII at
+// every offset, and random mixes.
+std::vector<std::string> RunsOfBytes() {
+  std::vector<std::string> runs;
+  std::string all;
+  for (int byte = 0; byte < 256; ++byte) all.push_back(static_cast<char>(byte));
+  runs.push_back(all);
+  runs.emplace_back(all.rbegin(), all.rend());
+  for (std::size_t length = 0; length <= 40; ++length) {
+    std::string plain;
+    for (std::size_t i = 0; i < length; ++i) plain.push_back(static_cast<char>(32 + (i * 7) % 95));
+    runs.push_back(plain);
+    for (std::size_t at = 0; at < length; ++at) {
+      for (char odd : {'\x00', '\x07', '\t', '\x1f', '\x7f', '\x80', '\xBA', '\xFF'}) {
+        std::string mixed = plain;
+        mixed[at] = odd;
+        runs.push_back(mixed);
+      }
+    }
+  }
+  std::mt19937 random(437);
+  for (int n = 0; n < 500; ++n) {
+    std::string text(random() % 100, ' ');
+    // Mostly ASCII, as a listing is, with glyphs and control bytes among it.
+    for (char& c : text) {
+      c = static_cast<char>(random() % 4 == 0 ? random() % 256 : 32 + random() % 95);
+    }
+    runs.push_back(text);
+  }
+  return runs;
+}
+
+TEST(Cp437Test, EveryByteAloneIsShownAsByteByByte) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const std::string text(1, static_cast<char>(byte));
+    std::string shown = "<";
+    AppendCp437Shown(text, shown);
+    EXPECT_EQ(shown, std::string("<").append(ShownByte(static_cast<uint8_t>(byte))))
+        << "byte " << byte;
+    EXPECT_EQ(kCp437Shown.Of(static_cast<uint8_t>(byte)), ShownByte(static_cast<uint8_t>(byte)))
+        << "byte " << byte;
+  }
+}
+
+TEST(Cp437Test, RunsOfBytesAreShownAsByteByByte) {
+  for (const std::string& run : RunsOfBytes()) {
+    std::string shown = "<";
+    AppendCp437Shown(run, shown);
+    ASSERT_EQ(shown, std::string("<").append(ShownByteByByte(run)))
+        << ::testing::PrintToString(run);
+    // Written into room of the size asked for, the text ends where it says.
+    std::string room(kCp437Shown.Room(run.size()), '#');
+    char* end = kCp437Shown.Write(run, room.data());
+    ASSERT_LE(end - room.data(), static_cast<std::ptrdiff_t>(room.size()));
+    EXPECT_EQ(std::string(room.data(), end), ShownByteByByte(run));
+  }
+}
+
+TEST(Cp437Test, FormsChosenForSomeBytes) {
+  // Printable ASCII replaced: a few bytes, as markup escapes them, and more
+  // than a few, which no stretch of ASCII may pass over.
+  struct FormsCase {
+    const char* what;
+    Cp437Forms forms;
+  };
+  const FormsCase cases[] = {
+      {"markup", kCp437Shown.With('&', "&amp;").With('<', "&lt;").With('"', "&quot;")},
+      {"many bytes", kCp437Shown.With('a', "A").With('b', "").With('c', "ccc").With('d', "1234567")
+                         .With('e', "[e]").With(' ', "_")},
+      {"ASCII kept, others changed", kCp437Shown.With(0xBA, "|").With('x', "x")},
+  };
+  for (const FormsCase& c : cases) {
+    for (const std::string& run : RunsOfBytes()) {
+      std::string expected = "<";
+      for (char byte : run) expected += c.forms.Of(static_cast<uint8_t>(byte));
+      std::string out = "<";
+      c.forms.Append(run, out);
+      ASSERT_EQ(out, expected) << c.what << ": " << ::testing::PrintToString(run);
+    }
+  }
+  EXPECT_EQ(kCp437Shown.With('&', "&amp;").Of('&'), "&amp;");
+  EXPECT_EQ(kCp437Shown.With('x', "far too long").Of('x'), "far too");
+}
+
+TEST(Cp437Test, AUtf8SourceShownThroughChosenForms) {
+  const Cp437Forms forms = kCp437Shown.With('<', "&lt;").With(0xBA, "|");
+  std::string out;
+  // ASCII and the bytes of no character take the forms; characters stay.
+  AppendUtf8Shown("a<b \xBA Gr\u00FC\u00DFe\u2551 <\xC3", forms, out);
+  EXPECT_EQ(out, "a&lt;b | Gr\u00FC\u00DFe\u2551 &lt;\u251C");
 }
 
 }  // namespace

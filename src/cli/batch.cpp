@@ -80,7 +80,28 @@ Modes CleanMode(bool comments) {
 }
 
 Batch::Batch(PrinterPort& printer, std::optional<int64_t> date_epoch)
-    : clock_(date_epoch), printer_(printer) {}
+    : clock_(date_epoch), printer_(printer) {
+  host_files_.HoldFolderSyncs();
+}
+
+Batch::~Batch() {
+  // A command that ends without SyncFolders still leaves its copies on the
+  // disk; what failed then is no longer told.
+  try {
+    host_files_.SyncHeldFolders();
+  } catch (const Failure&) {
+  }
+}
+
+bool Batch::SyncFolders() {
+  try {
+    host_files_.SyncHeldFolders();
+    return true;
+  } catch (const Failure& failure) {
+    ReportFailure("", failure);
+    return false;
+  }
+}
 
 namespace {
 
@@ -104,13 +125,14 @@ std::shared_ptr<PrivateSpool> SpoolStandardInput() {
   }
 }
 
-/// The scan of a whole source for the automatic choice of its encoding.
-Utf8Scan ScanInput(InputFile& input) {
+/// The scan of a whole source for the automatic choice of its encoding:
+/// the first bytes read from it, and the rest read into the buffer.
+Utf8Scan ScanInput(std::string_view first, InputFile& input, char* buffer, std::size_t size) {
   Utf8Scan scan;
-  std::string chunk(64 * 1024, '\0');
-  while (const std::size_t n = input.Read(chunk.data(), chunk.size())) {
-    scan.Add(std::string_view(chunk.data(), n));
+  for (std::string_view bytes = first; !bytes.empty();) {
+    scan.Add(bytes);
     if (!scan.valid()) break;
+    bytes = std::string_view(buffer, input.Read(buffer, size));
   }
   scan.Finish();
   return scan;
@@ -191,22 +213,24 @@ bool Batch::Run(const std::string& argument, const Modes& modes, RunRequest requ
       refusal = NotTextReason(start);
       if (refusal.empty() && encoding_ == EncodingChoice::kAuto) {
         SpoolInputFile input(request.source_spool);
-        scan = ScanInput(input);
+        scan = ScanInput({}, input, buffer_.get(), kBufferSize);
       }
     } else {
-      if (request.host_path.empty()) {
-        console.OpenRead(1, request.source_name);
-      } else {
-        console.files().OpenReadHost(1, request.host_path);
+      std::string host = request.host_path;
+      if (host.empty()) {
+        host = FindHostPath(files_, request.source_name);
+        if (host.empty()) Raise(Condition::kBadFileName);
       }
-      refusal = NotTextReason(console.files().Unread(1));
-      // The automatic choice looks at the whole file first: how its first
-      // line is shown depends on its last.
+      // One opening for both looks before the run: its first bytes, and
+      // the whole file for the automatic choice of its encoding, since how
+      // its first line is shown depends on its last.
+      const std::unique_ptr<InputFile> input = files_.Open(host);
+      const std::string_view first(buffer_.get(), input->Read(buffer_.get(), kBufferSize));
+      refusal = NotTextReason(first);
       if (refusal.empty() && encoding_ == EncodingChoice::kAuto) {
-        scan = ScanInput(*files_.Open(console.files().HostPath(1)));
+        scan = ScanInput(first, *input, buffer_.get(), kBufferSize);
       }
-      if (progress_) source_size = FileSize(console.files().HostPath(1));
-      console.CloseFile(1);
+      if (progress_) source_size = FileSize(host);
     }
     if (!refusal.empty()) {
       ReportProblem(argument, refusal);

@@ -80,6 +80,9 @@ Modes CleanMode(bool comments);
 class Batch {
  public:
   Batch(PrinterPort& printer, std::optional<int64_t> date_epoch);
+  ~Batch();
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
 
   FileSystem& files() { return files_; }
   /// The encoding every later run reads its source in (--encoding).
@@ -118,6 +121,11 @@ class Batch {
   /// From here on no run reads standard output as its source: the command
   /// writes there (a listing, the files to clean, a diff).
   void WritesStandardOutput();
+  /// The copies saved so far reach the disk with their folders: each
+  /// folder a copy was moved into is synced once here, not after every
+  /// copy. A command that saves copies calls it before it tells its end;
+  /// false, reported, when a folder could not be synced.
+  bool SyncFolders();
 
  private:
   NoDisplay display_;
@@ -128,6 +136,9 @@ class Batch {
   /// files it is given.
   FolderCache files_{host_files_};
   PrinterPort& printer_;
+  /// The bytes of a source read before its run, for every file in turn.
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+  std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
   bool refused_ = false;
   int32_t pages_ = 0;
   std::vector<FileIdentity> also_written_;

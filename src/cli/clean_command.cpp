@@ -182,6 +182,8 @@ int CleanCommand(const CleanOptions& options) {
       trouble = true;
     }
   }
+  // The copies saved are on the disk before the command says it is done.
+  if (!batch.SyncFolders()) trouble = true;
   if (trouble) return kExitTrouble;
   if (refused || (options.check && would_change)) return kExitWouldChange;
   return kExitDone;

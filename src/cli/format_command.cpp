@@ -135,8 +135,10 @@ int FormatCommand(const FormatOptions& options) {
           raise_status(Deliver(batch, options, jobs[item], formatted));
         });
   } catch (const Failure&) {
-    return std::max(status, kExitTrouble);
+    raise_status(kExitTrouble);
   }
+  // The sources rewritten are on the disk before the command says it is done.
+  if (!batch.SyncFolders()) raise_status(kExitTrouble);
   return status;
 }
 

@@ -47,8 +47,7 @@ void ReplaceFileContent(FileSystem& files, const std::string& path, PrivateSpool
       content.ReadAt(at, kChunk, chunk);
       staged.file->Write(chunk);
     }
-    staged.file->Close();
-    files.Replace(staged.path, target);
+    files.ReplaceOpen(*staged.file, staged.path, target);
   } catch (...) {
     staged.file.reset();
     try {

@@ -191,7 +191,7 @@ void FileTable::OpenReadAt(int number, std::string host) {
   slot->direction = Direction::kRead;
   slot->input = files_.Open(host);
   slot->from_file = true;
-  slot->chunk = std::make_unique<char[]>(kChunkSize);
+  slot->chunk = std::make_unique_for_overwrite<char[]>(kChunkSize);
   slot->host_path = std::move(host);
   slots_[number] = std::move(slot);
 }
@@ -217,7 +217,7 @@ void FileTable::OpenInput(int number, std::unique_ptr<InputFile> input,
   auto slot = std::make_unique<Slot>();
   slot->direction = Direction::kRead;
   slot->input = std::move(input);
-  slot->chunk = std::make_unique<char[]>(kChunkSize);
+  slot->chunk = std::make_unique_for_overwrite<char[]>(kChunkSize);
   slot->host_path = host_path;
   slots_[number] = std::move(slot);
 }
@@ -272,6 +272,11 @@ void FileTable::ReadStagedBack(int read_number, int staged_number) {
   Slot* staged = slots_[staged_number].get();
   if (staged->staged_path.empty()) Raise(Condition::kBadFileMode);
   staged->Flush();
+  // Through the staged file itself where it can be, else by its name.
+  if (std::unique_ptr<InputFile> back = staged->output->ReadBack()) {
+    OpenInput(read_number, std::move(back), staged->staged_path);
+    return;
+  }
   staged->output->Close();
   OpenReadAt(read_number, staged->staged_path);
 }
@@ -294,10 +299,8 @@ void FileTable::CommitStaged(int number) {
   // A copy whose close or move fails stays an uncommitted staged file: the
   // failure is raised on, and closing the number (the fatal report closes
   // every file) removes the temporary file and leaves the target as it was.
-  Concerning(slot->host_path, [&] {
-    slot->output->Close();
-    files_.Replace(slot->staged_path, slot->host_path);
-  });
+  Concerning(slot->host_path,
+             [&] { files_.ReplaceOpen(*slot->output, slot->staged_path, slot->host_path); });
   files_.ForgetStaged(slot->staged_path);
   writing_[number] = nullptr;
   slots_[number].reset();

@@ -119,6 +119,10 @@ class OutputFile {
   virtual void Close() = 0;
   /// True when the bytes written go straight into this file of the host.
   virtual bool Writes(const FileIdentity& /*file*/) const { return false; }
+  /// The bytes written so far, read from the first through this open file
+  /// (a staged copy checked before it is saved), which stays open for more;
+  /// nothing where a file cannot be read that way.
+  virtual std::unique_ptr<InputFile> ReadBack() { return nullptr; }
   /// The first failure a write raised, so that a program that went on after
   /// it (the statement trap swallows it) still knows the file is incomplete.
   virtual std::optional<Failure> first_failure() const { return first_failure_; }
@@ -183,6 +187,13 @@ class FileSystem {
   /// (those of a new file when there is none), is moved, and the move
   /// reaches the disk.
   virtual void Replace(const std::string& from, const std::string& to) { Rename(from, to); }
+  /// Replace for a staged file still open as `file` (the one made as
+  /// `from`), which is closed here; a file system may finish it through the
+  /// open file rather than open it again by its name.
+  virtual void ReplaceOpen(OutputFile& file, const std::string& from, const std::string& to) {
+    file.Close();
+    Replace(from, to);
+  }
   /// Removes the file; a missing one is no failure.
   virtual void Remove(const std::string& path) = 0;
 

@@ -102,6 +102,12 @@ void FolderCache::Replace(const std::string& from, const std::string& to) {
   Enter(to);
 }
 
+void FolderCache::ReplaceOpen(OutputFile& file, const std::string& from, const std::string& to) {
+  host_.ReplaceOpen(file, from, to);
+  Forget(from);
+  Enter(to);
+}
+
 void FolderCache::Remove(const std::string& path) {
   host_.Remove(path);
   Forget(path);

@@ -34,6 +34,7 @@ class FolderCache : public FileSystem {
   void NoteStaged(const std::string& path) override { host_.NoteStaged(path); }
   void ForgetStaged(const std::string& path) override { host_.ForgetStaged(path); }
   void Replace(const std::string& from, const std::string& to) override;
+  void ReplaceOpen(OutputFile& file, const std::string& from, const std::string& to) override;
   void Remove(const std::string& path) override;
 
  private:

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "host/file_identity.h"
 #include "host/staged_files.h"
@@ -52,34 +53,80 @@ Condition FileConditionOf(int error_number) {
 
 namespace {
 
+[[noreturn]] void RaiseReadFailure(int error_number) {
+  RaiseSystem(error_number == EISDIR ? Condition::kPathFileAccessError
+                                     : FileConditionOf(error_number),
+              error_number);
+}
+
 class PosixInputFile : public InputFile {
  public:
-  explicit PosixInputFile(int fd) : fd_(fd) {}
+  /// The descriptor of the regular file with that identity.
+  PosixInputFile(int fd, FileIdentity identity) : fd_(fd), identity_(identity) {}
   ~PosixInputFile() override { ::close(fd_); }
-  std::optional<FileIdentity> Identity() const override { return RegularFileIdentity(fd_); }
+  std::optional<FileIdentity> Identity() const override { return identity_; }
   std::size_t Read(char* buffer, std::size_t size) override {
     for (;;) {
       ssize_t n = ::read(fd_, buffer, size);
       if (n >= 0) return static_cast<std::size_t>(n);
       if (errno == EINTR) continue;
-      RaiseSystem(errno == EISDIR ? Condition::kPathFileAccessError : FileConditionOf(errno), errno);
+      RaiseReadFailure(errno);
     }
   }
 
  private:
   int fd_;
+  FileIdentity identity_;
+};
+
+/// A descriptor shared by a staged file and its reading back: closed when
+/// the last of them is done with it.
+struct SharedDescriptor {
+  explicit SharedDescriptor(int descriptor) : fd(descriptor) {}
+  ~SharedDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  SharedDescriptor(const SharedDescriptor&) = delete;
+  SharedDescriptor& operator=(const SharedDescriptor&) = delete;
+  int fd;
+};
+
+/// The bytes of a file open for writing, read from its first through the
+/// same descriptor, at offsets of their own.
+class ReadBackFile : public InputFile {
+ public:
+  explicit ReadBackFile(std::shared_ptr<SharedDescriptor> descriptor)
+      : descriptor_(std::move(descriptor)) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    for (;;) {
+      const ssize_t n = ::pread(descriptor_->fd, buffer, size, offset_);
+      if (n >= 0) {
+        offset_ += n;
+        return static_cast<std::size_t>(n);
+      }
+      if (errno == EINTR) continue;
+      RaiseReadFailure(errno);
+    }
+  }
+  bool Rewind() override {
+    offset_ = 0;
+    return true;
+  }
+
+ private:
+  std::shared_ptr<SharedDescriptor> descriptor_;
+  off_t offset_ = 0;
 };
 
 class PosixOutputFile : public OutputFile {
  public:
-  explicit PosixOutputFile(int fd) : fd_(fd) {}
-  ~PosixOutputFile() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
+  /// A descriptor open for writing, and for reading too when `readable`.
+  PosixOutputFile(int fd, bool readable)
+      : descriptor_(std::make_shared<SharedDescriptor>(fd)), readable_(readable) {}
   void Write(std::string_view bytes) override {
-    if (fd_ < 0) Fail(Condition::kBadFileNameOrNumber);
+    if (!descriptor_) Fail(Condition::kBadFileNameOrNumber);
     while (!bytes.empty()) {
-      ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      ssize_t n = ::write(descriptor_->fd, bytes.data(), bytes.size());
       if (n < 0) {
         if (errno == EINTR) continue;
         Fail(FileConditionOf(errno), errno);
@@ -90,15 +137,50 @@ class PosixOutputFile : public OutputFile {
     }
   }
   void Close() override {
-    if (fd_ < 0) return;
-    int fd = fd_;
-    fd_ = -1;
+    if (!descriptor_) return;
+    std::shared_ptr<SharedDescriptor> descriptor = std::move(descriptor_);
+    // Still read back: it is closed when that reading ends.
+    if (descriptor.use_count() > 1) return;
+    const int fd = std::exchange(descriptor->fd, -1);
     if (::close(fd) != 0 && errno != EINTR) RaiseSystem(FileConditionOf(errno), errno);
   }
+  std::unique_ptr<InputFile> ReadBack() override {
+    if (!descriptor_ || !readable_) return nullptr;
+    return std::make_unique<ReadBackFile>(descriptor_);
+  }
+  /// The file gets the permissions, reaches the disk and is closed.
+  void Seal(mode_t mode) {
+    if (!descriptor_) Raise(Condition::kBadFileNameOrNumber);
+    if (::fchmod(descriptor_->fd, mode) != 0 || ::fsync(descriptor_->fd) != 0) {
+      RaiseSystem(FileConditionOf(errno), errno);
+    }
+    Close();
+  }
+  bool open() const { return descriptor_ != nullptr; }
 
  private:
-  int fd_;
+  std::shared_ptr<SharedDescriptor> descriptor_;
+  bool readable_;
 };
+
+/// The folder of a path as the system opens it.
+std::string FolderPath(const std::string& path) {
+  const std::string::size_type slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+/// fsync of a folder, by its path; the errno value of a failure that
+/// counts, else 0.
+int SyncFolder(const std::string& directory) {
+  const int dir_fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A folder gone meanwhile has nothing left to sync.
+  if (dir_fd < 0) return 0;
+  int error_number = ::fsync(dir_fd) == 0 ? 0 : errno;
+  ::close(dir_fd);
+  // A file system that cannot flush a directory has nothing more to offer.
+  if (error_number == EINVAL || error_number == ENOTSUP || error_number == EROFS) error_number = 0;
+  return error_number;
+}
 
 }  // namespace
 
@@ -147,7 +229,8 @@ std::unique_ptr<InputFile> PosixFileSystem::Open(const std::string& path) {
     if (known && S_ISDIR(st.st_mode)) RaiseSystem(Condition::kPathFileAccessError, EISDIR);
     throw Failure(Condition::kPathFileAccessError, "not a regular file");
   }
-  return std::make_unique<PosixInputFile>(fd);
+  return std::make_unique<PosixInputFile>(
+      fd, FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
 }
 
 std::unique_ptr<OutputFile> PosixFileSystem::Create(const std::string& path) {
@@ -155,7 +238,7 @@ std::unique_ptr<OutputFile> PosixFileSystem::Create(const std::string& path) {
   if (fd < 0) {
     RaiseSystem(errno == ENOENT ? Condition::kPathNotFound : FileConditionOf(errno), errno);
   }
-  return std::make_unique<PosixOutputFile>(fd);
+  return std::make_unique<PosixOutputFile>(fd, false);
 }
 
 void PosixFileSystem::NoteStaged(const std::string& path) { NoteStagedFile(path); }
@@ -175,21 +258,25 @@ FileSystem::Temporary PosixFileSystem::CreateTemporary(const std::string& direct
   if (fd < 0) {
     RaiseSystem(errno == ENOENT ? Condition::kPathNotFound : FileConditionOf(errno), errno);
   }
-  return Temporary{path, std::make_unique<PosixOutputFile>(fd)};
+  // mkostemp opens for reading and writing: the copy is read back through it.
+  return Temporary{path, std::make_unique<PosixOutputFile>(fd, true)};
+}
+
+mode_t PosixFileSystem::ModeFor(const std::string& to) {
+  // The permissions of the copy being replaced: a private one stays
+  // private. A new one gets what any new file gets.
+  struct stat target {};
+  if (::lstat(to.c_str(), &target) == 0 && S_ISREG(target.st_mode)) return target.st_mode & 07777;
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (!umask_) {
+    umask_ = ::umask(0);
+    ::umask(*umask_);
+  }
+  return 0666 & ~*umask_;
 }
 
 void PosixFileSystem::Replace(const std::string& from, const std::string& to) {
-  // The permissions of the copy being replaced: a private one stays
-  // private. A new one gets what any new file gets.
-  mode_t mode = 0;
-  struct stat target {};
-  if (::lstat(to.c_str(), &target) == 0 && S_ISREG(target.st_mode)) {
-    mode = target.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
+  const mode_t mode = ModeFor(to);
   const int fd = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) RaiseSystem(FileConditionOf(errno), errno);
   if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
@@ -199,16 +286,50 @@ void PosixFileSystem::Replace(const std::string& from, const std::string& to) {
   }
   ::close(fd);
   Rename(from, to);
-  // The move itself reaches the disk with its directory. A file system that
-  // cannot flush a directory has nothing more to offer.
-  std::string::size_type slash = to.find_last_of('/');
-  const std::string directory =
-      slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
-  const int dir_fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd >= 0) {
-    ::fsync(dir_fd);
-    ::close(dir_fd);
+  SyncFolderOf(to);
+}
+
+void PosixFileSystem::ReplaceOpen(OutputFile& file, const std::string& from,
+                                  const std::string& to) {
+  auto* const staged = dynamic_cast<PosixOutputFile*>(&file);
+  if (staged == nullptr || !staged->open()) return FileSystem::ReplaceOpen(file, from, to);
+  staged->Seal(ModeFor(to));
+  Rename(from, to);
+  SyncFolderOf(to);
+}
+
+void PosixFileSystem::SyncFolderOf(const std::string& to) {
+  // The move itself reaches the disk with its folder.
+  std::string directory = FolderPath(to);
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (hold_folder_syncs_) {
+      held_folders_.insert(std::move(directory));
+      return;
+    }
   }
+  // Here a failure goes untold: the move is made and nobody waits for word.
+  SyncFolder(directory);
+}
+
+void PosixFileSystem::HoldFolderSyncs() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  hold_folder_syncs_ = true;
+}
+
+void PosixFileSystem::SyncHeldFolders() {
+  std::set<std::string> folders;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    folders.swap(held_folders_);
+  }
+  std::optional<Failure> first;
+  for (const std::string& folder : folders) {
+    if (const int error_number = SyncFolder(folder); error_number != 0 && !first) {
+      first = Failure(FileConditionOf(error_number), error_number).About(folder);
+    }
+  }
+  if (first) throw *first;
 }
 
 void PosixFileSystem::Remove(const std::string& path) {

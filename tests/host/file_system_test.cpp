@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -145,6 +149,78 @@ TEST(FileSystemTest, TheMemoryFileSystemFailsWhereTheHostsDoes) {
     EXPECT_EQ(in_memory, on_disk) << op.what << " in memory";
   }
   fs::remove_all(disk_root);
+}
+
+/// A folder of its own under the temporary directory, removed at the end.
+class DiskFolder {
+ public:
+  DiskFolder() {
+    std::string pattern = (fs::temp_directory_path() / "strata-fs-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    path = pattern;
+  }
+  ~DiskFolder() { fs::remove_all(path); }
+  std::string Load(const std::string& name) const {
+    std::ifstream in(path + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string path;
+};
+
+TEST(FileSystemTest, AStagedFileIsReadBackThroughItselfUntilTheReadingEnds) {
+  DiskFolder dir;
+  std::ofstream(dir.path + "/other.bas", std::ios::binary) << "OTHER";
+  PosixFileSystem disk;
+  FileSystem::Temporary staged = disk.CreateTemporary(dir.path);
+  staged.file->Write("ONE\r\n");
+  std::unique_ptr<InputFile> back = staged.file->ReadBack();
+  ASSERT_NE(back, nullptr);
+  staged.file->Write("TWO\r\n");
+  // Closed and moved while it is read back: the reading keeps its file, not
+  // whatever is opened next.
+  staged.file->Close();
+  disk.Rename(staged.path, dir.path + "/moved.new");
+  std::unique_ptr<InputFile> other = disk.Open(dir.path + "/other.bas");
+  for (int pass = 0; pass < 2; ++pass) {
+    char buffer[64];
+    std::string read;
+    while (const std::size_t n = back->Read(buffer, 3)) read.append(buffer, n);
+    EXPECT_EQ(read, "ONE\r\nTWO\r\n") << "pass " << pass;
+    EXPECT_TRUE(back->Rewind());
+  }
+  // Only a staged file is read back; a plain output is written only.
+  EXPECT_EQ(disk.Create(dir.path + "/plain.txt")->ReadBack(), nullptr);
+}
+
+TEST(FileSystemTest, AStagedFileStillOpenReplacesItsTargetWithTheTargetsMode) {
+  DiskFolder dir;
+  std::ofstream(dir.path + "/kept.new", std::ios::binary) << "OLD";
+  ASSERT_EQ(::chmod((dir.path + "/kept.new").c_str(), 0640), 0);
+  PosixFileSystem disk;
+  // The folders are synced once, at the end, as a batch command does; the
+  // moves are in place at once.
+  disk.HoldFolderSyncs();
+  for (const char* name : {"kept.new", "fresh.new"}) {
+    FileSystem::Temporary staged = disk.CreateTemporary(dir.path);
+    staged.file->Write(name);
+    disk.ReplaceOpen(*staged.file, staged.path, dir.path + "/" + name);
+    EXPECT_EQ(dir.Load(name), name);
+    EXPECT_THROW(staged.file->Write("more"), Failure) << "the staged file is closed";
+  }
+  EXPECT_EQ(fs::status(dir.path + "/kept.new").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(static_cast<mode_t>(fs::status(dir.path + "/fresh.new").permissions() &
+                                fs::perms::all),
+            0666 & ~mask);
+  EXPECT_EQ(Joined(disk.List(dir.path)), "fresh.new;kept.new;");
+  EXPECT_NO_THROW(disk.SyncHeldFolders());
+  // A folder gone before its sync has nothing left to sync.
+  FileSystem::Temporary staged = disk.CreateTemporary(dir.path + "/");
+  disk.ReplaceOpen(*staged.file, staged.path, dir.path + "/gone.new");
+  fs::remove_all(dir.path);
+  EXPECT_NO_THROW(disk.SyncHeldFolders());
 }
 
 TEST(FileSystemTest, AFileOpenForWritingKeepsItsBytesWhenItsNameGoes) {

@@ -21,7 +21,7 @@ template <typename Reader>
 SameProgramVerdict CompareStreams(Reader source, Reader copy) {
   StatementStream from(std::move(source));
   StatementStream to(std::move(copy));
-  std::string room_a, room_b;
+  std::string text_a, text_b;
   for (;;) {
     // Two lines alike but for the blanks they start with say the same
     // (unless a comment box starts there): they are passed over unread
@@ -37,7 +37,7 @@ SameProgramVerdict CompareStreams(Reader source, Reader copy) {
     const StatementRead* a = from.Next();
     const StatementRead* b = to.Next();
     if (a == nullptr && b == nullptr) return SameProgramVerdict{};
-    if (a != nullptr && b != nullptr && SameStatement(*a, *b, room_a, room_b)) continue;
+    if (a != nullptr && b != nullptr && SameStatement(*a, *b, text_a, text_b)) continue;
     SameProgramVerdict verdict;
     verdict.same = false;
     verdict.source_line = a != nullptr ? a->line : std::max(1L, from.lines_read());

@@ -588,16 +588,16 @@ ProgramStatement Written(const StatementRead& statement) {
   return written;
 }
 
-bool SameStatement(const StatementRead& a, const StatementRead& b, std::string& room_a,
-                   std::string& room_b) {
+bool SameStatement(const StatementRead& a, const StatementRead& b, std::string& text_a,
+                   std::string& text_b) {
   if (a.kind != b.kind) return false;
   // Bytes alike make texts alike; most statements of a cleaned copy are
   // written as in their source, and are told so without a text made
   // (clean of the 50,000-line bench program: 138 M instructions, 181 M without).
   if (a.form == b.form && a.prefix == b.prefix && a.code == b.code) return true;
-  MakeText(a, room_a);
-  MakeText(b, room_b);
-  return room_a == room_b;
+  MakeText(a, text_a);
+  MakeText(b, text_b);
+  return text_a == text_b;
 }
 
 void ReadLineStatements(std::string_view line, long line_number,
@@ -609,9 +609,9 @@ void ReadLineStatements(std::string_view line, long line_number,
 }
 
 StatementStream::StatementStream(LineReader reader)
-    : source_([reader = std::move(reader)](std::string_view& line, std::string& room) {
-        if (!reader(room)) return false;
-        line = room;
+    : source_([reader = std::move(reader)](std::string_view& line, std::string& buffer) {
+        if (!reader(buffer)) return false;
+        line = buffer;
         return true;
       }) {}
 
@@ -620,15 +620,15 @@ StatementStream::StatementStream(LineSource source) : source_(std::move(source))
 void StatementStream::Fill(std::size_t n) {
   while (!at_end_ && held_ < n) {
     const std::size_t slot = (first_ + held_) & (kHeld - 1);
-    // A line held stays while the next is read: it is kept in its room.
+    // A line held stays while the next is read: it is kept in its buffer.
     for (std::size_t k = 0; k < held_; ++k) {
       const std::size_t held = (first_ + k) & (kHeld - 1);
-      if (lines_[held].data() != rooms_[held].data()) {
-        rooms_[held].assign(lines_[held]);
-        lines_[held] = rooms_[held];
+      if (lines_[held].data() != buffers_[held].data()) {
+        buffers_[held].assign(lines_[held]);
+        lines_[held] = buffers_[held];
       }
     }
-    if (!source_(lines_[slot], rooms_[slot])) {
+    if (!source_(lines_[slot], buffers_[slot])) {
       at_end_ = true;
       break;
     }
@@ -676,7 +676,7 @@ const StatementRead* StatementStream::Next() {
         Drop(3);
         continue;
       }
-      // The line was kept in its room while the lines after it were read.
+      // The line was kept in its buffer while the lines after it were read.
       line = Held(0);
       line.remove_prefix(LeadingBlanks(line));
     }

@@ -73,10 +73,10 @@ void MakeText(const StatementRead& statement, std::string& text);
 ProgramStatement Written(const StatementRead& statement);
 
 /// Whether two statements read are the same statement: of one kind with
-/// one canonical text. The texts are made (in the rooms given, used again
+/// one canonical text. The texts are made (in the strings given, used again
 /// from one call to the next) only when their bytes differ.
-bool SameStatement(const StatementRead& a, const StatementRead& b, std::string& room_a,
-                   std::string& room_b);
+bool SameStatement(const StatementRead& a, const StatementRead& b, std::string& text_a,
+                   std::string& text_b);
 
 /// The statements of one line, appended to out, each with the line number
 /// given. Pre: line holds no line end.
@@ -87,14 +87,14 @@ void ReadLineStatements(std::string_view line, long line_number,
 using LineReader = std::function<bool(std::string& line)>;
 
 /// Gives the next line of a text without its line end, as a view of bytes
-/// in `room` or of bytes the source keeps until it is asked again; false at
+/// in `buffer` or of bytes the source keeps until it is asked again; false at
 /// the end. Lines are handed without a copy where they stand whole.
-using LineSource = std::function<bool(std::string_view& line, std::string& room)>;
+using LineSource = std::function<bool(std::string_view& line, std::string& buffer)>;
 
 /// The statements of a whole text, one at a time, reading its lines only as
 /// they are needed: at most the current line and the two after it (to tell
-/// a comment box) are held, each in a room used again for the lines after
-/// it.
+/// a comment box) are held, each in a buffer used again for the lines
+/// after it.
 class StatementStream {
  public:
   explicit StatementStream(LineReader reader);
@@ -129,7 +129,7 @@ class StatementStream {
   bool at_end_ = false;
   long lines_read_ = 0;
   std::string_view lines_[kHeld];
-  std::string rooms_[kHeld];
+  std::string buffers_[kHeld];
   long numbers_[kHeld] = {};
   std::size_t first_ = 0;
   std::size_t held_ = 0;

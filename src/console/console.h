@@ -135,9 +135,9 @@ class Console {
   }
   /// The next line, handed where it stands when it can be (see
   /// FileTable::NextLine).
-  std::string_view NextLine(int number, std::string& room) {
+  std::string_view NextLine(int number, std::string& buffer) {
     ++lines_read_;
-    return files_.NextLine(number, room);
+    return files_.NextLine(number, buffer);
   }
   bool AtEnd(int number) { return files_.AtEnd(number); }
   void WriteLine(int number, std::string_view text) { files_.WriteLine(number, text); }

@@ -334,7 +334,7 @@ void FileTable::ReadLine(int number, std::string& line) {
   if (text.data() != line.data()) line.assign(text);
 }
 
-std::string_view FileTable::NextLine(int number, std::string& room) {
+std::string_view FileTable::NextLine(int number, std::string& buffer) {
   Slot& slot = ReadSlot(number);
 #if defined(__SSE2__)
   // Most lines lie whole in the chunk in hand, end in CR LF or LF and hold
@@ -355,10 +355,10 @@ std::string_view FileTable::NextLine(int number, std::string& room) {
     if (lows == 0) [[likely]] continue;
     for (; lows != 0; lows &= lows - 1) {
       const std::size_t length = at + static_cast<std::size_t>(std::countr_zero(lows));
-      if (length > kMaxTextLength) return GatherLine(slot, room);
+      if (length > kMaxTextLength) return GatherLine(slot, buffer);
       const char c = line[length];
       if (c == '\r') {
-        if (length + 1 == count) return GatherLine(slot, room);
+        if (length + 1 == count) return GatherLine(slot, buffer);
         slot.next += length + (line[length + 1] == '\n' ? 2 : 1);
         return std::string_view(line, length);
       }
@@ -367,11 +367,11 @@ std::string_view FileTable::NextLine(int number, std::string& room) {
         return std::string_view(line, length);
       }
       // A tab or another control byte is part of the line.
-      if (c == '\0' || c == kCtrlZ) return GatherLine(slot, room);
+      if (c == '\0' || c == kCtrlZ) return GatherLine(slot, buffer);
     }
   }
 #endif
-  return GatherLine(slot, room);
+  return GatherLine(slot, buffer);
 }
 
 std::string_view FileTable::GatherLine(Slot& slot, std::string& line) {

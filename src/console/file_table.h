@@ -92,8 +92,8 @@ class FileTable {
   /// The next line as ReadLine reads it, without a copy where it can be
   /// had: a line that lies whole in the bytes read in is handed where it
   /// stands (valid until the number is read again or closed); any other
-  /// is gathered in `room`, whose text it then is.
-  std::string_view NextLine(int number, std::string& room);
+  /// is gathered in `buffer`, whose text it then is.
+  std::string_view NextLine(int number, std::string& buffer);
   /// A number open for reading starts again at its first byte: bytes in
   /// hand are read again, a file is opened anew.
   void Rewind(int number);

@@ -1,8 +1,8 @@
 #pragma once
 // The host side of the device layer: thin ports under the PC semantics of
-// the console. The terminal backend implements them over a Linux terminal,
-// the file system and a printer destination; the tests implement them in
-// memory (tests/support).
+// the console. host/ implements them over a Linux terminal, the file system
+// and a printer destination; the tests implement them in memory
+// (tests/support).
 
 #include <cstdint>
 #include <memory>

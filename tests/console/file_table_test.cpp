@@ -288,10 +288,10 @@ TEST_F(FileTableTest, NextLineHandsTheLinesReadLineReads) {
     Lines expected = c.lines;
     if (c.tail_read) expected.insert(expected.end(), tail_lines.begin(), tail_lines.end());
     Lines lines;
-    std::string room;
-    while (!table.AtEnd(1)) lines.emplace_back(table.NextLine(1, room));
+    std::string buffer;
+    while (!table.AtEnd(1)) lines.emplace_back(table.NextLine(1, buffer));
     EXPECT_EQ(lines, expected);
-    EXPECT_EQ(Raised([&] { table.NextLine(1, room); }), Condition::kInputPastEndOfFile);
+    EXPECT_EQ(Raised([&] { table.NextLine(1, buffer); }), Condition::kInputPastEndOfFile);
     table.CloseFile(1);
   }
 }

@@ -5,14 +5,11 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "basic/block_keywords.h"
+#include "console/byte_scan.h"
 #include "console/text_rules.h"
 #include "basic/words.h"
 
@@ -23,104 +20,24 @@ constexpr std::size_t kNone = std::string_view::npos;
 
 /// The bytes that decide where a line is cut: double quotes, apostrophes
 /// and colons.
-struct CutMarks {
-  static bool Is(char c) { return c == '"' || c == '\'' || c == ':'; }
-#if defined(__SSE2__)
-  static __m128i In(__m128i bytes) {
-    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
-                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\''))),
-                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8(':')));
-  }
-#endif
-};
+constexpr ByteSet kCutMarks = ByteSet::Of("\"':");
 
 /// The apostrophe alone: where a remark may begin.
-struct Apostrophes {
-  static bool Is(char c) { return c == '\''; }
-#if defined(__SSE2__)
-  static __m128i In(__m128i bytes) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')); }
-#endif
-};
-
-/// One bit for each of the (at most sixteen) bytes of the text from `at`
-/// on that is one of `Kind`'s, bit i for the byte at + i. Sixteen bytes are
-/// looked at in one step: the last step of a text ends at its last byte,
-/// and a text shorter than that is gathered by two overlapping reads.
-template <class Kind>
-unsigned Found(std::string_view s, std::size_t at) {
-  const std::size_t left = s.size() - at;
-#if defined(__SSE2__)
-  const auto bits = [](__m128i bytes) {
-    return static_cast<unsigned>(_mm_movemask_epi8(Kind::In(bytes)));
-  };
-  const char* data = s.data();
-  if (left >= 16) return bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)));
-  if (s.size() >= 16) {
-    return bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + s.size() - 16))) >>
-           (16 - left);
-  }
-  data += at;
-  if (left >= 8) {
-    uint64_t head;
-    uint64_t tail;
-    std::memcpy(&head, data, sizeof head);
-    std::memcpy(&tail, data + left - 8, sizeof tail);
-    const unsigned found =
-        bits(_mm_set_epi64x(static_cast<long long>(tail), static_cast<long long>(head)));
-    return (found & 0xFFU) | (found >> 8 << (left - 8));
-  }
-  if (left >= 4) {
-    uint32_t head;
-    uint32_t tail;
-    std::memcpy(&head, data, sizeof head);
-    std::memcpy(&tail, data + left - 4, sizeof tail);
-    const unsigned found =
-        bits(_mm_set_epi32(0, 0, static_cast<int>(tail), static_cast<int>(head)));
-    return (found & 0xFU) | ((found >> 4 & 0xFU) << (left - 4));
-  }
-#endif
-  unsigned found = 0;
-  for (std::size_t i = 0; i < std::min<std::size_t>(left, 16); ++i) {
-    if (Kind::Is(s[at + i])) found |= 1U << i;
-  }
-  return found;
-}
-
-/// The offset of the first byte of the text that is one of `Kind`'s, the
-/// text's length when there is none.
-template <class Kind>
-std::size_t FirstFound(std::string_view s) {
-  std::size_t at = 0;
-#if defined(__SSE2__)
-  // The steps of sixteen bytes inside the text, then the rest.
-  for (; at + 16 <= s.size(); at += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + at));
-    if (const auto found = static_cast<unsigned>(_mm_movemask_epi8(Kind::In(bytes))); found != 0) {
-      return at + static_cast<std::size_t>(std::countr_zero(found));
-    }
-  }
-#endif
-  for (; at < s.size(); at += 16) {
-    if (const unsigned found = Found<Kind>(s, at); found != 0) {
-      return at + static_cast<std::size_t>(std::countr_zero(found));
-    }
-  }
-  return s.size();
-}
+constexpr ByteSet kApostrophes = ByteSet::Of("'");
 
 /// The double quotes, apostrophes and colons of a text from an offset on,
 /// taken one after the other; each byte is looked at once.
 class Marks {
  public:
   Marks(std::string_view s, std::size_t from)
-      : s_(s), base_(from), marks_(Found<CutMarks>(s, from)) {}
+      : s_(s), base_(from), marks_(ScanAt<kCutMarks>(s, from)) {}
 
   /// The offset of the next mark, the text's length when there is none.
   [[gnu::always_inline]] std::size_t Next() {
     while (marks_ == 0) {
       base_ += 16;
       if (base_ >= s_.size()) return s_.size();
-      marks_ = Found<CutMarks>(s_, base_);
+      marks_ = ScanAt<kCutMarks>(s_, base_);
     }
     const std::size_t at = base_ + static_cast<std::size_t>(std::countr_zero(marks_));
     marks_ &= marks_ - 1;
@@ -567,14 +484,14 @@ void SplitLine(std::string_view line, int16_t& CommentLineFlag, StatementSink& s
           // An IF keeps the rest of its line; one without an apostrophe
           // has no comment to hand apart either. An ELSE IF may be cut
           // after its ELSE.
-          if (AsCapital(rest[0]) == 'I' && FirstFound<Apostrophes>(rest) == rest.size()) {
+          if (AsCapital(rest[0]) == 'I' && FindByte<kApostrophes>(rest) == rest.size()) {
             return whole();
           }
           break;
         }
         [[fallthrough]];
       case Opener::kPlain:
-        mark = FirstFound<CutMarks>(rest);
+        mark = FindByte<kCutMarks>(rest);
         // A line whose first mark begins a remark has no cut either, nor
         // has a line whose strings hold all its colons.
         if (mark == rest.size() || rest[mark] == '\'' ||

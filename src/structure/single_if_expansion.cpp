@@ -1,7 +1,6 @@
 #include "structure/single_if_expansion.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -10,10 +9,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
+#include "console/byte_scan.h"
 #include "console/text_rules.h"
 #include "basic/words.h"
 #include "listing/emit_line.h"
@@ -32,21 +29,13 @@ constexpr std::string_view kGotoFront = "GOTO ";
 constexpr std::string_view kNextFront = "NEXT ";
 constexpr std::size_t kNone = std::string_view::npos;
 
-// A table of the characters given and, for letters, their small forms.
-constexpr std::array<bool, 256> CharacterSet(std::string_view characters) {
-  std::array<bool, 256> set{};
-  for (const char c : characters) {
-    set[static_cast<unsigned char>(c)] = true;
-    if (c >= 'A' && c <= 'Z') set[static_cast<unsigned char>(c - 'A' + 'a')] = true;
-  }
-  return set;
-}
 // What the look at a single-line IF stops at: a colon, the first letters
 // of THEN, ELSE and GOTO, and the quote and the apostrophe that begin a
 // string and a remark.
-constexpr std::array<bool, 256> kReaderMarks = CharacterSet(":TEG\"'");
-
-bool In(const std::array<bool, 256>& set, char c) { return set[static_cast<unsigned char>(c)]; }
+constexpr ByteSet kSignMarks = ByteSet::Of(":\"'");
+constexpr ByteSet kWordLetters = ByteSet::EitherCase("teg");
+constexpr ByteSet kReaderMarks = kSignMarks | kWordLetters;
+constexpr ByteSet kQuotes = ByteSet::Of("\"");
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -77,42 +66,16 @@ bool GluedToANumber(std::string_view s, std::size_t at) {
 // it: a colon, a quote, an apostrophe, or a T, E or G that no letter stands
 // right before (inside a name it begins no word).
 bool IsReaderMark(std::string_view s, std::size_t at) {
-  return In(kReaderMarks, s[at]) && !(at > 0 && IsLetter(s[at - 1]) && IsLetter(s[at]));
+  return byte_scan::In<kReaderMarks>(s[at]) && !(at > 0 && IsLetter(s[at - 1]) && IsLetter(s[at]));
 }
 
-#if defined(__SSE2__)
 // The flags of the sixteen characters from `at` (at least 1) that are
 // reader marks (IsReaderMark), one bit each.
 unsigned ReaderMarksAt(std::string_view s, std::size_t at) {
-  const auto load = [&](std::size_t i) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
-  };
-  const __m128i bytes = load(at);
-  const __m128i before = load(at - 1);
-  const __m128i small_letter_bit = _mm_set1_epi8(0x20);
-  // A letter of either case becomes small; no other character becomes t, e or g.
-  const __m128i small = _mm_or_si128(bytes, small_letter_bit);
-  // e and g differ in one bit only: with it cleared both become e.
-  const __m128i e_or_g = _mm_andnot_si128(_mm_set1_epi8(0x02), small);
-  const __m128i word_letter = _mm_or_si128(_mm_cmpeq_epi8(small, _mm_set1_epi8('t')),
-                                           _mm_cmpeq_epi8(e_or_g, _mm_set1_epi8('e')));
-  // A letter before: a to z once made small, compared without a sign.
-  const __m128i from_a = _mm_sub_epi8(_mm_or_si128(before, small_letter_bit), _mm_set1_epi8('a'));
-  const __m128i letter_before = _mm_cmpeq_epi8(_mm_min_epu8(from_a, _mm_set1_epi8(25)), from_a);
-  const __m128i found = _mm_or_si128(
-      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(':')),
-                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))),
-      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')),
-                   _mm_andnot_si128(letter_before, word_letter)));
-  return static_cast<unsigned>(_mm_movemask_epi8(found));
+  const char* const bytes = s.data() + at;
+  return ScanBlock<kSignMarks>(bytes) |
+         (ScanBlock<kWordLetters>(bytes) & ~ScanBlock<ByteSet::Letters()>(bytes - 1));
 }
-
-// The flags of the sixteen characters from `at` that are double quotes.
-unsigned QuotesAt(std::string_view s, std::size_t at) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + at));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))));
-}
-#endif
 
 // THEN, ELSE or GOTO at `at`, where the T, E or G of a reader mark stands,
 // with no name character right behind it (see WordAt; the one before has
@@ -166,11 +129,10 @@ enum class MarkMeans { kGoOn, kRemark, kGlued };
 bool FindStops(std::string_view s, std::vector<std::size_t>& stops) {
   stops.clear();
   std::size_t at = 0;
-#if defined(__SSE2__)
-  // Where the processor compares sixteen characters at once, a text of
-  // seventeen and more is looked at in blocks of sixteen from its second
-  // character on, each block once; the last block ends at the text's last
-  // character. The first character is looked at alone.
+  // A text of seventeen characters and more is looked at in blocks of
+  // sixteen from its second character on, each block once; the last block
+  // ends at the text's last character. The first character is looked at
+  // alone.
   if (s.size() >= 17) {
     if (IsReaderMark(s, 0)) {
       if (s[0] == '"') {
@@ -190,7 +152,7 @@ bool FindStops(std::string_view s, std::vector<std::size_t>& stops) {
         if (s[mark] == '"') {
           // A string, passed whole; one left open runs to the end. Most
           // strings close in the same block.
-          const unsigned closing = QuotesAt(s, block) & (~1u << (mark - block));
+          const unsigned closing = ScanBlock<kQuotes>(s.data() + block) & (~1u << (mark - block));
           if (closing != 0) {
             marks &= ~1u << std::countr_zero(closing);
             continue;
@@ -208,7 +170,6 @@ bool FindStops(std::string_view s, std::vector<std::size_t>& stops) {
     }
     return true;
   }
-#endif
   for (; at < s.size(); ++at) {
     if (!IsReaderMark(s, at)) continue;
     if (s[at] == '"') {

@@ -81,7 +81,7 @@ void RunJob(int mode, std::string_view bytes, bool text) {
     if (copy) Finding(mode, "a copy was written by a run that did not finish a clean job");
     return;
   }
-  const std::string& failure = program.intake.CleanCopyFailure;
+  const std::string failure = strata::testing::CleanCopyFailureShown(rig.console.screen());
   if (failure.rfind("Meaning would change", 0) == 0) {
     Finding(mode, "the cleaned copy is not the same program: " + failure + ": " +
                       strata::CompareProgramTexts(bytes, written).detail);

@@ -1,17 +1,14 @@
 #pragma once
-// The program-wide state: one plain struct gathering each subsystem's
-// state, passed by reference to every entry point.
+// What lives for the whole program, from start-up to the exit: the console,
+// the modes the menu sets, the keyword table, the last line emitted and
+// where the program is. Each run over a source keeps its own state
+// (intake/listing_run.h).
 
 #include <string>
 
 #include "console/console.h"
-#include "intake/intake_state.h"
-#include "listing/emitter_state.h"
 #include "listing/keyword_table.h"
-#include "listing/lead_line_state.h"
 #include "listing/modes.h"
-#include "listing/name_index.h"
-#include "structure/layout_rooms.h"
 #include "traps/whereabouts.h"
 
 namespace strata {
@@ -22,14 +19,9 @@ struct Program {
   Console& console;
   Modes modes;
   KeywordTable keywords;
-  NameIndex names;
-  EmitterState emitter;
   /// The last piece as KEYWORDS made it: a new run's first statement still
   /// sees the last line of the run before.
   std::string PreviousLine;
-  LeadLineState structure;
-  LayoutRooms layout;
-  IntakeState intake;
   Whereabouts where;
 };
 

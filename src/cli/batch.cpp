@@ -190,11 +190,11 @@ bool Batch::Run(const std::string& argument, const Modes& modes, RunRequest requ
   Program program(console);
   FillKeywordTable(program.keywords);
   program.modes = modes;
-  program.emitter.Sink = sink;
+  request.sink = sink;
   request.also_written = also_written_;
   // The listing is read beside the printout: its index gives the
   // printout's pages, and a file without names has none.
-  program.emitter.PrintoutPages = sink != nullptr;
+  request.printout_pages = sink != nullptr;
   refused_ = false;
   pages_ = 0;
   // A name found by the menu's rules says what was looked for when nothing
@@ -243,10 +243,9 @@ bool Batch::Run(const std::string& argument, const Modes& modes, RunRequest requ
       std::optional<ProgressLine> progress;
       if (progress_) {
         progress.emplace(argument, source_size);
-        program.intake.Progress = &*progress;
+        request.progress = &*progress;
       }
       outcome = ListFile(program, std::move(request));
-      program.intake.Progress = nullptr;
     }
     pages_ = outcome.pages;
     if (outcome.copy_kept_for_end_mark) {

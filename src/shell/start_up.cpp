@@ -102,8 +102,6 @@ constexpr char kShade = '\xB1';  // ▒
 void StartUp(Program& program) {
   program.where = Whereabouts{"starting up", 0};
   program.modes.CleanFlag = 0;
-  program.names.Clear();
-  program.intake.CommentLineFlag = 0;
   program.modes.CommentFlag = 0;
   program.console.ClearWindow();
   FillKeywordTable(program.keywords);

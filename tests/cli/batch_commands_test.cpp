@@ -236,7 +236,7 @@ TEST_F(BatchCommandTest, ACleanRefusedAsTheMenuRefusesItExitsOneAndSaysWhy) {
     name += std::to_string(i);
     WriteFile(name + ".bas", sources[i]);
     Run(4, name);
-    const std::string why = program.intake.CleanCopyFailure;
+    const std::string why = CleanCopyFailureShown(rig.console.screen());
     Write(name + ".bas", sources[i]);
     const ProcessResult result = Strata({"clean", name + ".bas"});
     if (why.empty()) {

@@ -404,7 +404,6 @@ TEST_F(ListSourceRun, EscInTheMiddleKeepsTheEarlierCopyAndTheNextRunStartsAfresh
   EXPECT_EQ(RowText(screen(), 25),
             "       PRESS <ESC> KEY TO QUIT!  |  PRESS <SPACEBAR> TO PAUSE AND RESTART!      ");
   EXPECT_EQ(AttributeRuns(screen(), 25), "4F*80");
-  EXPECT_FALSE(program.structure.LeadLine.empty());
 
   EXPECT_EQ(Run(3, "DEMO"), RunEnd::kMenu);
   EXPECT_EQ(ReadFile("DEMO.NEW"), CrLfLines(DemoCleaned(true)));
@@ -423,7 +422,6 @@ TEST_F(ListSourceRun, EscWhilePausedEndsTheRunAndTheNextStartsAtPageOne) {
   const std::vector<std::string> listing = DemoListing();
   first.insert(first.end(), listing.begin(), listing.begin() + 6);
   EXPECT_EQ(PrinterLines(), first);
-  EXPECT_EQ(program.names.IndexCount(), 1);
   EXPECT_EQ(RowText(screen(), 25, 8, 31), "PRESS <ESC> KEY TO QUIT!");
 
   rig.printer.bytes.clear();
@@ -446,12 +444,12 @@ TEST_F(ListSourceRun, RowTwentyFiveSaysThatTheRunIsPaused) {
     SCOPED_TRACE(c.name);
     rig.keys.step_ms = 100;
     UseMode(1);
-    program.intake.PauseFlag = 0;  // as the last case's ESC left it: paused
     std::vector<std::string> shown;
     std::vector<std::string> attributes;
     int cursor_row = 0;
     rig.display.on_urgent_present = [&](const ScreenModel& at_wait) {
-      if (!shown.empty() || program.intake.PauseFlag == 0) return;
+      // Only the waits of the paused run are looked at.
+      if (!shown.empty() || RowText(at_wait, 25).find("PAUSED:") == std::string::npos) return;
       shown.push_back(RowText(at_wait, 25));
       attributes.push_back(AttributeRuns(at_wait, 25));
       cursor_row = at_wait.row();
@@ -544,7 +542,6 @@ TEST_F(ListSourceRun, DriveAndDirectoryAreKeptForTheFilesButNotForTheHeaders) {
   WriteFile("qb/demo.bas", CrLfLines(kDemoSource));
   EXPECT_EQ(Run(2, "a:qb\\demo"), RunEnd::kMenu);
   EXPECT_EQ(PrinterLines(), DemoPrintout());
-  EXPECT_EQ(program.intake.SourceName, "DEMO.BAS");
 
   EXPECT_EQ(Run(4, "A:QB\\DEMO"), RunEnd::kMenu);
   EXPECT_EQ(Names("qb"), (std::vector<std::string>{"demo.bas", "demo.new"}));
@@ -560,7 +557,6 @@ TEST_F(ListSourceRun, AnAbsoluteNameWritesTheCopyBesideTheSource) {
   }
   EXPECT_EQ(Run(4, dos_name), RunEnd::kMenu);
   EXPECT_EQ(ReadFile("qb/demo.new"), CrLfLines(DemoCleaned(false)));
-  EXPECT_EQ(program.intake.CleanName, dir_ + "/qb/demo.new");
 }
 
 TEST_F(ListSourceRun, ALowerCaseFileGetsALowerCaseCopy) {
@@ -568,7 +564,6 @@ TEST_F(ListSourceRun, ALowerCaseFileGetsALowerCaseCopy) {
   EXPECT_EQ(Run(4, "test"), RunEnd::kMenu);
   EXPECT_EQ(Names(), (std::vector<std::string>{"DEMO.BAS", "test.bas", "test.new"}));
   EXPECT_EQ(ReadFile("test.new"), CrLfLines(DemoCleaned(false)));
-  EXPECT_EQ(program.intake.SourceName, "TEST.BAS");
   EXPECT_EQ(RowText(screen(), 23, 18, 61), "YOUR CLEANED FILE HAS BEEN SAVED AS test.new");
 }
 
@@ -581,7 +576,8 @@ TEST_F(ListSourceRun, AUtf8FileNameIsShownInItsCharacters) {
       << RowText(screen(), 23);
   // The page headers are code page 437, as the printer takes them.
   EXPECT_EQ(Run(2, "caf\u00E9"), RunEnd::kMenu);
-  EXPECT_EQ(program.intake.SourceName, "CAF\x82.BAS");
+  ASSERT_GE(PrinterLines().size(), 2u);
+  EXPECT_NE(PrinterLines()[1].find(" CAF\x82.BAS "), std::string::npos) << PrinterLines()[1];
 }
 
 TEST_F(ListSourceRun, AShortNameGetsTheExtensionToo) {
@@ -621,13 +617,11 @@ TEST_F(ListSourceRun, ACopyThatIsNotTheSameProgramLeavesTheEarlierCopyAndSaysWhe
     const std::string message =
         "YOUR CLEANED FILE COULD NOT BE SAVED: Meaning would change at line 6";
     EXPECT_EQ(RowText(screen(), 23, 6, 73), message);
-    EXPECT_EQ(program.intake.CleanCopyFailure, "Meaning would change at line 6");
   }
   // The same run without the fault saves the copy.
   rig.files.alter = nullptr;
   EXPECT_EQ(Run(4, "DEMO"), RunEnd::kMenu);
   EXPECT_EQ(ReadFile("DEMO.NEW"), CrLfLines(DemoCleaned(false)));
-  EXPECT_EQ(program.intake.CleanCopyFailure, "");
 }
 
 TEST_F(ListSourceRun, TextAfterACtrlZInMidFileIsNamedAndNoCopyLosesIt) {
@@ -646,7 +640,6 @@ TEST_F(ListSourceRun, TextAfterACtrlZInMidFileIsNamedAndNoCopyLosesIt) {
       EXPECT_EQ(mode == 2, rig.printer.bytes.find("PRINT\x1b" "F 2") != std::string::npos);
       EXPECT_EQ(rig.printer.bytes.find("PRINT\x1b" "F 3"), std::string::npos);
     } else {
-      EXPECT_EQ(program.intake.CleanCopyFailure, "Line 2: text after Ctrl-Z would be lost");
       EXPECT_EQ(RowText(screen(), 23, 2, 78),
                 "YOUR CLEANED FILE COULD NOT BE SAVED: Line 2: text after Ctrl-Z would be lost");
       EXPECT_EQ(ReadFile("MARK.NEW"), "OLD\r\n");
@@ -657,7 +650,6 @@ TEST_F(ListSourceRun, TextAfterACtrlZInMidFileIsNamedAndNoCopyLosesIt) {
   // after it, hides nothing.
   WriteFile("MARK.BAS", "PRINT 1\r\n\x1a\r\n\x1a\x1a");
   EXPECT_EQ(Run(4, "MARK"), RunEnd::kMenu);
-  EXPECT_EQ(program.intake.CleanCopyFailure, "");
   EXPECT_EQ(ReadFile("MARK.NEW"), "PRINT 1\r\n");
   EXPECT_EQ(Run(1, "MARK"), RunEnd::kMenu);
   EXPECT_EQ(RowText(screen(), 23).find("CTRL-Z"), std::string::npos);

@@ -28,14 +28,14 @@ class ListingTest : public ::testing::Test {
     // No automatic printer line break: tests read back the lines as sent.
     rig.console.SetPrinterWidth(255);
     rig.console.SetColor(kListingColor);
-    program.intake.SourceName = "TEST.BAS";
+    rig.run.intake.SourceName = "TEST.BAS";
   }
 
   void Print() { program.modes.PrinterFlag = 1; }
 
   /// Emits one line and returns what EmitLine left in the caller's text.
   std::string Emit(std::string text) {
-    EmitLine(rig.emitter, text);
+    EmitLine(rig.run.emitter, text);
     return text;
   }
 

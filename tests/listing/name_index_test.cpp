@@ -25,17 +25,17 @@ std::string Entry(const std::string& name, const std::string& type, int page) {
 class NameIndexTest : public ListingTest {
  protected:
   void Add(const std::string& type, const std::string& name, int16_t page_number) {
-    program.emitter.PageNumber = page_number;
+    rig.run.emitting.PageNumber = page_number;
     const NameType kind = type == "LABEL"        ? NameType::kLabel
                           : type == "SUBROUTINE" ? NameType::kSubroutine
                                                  : NameType::kFunction;
     ASSERT_EQ(TypeText(kind), type);
-    AddIndexEntry(program.names, rig.emitter, kind, name);
+    AddIndexEntry(rig.run.names, rig.run.emitter, kind, name);
   }
   /// The state that the reading loop leaves for the index.
   void BeforeIndex(int16_t page_number) {
-    program.emitter.PageNumber = page_number;
-    program.emitter.LineNumber = 1;
+    rig.run.emitting.PageNumber = page_number;
+    rig.run.emitting.LineNumber = 1;
   }
   /// The printer lines after the first page header.
   std::vector<std::string> IndexLines() {
@@ -48,15 +48,15 @@ class NameIndexTest : public ListingTest {
 
 TEST_F(NameIndexTest, EntryRecordsThePageBeingFilled) {
   Add("LABEL", "Start", 3);
-  ASSERT_EQ(program.names.IndexCount(), 1);
-  EXPECT_EQ(program.names.Entries()[0].IndexType, "LABEL");
-  EXPECT_EQ(program.names.Entries()[0].IndexName, "Start");
-  EXPECT_EQ(program.names.Entries()[0].IndexPage, 2);
+  ASSERT_EQ(rig.run.names.IndexCount(), 1);
+  EXPECT_EQ(rig.run.names.Entries()[0].IndexType, "LABEL");
+  EXPECT_EQ(rig.run.names.Entries()[0].IndexName, "Start");
+  EXPECT_EQ(rig.run.names.Entries()[0].IndexPage, 2);
 }
 
 TEST_F(NameIndexTest, NoEntriesStillGivesHeadingTitlesAndRule) {
   Print();
-  ListIndex(program.names, rig.emitter);
+  ListIndex(rig.run.names, rig.run.emitter);
   const std::vector<std::string> lines = PrinterLines();
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_NE(lines[1].find("TEST.BAS 12-20-1993 PAGE# 1"), std::string::npos);
@@ -77,7 +77,7 @@ TEST_F(NameIndexTest, SortsByByteValueAndKeepsEqualNamesInOrder) {
   Add("LABEL", "Bet", 5);
   BeforeIndex(5);
   Print();
-  ListIndex(program.names, rig.emitter);
+  ListIndex(rig.run.names, rig.run.emitter);
   const std::vector<std::string> lines = IndexLines();
   ASSERT_EQ(lines.size(), 9u);
   EXPECT_EQ(lines[3], Entry("BETA", "LABEL", 3));
@@ -98,7 +98,7 @@ TEST_F(NameIndexTest, BytesAboveAsciiSortLastAndEmptyNamesFirstInTheirOrder) {
   Add("SUBROUTINE", "", 6);
   BeforeIndex(6);
   Print();
-  ListIndex(program.names, rig.emitter);
+  ListIndex(rig.run.names, rig.run.emitter);
   const std::vector<std::string> lines = IndexLines();
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[3], Entry("", "SUBROUTINE", 1));
@@ -111,10 +111,10 @@ TEST_F(NameIndexTest, BytesAboveAsciiSortLastAndEmptyNamesFirstInTheirOrder) {
 TEST_F(NameIndexTest, TheCleanJobsKeepNoEntries) {
   program.modes.CleanFlag = 1;
   Add("LABEL", "Start:", 2);
-  EXPECT_TRUE(program.names.empty());
+  EXPECT_TRUE(rig.run.names.empty());
   program.modes.CleanFlag = 0;
   Add("LABEL", "Start:", 2);
-  EXPECT_EQ(program.names.IndexCount(), 1);
+  EXPECT_EQ(rig.run.names.IndexCount(), 1);
 }
 
 TEST_F(NameIndexTest, LongNamesAreOverwrittenAndCut) {
@@ -126,7 +126,7 @@ TEST_F(NameIndexTest, LongNamesAreOverwrittenAndCut) {
   Add("FUNCTION", name80, 8);
   BeforeIndex(8);
   Print();
-  ListIndex(program.names, rig.emitter);
+  ListIndex(rig.run.names, rig.run.emitter);
   const std::vector<std::string> lines = IndexLines();
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[3], name80.substr(0, 44) + "FUNCTION" + name80.substr(52, 7) + " 7" +
@@ -140,7 +140,7 @@ TEST_F(NameIndexTest, HeadingRepeatsOnEveryIndexPage) {
   }
   BeforeIndex(2);
   Print();
-  ListIndex(program.names, rig.emitter);
+  ListIndex(rig.run.names, rig.run.emitter);
   const std::vector<std::string> lines = PrinterLines();
   ASSERT_EQ(lines.size(), 73u);
   EXPECT_NE(lines[1].find("PAGE# 2"), std::string::npos);
@@ -154,7 +154,7 @@ TEST_F(NameIndexTest, HeadingRepeatsOnEveryIndexPage) {
   EXPECT_EQ(lines[70], kTitleLine);
   EXPECT_EQ(lines[71], kRule);
   EXPECT_EQ(lines[72], Entry("N55", "LABEL", 1));
-  EXPECT_EQ(program.emitter.PageNumber, 4);
+  EXPECT_EQ(rig.run.emitting.PageNumber, 4);
 }
 
 TEST_F(NameIndexTest, IndexPagesContinueTheListingsNumbers) {
@@ -162,13 +162,13 @@ TEST_F(NameIndexTest, IndexPagesContinueTheListingsNumbers) {
   Add("SUBROUTINE", "Draw", 5);
   BeforeIndex(5);  // a listing of 4 pages
   Print();
-  ListIndex(program.names, rig.emitter);
+  ListIndex(rig.run.names, rig.run.emitter);
   const std::vector<std::string> lines = PrinterLines();
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_NE(lines[1].find("TEST.BAS 12-20-1993 PAGE# 5"), std::string::npos);
   EXPECT_EQ(lines[6], Entry("Draw", "SUBROUTINE", 4));
   EXPECT_EQ(lines[7], Entry("Start", "LABEL", 1));
-  EXPECT_EQ(program.emitter.PageNumber, 6);
+  EXPECT_EQ(rig.run.emitting.PageNumber, 6);
 }
 
 TEST_F(NameIndexTest, LinesBehindAnOpenBlockAreCutAndTheirLaterPiecesScanned) {
@@ -176,9 +176,9 @@ TEST_F(NameIndexTest, LinesBehindAnOpenBlockAreCutAndTheirLaterPiecesScanned) {
   Add("LABEL", name, 2);
   BeforeIndex(2);
   Print();
-  program.structure.LeadLine = Cp("╔═══>");
-  program.structure.OldLeadLine = Cp("║    ");
-  ListIndex(program.names, rig.emitter);
+  rig.run.structure.LeadLine = Cp("╔═══>");
+  rig.run.structure.OldLeadLine = Cp("║    ");
+  ListIndex(rig.run.names, rig.run.emitter);
   const std::vector<std::string> lines = IndexLines();
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[0], Cp("╔═══>") + std::string(27, ' ') + "----< I N D E X >----" +
@@ -193,15 +193,15 @@ TEST_F(NameIndexTest, VeryDeepLeadLineStillListsTheIndex) {
   for (int units : {14, 15}) {
     SCOPED_TRACE(units);
     rig.printer.bytes.clear();
-    program.emitter = EmitterState();
-    program.names = NameIndex();
+    rig.run.emitting = EmitterState();
+    rig.run.names = NameIndex();
     Add("LABEL", "main", 1);
     BeforeIndex(3);
     Print();
     const std::string lead = Times(units, Cp("║    "));
-    program.structure.LeadLine = lead;
-    program.structure.OldLeadLine = lead;
-    ListIndex(program.names, rig.emitter);
+    rig.run.structure.LeadLine = lead;
+    rig.run.structure.OldLeadLine = lead;
+    ListIndex(rig.run.names, rig.run.emitter);
     const std::vector<std::string> lines = PrinterLines();
     if (units == 15) {
       // Nothing can be cut: each line goes out whole.

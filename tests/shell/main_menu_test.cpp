@@ -285,8 +285,6 @@ TEST(StartUpTest, InitialStateClearedWindowAndKeywordTable) {
   Program& program = rig.program;
   program.modes.CleanFlag = 1;
   program.modes.CommentFlag = 1;
-  program.intake.CommentLineFlag = 1;
-  program.names.Add(NameType::kLabel, "OLD", 3);
   rig.console.SetCursor(25, 1);
   rig.console.PutText("kept");
   rig.console.SetCursor(5, 5);
@@ -297,8 +295,6 @@ TEST(StartUpTest, InitialStateClearedWindowAndKeywordTable) {
   EXPECT_EQ(program.modes.CleanFlag, 0);
   EXPECT_EQ(program.modes.CommentFlag, 0);
   EXPECT_EQ(program.modes.PrinterFlag, 0);
-  EXPECT_EQ(program.intake.CommentLineFlag, 0);
-  EXPECT_EQ(program.names.IndexCount(), 0);
   EXPECT_EQ(program.keywords.KeywordCount, 260);
   EXPECT_TRUE(IsKeyword(program.keywords, "PRINT"));
   const ScreenModel& screen = rig.console.screen();

@@ -31,7 +31,7 @@ LayoutHarness::LayoutHarness(LayoutMode mode, bool keywords) : mode_(mode) {
   if (keywords) FillKeywordTable(program.keywords);
   rig.console.SetPrinterWidth(132);
   rig.console.SetColor(kListingColor);
-  program.intake.SourceName = "TEST.BAS";
+  rig.run.intake.SourceName = "TEST.BAS";
   switch (mode) {
     case LayoutMode::kPrint:
       program.modes = Modes{2, 1, 0, 0};
@@ -50,10 +50,11 @@ LayoutHarness::~LayoutHarness() { rig.console.CloseAll(); }
 
 void LayoutHarness::LayOne(std::string_view statement) {
   std::string text = Utf8ToCp437(statement);
-  if (handing == Handing::kInRoom) return LayoutStatement(rig.layout, text);
+  if (handing == Handing::kInRoom) return LayoutStatement(rig.run.layout, text);
   const std::size_t blanks = LeadingBlanks(text);
   const std::size_t length = TrimEndOutsideString(std::string_view(text).substr(blanks)).size();
-  LayoutStatement(rig.layout, text, StatementBounds{blanks, length}, program.intake.StatementText);
+  LayoutStatement(rig.run.layout, text, StatementBounds{blanks, length},
+                  rig.run.intake.StatementText);
 }
 
 void LayoutHarness::Lay(const std::vector<std::string>& statements) {
@@ -79,7 +80,7 @@ std::vector<std::string> LayoutHarness::Lines() {
   return lines;
 }
 
-std::string LayoutHarness::LeadLine() const { return Cp437ToUtf8(program.structure.LeadLine); }
+std::string LayoutHarness::LeadLine() const { return Cp437ToUtf8(rig.run.structure.LeadLine); }
 
 std::string Blanks(int n) { return std::string(n, ' '); }
 

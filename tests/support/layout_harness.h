@@ -52,6 +52,8 @@ class LayoutHarness {
 
   Rig rig;
   Program& program = rig.program;
+  /// The run the statements are laid out in, and its state.
+  ListingRun& listing = rig.run;
   Handing handing = Handing::kInRoom;
 
  private:

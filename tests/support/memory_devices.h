@@ -16,9 +16,8 @@
 #include "console/condition.h"
 #include "console/console.h"
 #include "console/ports.h"
-#include "listing/emitter.h"
+#include "intake/listing_run.h"
 #include "program.h"
-#include "structure/layout_context.h"
 #include "support/memory_file_system.h"
 
 namespace strata::testing {
@@ -89,15 +88,22 @@ class MemoryPrinter : public PrinterPort {
   Condition fail_with = Condition::kOutOfPaper;
 };
 
-/// A console over the memory devices and a program state over it.
-/// The emitter over a program's state, as a run hands it its state.
-inline Emitter EmitterOf(Program& program) {
-  return Emitter{program.console,           program.modes,
-                 program.keywords,          program.emitter,
-                 program.structure,         program.PreviousLine,
-                 program.intake.SourceName, program.intake.CommentLineFlag};
+/// Why the clean run that ended last did not save its copy, as row 23 of
+/// its closing screen says; empty when it says nothing of that.
+inline std::string CleanCopyFailureShown(const ScreenModel& screen) {
+  std::string row;
+  for (int col = 1; col <= ScreenModel::kCols; ++col)
+    row += static_cast<char>(screen.At(23, col).ch);
+  constexpr std::string_view kNotSaved = "YOUR CLEANED FILE COULD NOT BE SAVED: ";
+  const std::size_t at = row.find(kNotSaved);
+  if (at == std::string::npos) return "";
+  row.erase(0, at + kNotSaved.size());
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
 }
 
+/// A console over the memory devices, a program state over it and a run
+/// over the program, as a run stands before its first line.
 struct Rig {
   Rig();
   MemoryDisplay display;
@@ -107,12 +113,7 @@ struct Rig {
   MemoryFileSystem files;
   Console console;
   Program program;
-  /// The emitter and the structure engine over the program's state, as a
-  /// run hands them their state.
-  Emitter emitter = EmitterOf(program);
-  LayoutContext layout{
-      program.structure, program.modes, program.PreviousLine,         program.layout,
-      emitter,           program.names, program.intake.KeepBlankLines};
+  ListingRun run{program, RunRequest()};
 };
 
 }  // namespace strata::testing

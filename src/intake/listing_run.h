@@ -1,0 +1,67 @@
+#pragma once
+// One run over one source file: the state that lives as long as the run,
+// made fresh for it, and the stages a statement passes in order (the
+// splitter's hand-over, the layout, the emitter), each built with the state
+// it works on. What outlives a run (the console, the modes, the keyword
+// table, PreviousLine, where the program is) stays in the Program.
+
+#include <string>
+
+#include "intake/intake_state.h"
+#include "intake/run_request.h"
+#include "listing/emitter.h"
+#include "listing/emitter_state.h"
+#include "listing/lead_line_state.h"
+#include "listing/name_index.h"
+#include "structure/layout_context.h"
+#include "structure/layout_rooms.h"
+
+namespace strata {
+
+struct Program;
+
+class ListingRun {
+ public:
+  /// A run before its set-up: the lead lines empty, page and line 1, no
+  /// names, nothing failed, not paused; the request's takers and encoding
+  /// chosen.
+  ListingRun(Program& program, const RunRequest& request);
+  ListingRun(const ListingRun&) = delete;
+  ListingRun& operator=(const ListingRun&) = delete;
+
+  /// The printer width, the cleared window with the status bar on row 25,
+  /// the source open as file 1 and, in the clean modes, the cleaned copy
+  /// open as file 2. The cleaned copy is staged: it replaces an earlier
+  /// copy only when the run reaches the end of the file.
+  void Start(RunRequest& request);
+
+  /// The reading loop: each line is offered to the keyboard and then split
+  /// into statements. False when ESC ended the run (files closed).
+  bool ReadSource();
+
+  /// The end of the file: the cleaned copy saved unless it cannot be, files
+  /// closed, form feeds, the name index in the listing modes, the closing
+  /// message. Returns why the cleaned copy was not saved (empty when it
+  /// was).
+  std::string Finish(const RunRequest& request);
+
+  // The run's state.
+  IntakeState intake;
+  EmitterState emitting;
+  LeadLineState structure;
+  LayoutRooms rooms;
+  NameIndex names;
+
+  // Its stages: the emitter before the layout, which hands its lines to it.
+  Emitter emitter;
+  LayoutContext layout;
+
+ private:
+  bool TakeKeys();
+  void KeepBlankLine();
+  void SaveCleanCopy();
+
+  Program& program_;
+};
+
+}  // namespace strata

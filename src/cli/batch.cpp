@@ -1,6 +1,5 @@
 #include "cli/batch.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -138,13 +137,6 @@ Utf8Scan ScanInput(std::string_view first, InputFile& input, char* buffer, std::
   return scan;
 }
 
-/// The size of a file in bytes, 0 when it is not known.
-uint64_t FileSize(const std::string& host_path) {
-  struct stat st {};
-  if (host_path.empty() || ::stat(host_path.c_str(), &st) != 0) return 0;
-  return static_cast<uint64_t>(st.st_size);
-}
-
 /// Closes every file of a run that a failure ended: a cleaned copy being
 /// staged goes, the target stays as it was.
 void CloseAfterFailure(Console& console) {
@@ -230,7 +222,7 @@ bool Batch::Run(const std::string& argument, const Modes& modes, RunRequest requ
       if (refusal.empty() && encoding_ == EncodingChoice::kAuto) {
         scan = ScanInput(first, *input, buffer_.get(), kBufferSize);
       }
-      if (progress_) source_size = FileSize(host);
+      source_size = input->Size().value_or(0);
     }
     if (!refusal.empty()) {
       ReportProblem(argument, refusal);

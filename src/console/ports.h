@@ -107,6 +107,8 @@ class InputFile {
   virtual bool Rewind() { return false; }
   /// The regular file of the host being read, when it is one.
   virtual std::optional<FileIdentity> Identity() const { return std::nullopt; }
+  /// The size in bytes the file had when it was opened, when that is known.
+  virtual std::optional<uint64_t> Size() const { return std::nullopt; }
 };
 
 /// One file open for writing on the host.

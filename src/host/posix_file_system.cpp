@@ -61,10 +61,12 @@ namespace {
 
 class PosixInputFile : public InputFile {
  public:
-  /// The descriptor of the regular file with that identity.
-  PosixInputFile(int fd, FileIdentity identity) : fd_(fd), identity_(identity) {}
+  /// The descriptor of the regular file with that identity and size.
+  PosixInputFile(int fd, FileIdentity identity, uint64_t size)
+      : fd_(fd), identity_(identity), size_(size) {}
   ~PosixInputFile() override { ::close(fd_); }
   std::optional<FileIdentity> Identity() const override { return identity_; }
+  std::optional<uint64_t> Size() const override { return size_; }
   std::size_t Read(char* buffer, std::size_t size) override {
     for (;;) {
       ssize_t n = ::read(fd_, buffer, size);
@@ -77,6 +79,7 @@ class PosixInputFile : public InputFile {
  private:
   int fd_;
   FileIdentity identity_;
+  uint64_t size_;
 };
 
 /// A descriptor shared by a staged file and its reading back: closed when
@@ -230,7 +233,8 @@ std::unique_ptr<InputFile> PosixFileSystem::Open(const std::string& path) {
     throw Failure(Condition::kPathFileAccessError, "not a regular file");
   }
   return std::make_unique<PosixInputFile>(
-      fd, FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
+      fd, FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)},
+      static_cast<uint64_t>(st.st_size));
 }
 
 std::unique_ptr<OutputFile> PosixFileSystem::Create(const std::string& path) {

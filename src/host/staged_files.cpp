@@ -55,7 +55,8 @@ void ForgetStagedFile(const std::string& path) {
   for (Slot& slot : g_slots) {
     if (slot.state.load() != kNoted || path != slot.path) continue;
     int expected = kNoted;
-    slot.state.compare_exchange_strong(expected, kFree);
+    // A staged name is made once (mkostemp): no other slot holds it.
+    if (slot.state.compare_exchange_strong(expected, kFree)) return;
   }
 }
 

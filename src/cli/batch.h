@@ -12,11 +12,11 @@
 #include "check/same_program.h"
 #include "cli/progress_line.h"
 #include "console/condition.h"
+#include "console/text_encoding.h"
 #include "host/folder_cache.h"
 #include "host/headless_ports.h"
 #include "host/posix_file_system.h"
 #include "host/system_clock.h"
-#include "console/text_encoding.h"
 #include "intake/list_source.h"
 #include "listing/modes.h"
 

@@ -13,9 +13,9 @@
 #include <optional>
 #include <string_view>
 
-#include "host/cairo_library.h"
 #include "console/condition.h"
 #include "console/cp437.h"
+#include "host/cairo_library.h"
 
 namespace strata {
 namespace {

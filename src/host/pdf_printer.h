@@ -16,8 +16,8 @@
 #include <string_view>
 #include <utility>
 
-#include "host/pdf_drawing.h"
 #include "console/ports.h"
+#include "host/pdf_drawing.h"
 #include "host/private_spool.h"
 
 namespace strata {

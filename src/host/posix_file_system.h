@@ -9,8 +9,8 @@
 
 #include <sys/types.h>
 
-#include "console/ports.h"
 #include "console/condition.h"
+#include "console/ports.h"
 
 namespace strata {
 

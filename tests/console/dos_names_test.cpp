@@ -14,9 +14,9 @@
 
 #include "console/condition.h"
 #include "console/file_table.h"
+#include "console/text_rules.h"
 #include "host/posix_file_system.h"
 #include "host/staged_files.h"
-#include "console/text_rules.h"
 #include "support/memory_file_system.h"
 
 namespace strata {

@@ -128,10 +128,11 @@ std::shared_ptr<PrivateSpool> SpoolStandardInput() {
 /// the first bytes read from it, and the rest read into the buffer.
 Utf8Scan ScanInput(std::string_view first, InputFile& input, char* buffer, std::size_t size) {
   Utf8Scan scan;
-  for (std::string_view bytes = first; !bytes.empty();) {
-    scan.Add(bytes);
-    if (!scan.valid()) break;
-    bytes = std::string_view(buffer, input.Read(buffer, size));
+  scan.Add(first);
+  while (scan.valid()) {
+    const std::size_t n = input.Read(buffer, size);
+    if (n == 0) break;
+    scan.Add(std::string_view(buffer, n));
   }
   scan.Finish();
   return scan;

@@ -719,6 +719,8 @@ TEST_F(BatchCommandTest, AUtf8SourceIsShownPrintedAndCleanedInItsOwnEncoding) {
   EXPECT_EQ(iconv.status, 0) << iconv.err;
   EXPECT_TRUE(iconv.out == utf8_copy);
   EXPECT_TRUE(Strata({"clean", "--comments", "--stdout", "c/p.bas"}).out == Read("c/p.new"));
+  // Read from standard input, its encoding is told from its bytes all the same.
+  EXPECT_TRUE(Strata({"clean", "--comments", "--stdout", "-"}, utf8).out == utf8_copy);
 
   // A character the PC lacks is printed as "?", and never as a printer code.
   Write("euro.bas", "PRINT \"5 \u20AC \u2190\"\r\n");

@@ -37,7 +37,12 @@ int ListCommand(const ListOptions& options) {
         status = kExitTrouble;
         continue;
       }
-      if (options.html) html.BeginFile(file);
+      // Each run begins in the listing colour.
+      if (options.html) {
+        html.BeginFile(file);
+      } else {
+        text.BeginFile();
+      }
       if (!batch.Run(file, ScreenMode(), std::move(*request), sink)) status = kExitTrouble;
       if (options.html) html.EndFile();
       // What a file's run listed is out before the next file is read.

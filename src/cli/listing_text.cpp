@@ -7,6 +7,7 @@
 #include "console/condition.h"
 #include "console/cp437.h"
 #include "console/ports.h"
+#include "listing/keywords.h"
 
 namespace strata {
 namespace {
@@ -50,14 +51,10 @@ void StreamedText::Grow(std::size_t bytes) {
   out_.resize(std::max({2 * kBlockSize, 2 * out_.size(), used_ + bytes}));
 }
 
-void StreamedText::AddShown(std::string_view text, TextEncoding encoding, const Cp437Forms& forms) {
-  if (encoding == TextEncoding::kUtf8) {
-    utf8_.clear();
-    AppendUtf8Shown(text, forms, utf8_);
-    Add(utf8_);
-    return;
-  }
-  Used(forms.Write(text, Room(forms.Room(text.size()))));
+void StreamedText::AddUtf8Shown(std::string_view text, const Cp437Forms& forms) {
+  utf8_.clear();
+  AppendUtf8Shown(text, forms, utf8_);
+  Add(utf8_);
 }
 
 void StreamedText::WriteGathered() {
@@ -76,16 +73,24 @@ void StreamedText::Finish() {
   if (const std::optional<Failure> failure = output_.first_failure()) throw *failure;
 }
 
-void TextListing::Put(std::string_view text, bool emphasised, TextEncoding encoding) {
-  if (text.empty()) return;
-  if (color_ && emphasised != bright_) {
-    Add(emphasised ? kBold : kColorOff);
-    bright_ = emphasised;
+void TextListing::Switch() {
+  if (color_ && emphasised_ != bright_) {
+    Add(emphasised_ ? kBold : kColorOff);
+    bright_ = emphasised_;
   }
-  AddShown(text, encoding, kCp437Shown);
 }
 
-void TextListing::EndLine() {
+void TextListing::PutLine(std::string_view lead, std::string_view piece, TextEncoding encoding) {
+  if (!lead.empty()) {
+    Switch();
+    AddShown(lead, TextEncoding::kCp437, kCp437Shown);
+  }
+  ForEachScreenRun(piece, [&](const ScreenRun& run) {
+    if (run.colour != RunColour::kKeep) emphasised_ = run.colour == RunColour::kEmphasis;
+    if (run.length == 0) return;
+    Switch();
+    AddShown(piece.substr(run.from, run.length), encoding, kCp437Shown);
+  });
   // Every line ends in the terminal's own colours.
   if (bright_) Add(kColorOff);
   bright_ = false;
@@ -116,6 +121,7 @@ void HtmlListing::BeginPage() {
 void HtmlListing::EndPage() { Add("</body>\n</html>\n"); }
 
 void HtmlListing::BeginFile(std::string_view name) {
+  emphasised_ = false;
   Add("<h1>");
   std::string escaped;
   AppendEscaped(name, escaped);
@@ -129,16 +135,24 @@ void HtmlListing::EndFile() {
   Add("</pre>\n");
 }
 
-void HtmlListing::Put(std::string_view text, bool emphasised, TextEncoding encoding) {
-  if (text.empty()) return;
-  if (emphasised != bright_) {
-    Add(emphasised ? "<b>" : "</b>");
-    bright_ = emphasised;
+void HtmlListing::Switch() {
+  if (emphasised_ != bright_) {
+    Add(emphasised_ ? "<b>" : "</b>");
+    bright_ = emphasised_;
   }
-  AddShown(text, encoding, kHtmlShown);
 }
 
-void HtmlListing::EndLine() {
+void HtmlListing::PutLine(std::string_view lead, std::string_view piece, TextEncoding encoding) {
+  if (!lead.empty()) {
+    Switch();
+    AddShown(lead, TextEncoding::kCp437, kHtmlShown);
+  }
+  ForEachScreenRun(piece, [&](const ScreenRun& run) {
+    if (run.colour != RunColour::kKeep) emphasised_ = run.colour == RunColour::kEmphasis;
+    if (run.length == 0) return;
+    Switch();
+    AddShown(piece.substr(run.from, run.length), encoding, kHtmlShown);
+  });
   if (bright_) Add("</b>");
   bright_ = false;
   Add('\n');

@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
+#include "console/cp437.h"
 #include "listing/listing_sink.h"
 
 namespace strata {
 
-class Cp437Forms;
 class OutputFile;
 
 /// Text written to an output in blocks as it is made, so that what is held
@@ -52,7 +52,10 @@ class StreamedText {
   /// Appends a run of the listing as it shows, each byte of a code page
   /// 437 text (an ASCII byte or a byte of no character of a UTF-8 one) in
   /// its form in `forms`.
-  void AddShown(std::string_view text, TextEncoding encoding, const Cp437Forms& forms);
+  void AddShown(std::string_view text, TextEncoding encoding, const Cp437Forms& forms) {
+    if (encoding == TextEncoding::kUtf8) return AddUtf8Shown(text, forms);
+    Used(forms.Write(text, Room(forms.Room(text.size()))));
+  }
   /// Writes the gathered text once it fills a block.
   void WriteWhenFull() {
     if (used_ >= kBlockSize) WriteGathered();
@@ -61,6 +64,7 @@ class StreamedText {
  private:
   void WriteGathered();
   void Grow(std::size_t bytes);
+  void AddUtf8Shown(std::string_view text, const Cp437Forms& forms);
   OutputFile& output_;
   // The text gathered is the first used_ bytes; the rest is room.
   std::string out_;
@@ -73,11 +77,16 @@ class StreamedText {
 class TextListing : public ListingSink, public StreamedText {
  public:
   TextListing(bool color, OutputFile& output) : StreamedText(output), color_(color) {}
-  void Put(std::string_view text, bool emphasised, TextEncoding encoding) override;
-  void EndLine() override;
+  void PutLine(std::string_view lead, std::string_view piece, TextEncoding encoding) override;
+  /// Before the run of each file.
+  void BeginFile() { emphasised_ = false; }
 
  private:
+  /// The text's colour switched to the one the runs have left.
+  void Switch();
   bool color_;
+  // The colour the runs have left, and the one the text is in.
+  bool emphasised_ = false;
   bool bright_ = false;
 };
 
@@ -85,17 +94,18 @@ class TextListing : public ListingSink, public StreamedText {
 class HtmlListing : public ListingSink, public StreamedText {
  public:
   explicit HtmlListing(OutputFile& output) : StreamedText(output) {}
-  void Put(std::string_view text, bool emphasised, TextEncoding encoding) override;
-  void EndLine() override;
+  void PutLine(std::string_view lead, std::string_view piece, TextEncoding encoding) override;
   /// The head of the page, before the first file.
   void BeginPage();
-  /// Starts the block of one file.
+  /// Starts the block of one file, before its run.
   void BeginFile(std::string_view name);
   void EndFile();
   /// The end of the page, after the last file.
   void EndPage();
 
  private:
+  void Switch();
+  bool emphasised_ = false;
   bool bright_ = false;
 };
 

@@ -59,20 +59,6 @@ constexpr std::pair<char32_t, uint8_t> kAlternates[] = {
     {0x2208, 238},  // element of
 };
 
-constexpr uint64_t kOnes = 0x0101010101010101ULL;
-constexpr uint64_t kHighBits = kOnes << 7;
-
-/// Non-zero when one of the eight bytes of the word lies outside 32 to 126.
-constexpr uint64_t OutsidePrintableAscii(uint64_t word) {
-  return (((word - kOnes * 32) & ~word) | (word + kOnes) | word) & kHighBits;
-}
-
-/// Non-zero when one of the eight bytes of the word is `byte`.
-constexpr uint64_t HasByte(uint64_t word, uint8_t byte) {
-  const uint64_t other = word ^ (kOnes * byte);
-  return (other - kOnes) & ~other & kHighBits;
-}
-
 using ReverseTable = std::array<std::pair<char32_t, uint8_t>, 256 + std::size(kAlternates)>;
 
 ReverseTable BuildReverseTable() {
@@ -99,37 +85,6 @@ constinit const Cp437Forms kCp437Glyphs = Cp437Forms::FromGlyphs(kGlyphs);
 constinit const Cp437Forms kCp437Shown = kCp437Glyphs.With(7, "").With(9, "\t");
 
 std::string_view Cp437ToUtf8(uint8_t byte) { return kCp437Glyphs.Of(byte); }
-
-char* Cp437Forms::Write(std::string_view bytes, char* to) const {
-  // Each form is copied as the eight bytes of its entry; the next form
-  // overwrites all of them but its own.
-  auto put = [this, &to](char c) {
-    const Form& form = forms_[static_cast<uint8_t>(c)];
-    std::memcpy(to, &form, sizeof form);
-    to += form.length;
-  };
-  const char* from = bytes.data();
-  const char* const end = from + bytes.size();
-  const bool copy_plain = changed_ascii_count_ <= changed_ascii_.size();
-  while (end - from >= 8) {
-    uint64_t word;
-    std::memcpy(&word, from, sizeof word);
-    bool plain = copy_plain && OutsidePrintableAscii(word) == 0;
-    for (std::size_t k = 0; plain && k < changed_ascii_count_; ++k) {
-      plain = HasByte(word, changed_ascii_[k]) == 0;
-    }
-    if (plain) {
-      // Printable ASCII that is its own form: eight bytes copied at once.
-      std::memcpy(to, from, sizeof word);
-      to += sizeof word;
-    } else {
-      for (int k = 0; k < 8; ++k) put(from[k]);
-    }
-    from += sizeof word;
-  }
-  while (from < end) put(*from++);
-  return to;
-}
 
 void Cp437Forms::Append(std::string_view bytes, std::string& out) const {
   const std::size_t start = out.size();

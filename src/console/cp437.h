@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,6 +84,15 @@ class Cp437Forms {
   /// forms of the bytes one after the other from `to` on and returns where
   /// they end.
   char* Write(std::string_view bytes, char* to) const;
+  /// Writes the form of one byte at `to` (Room(1) bytes) and returns where
+  /// it ends.
+  char* Put(char byte, char* to) const {
+    // The entry is copied whole; what follows its form is overwritten by
+    // the next one.
+    const Form& form = forms_[static_cast<uint8_t>(byte)];
+    std::memcpy(to, &form, sizeof form);
+    return to + form.length;
+  }
   /// Appends the forms of the bytes one after the other.
   void Append(std::string_view bytes, std::string& out) const;
 
@@ -92,6 +102,7 @@ class Cp437Forms {
     uint8_t length = 0;
   };
   static_assert(sizeof(Form) == 8);
+
   std::array<Form, 256> forms_{};
   // The printable ASCII bytes (32 to 126) that are not their own form. While
   // there are at most four, eight bytes in a row that are printable ASCII
@@ -143,6 +154,48 @@ constexpr Cp437Forms Cp437Forms::With(uint8_t byte, std::string_view form) const
     ++forms.changed_ascii_count_;
   }
   return forms;
+}
+
+namespace cp437_detail {
+
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kHighBits = kOnes << 7;
+
+/// Non-zero when one of the eight bytes of the word lies outside 32 to 126.
+constexpr uint64_t OutsidePrintableAscii(uint64_t word) {
+  return (((word - kOnes * 32) & ~word) | (word + kOnes) | word) & kHighBits;
+}
+
+/// Non-zero when one of the eight bytes of the word is `byte`.
+constexpr uint64_t HasByte(uint64_t word, uint8_t byte) {
+  const uint64_t other = word ^ (kOnes * byte);
+  return (other - kOnes) & ~other & kHighBits;
+}
+
+}  // namespace cp437_detail
+
+inline char* Cp437Forms::Write(std::string_view bytes, char* to) const {
+  const char* from = bytes.data();
+  const char* const end = from + bytes.size();
+  const bool copy_plain = changed_ascii_count_ <= changed_ascii_.size();
+  while (end - from >= 8) {
+    uint64_t word;
+    std::memcpy(&word, from, sizeof word);
+    bool plain = copy_plain && cp437_detail::OutsidePrintableAscii(word) == 0;
+    for (std::size_t k = 0; plain && k < changed_ascii_count_; ++k) {
+      plain = cp437_detail::HasByte(word, changed_ascii_[k]) == 0;
+    }
+    if (plain) {
+      // Printable ASCII that is its own form: eight bytes copied at once.
+      std::memcpy(to, from, sizeof word);
+      to += sizeof word;
+    } else {
+      for (int k = 0; k < 8; ++k) to = Put(from[k], to);
+    }
+    from += sizeof word;
+  }
+  while (from < end) to = Put(*from++, to);
+  return to;
 }
 
 /// Every byte as its screen glyph in UTF-8 (Cp437ToUtf8).

@@ -28,8 +28,6 @@ constexpr int kPageBreakAt = 60;    // LineNumber that starts a new page
 constexpr int kBoxBreakAbove = 57;  // ... for a line that opens a comment box
 constexpr int kPageLength = 66;     // physical lines per page
 
-constexpr uint8_t kEmphasisColour = 0x1F;  // 15 on 1, the emphasised words
-
 constexpr std::string_view kCut = "//";
 
 int Length(std::string_view s) { return static_cast<int>(s.size()); }
@@ -182,11 +180,14 @@ int CutPosition(std::string_view text, int lead_length, int indent) {
   ListingSink* sink = state.Sink;
   // The piece is drawn for a person at the screen or for the sink; on a
   // screen nobody sees, with no sink, the line only moves the cursor on.
-  const bool draw = sink != nullptr || console.ScreenShown();
+  // Only a screen someone sees needs the piece's screen runs: the sink
+  // takes the piece whole.
+  const bool on_screen = console.ScreenShown();
+  const bool draw = sink != nullptr || on_screen;
   const PieceModes modes{.clean = emitter.modes.CleanFlag == 1,
                          .continuation = state.ContinuationFlag == 1,
                          .comment_line = emitter.comment_line_flag == 1,
-                         .screen = draw};
+                         .screen = on_screen};
   if (modes.clean && !draw) {
     // The cleaned copy takes the piece as it stands and nobody sees it drawn:
     // the highlighter has nothing to do, and the piece goes straight to
@@ -212,31 +213,17 @@ int CutPosition(std::string_view text, int lead_length, int indent) {
     // The source's own text is in its encoding; the lead line and a line
     // Strata made are code page 437.
     const TextEncoding text_encoding = state.MadeLine ? TextEncoding::kCp437 : state.SourceEncoding;
-    // A screen nobody sees is not drawn on: the sink alone takes the runs,
-    // in the colours they would have there, and the screen is given the
-    // colour they leave.
-    const bool on_screen = console.ScreenShown();
-    bool emphasised = console.screen().color() == kEmphasisColour;
-    RunColour last_colour = RunColour::kKeep;
-    auto show = [&](std::string_view run, TextEncoding encoding) {
-      if (on_screen) console.PutText(run);
-      if (sink != nullptr) sink->Put(run, emphasised, encoding);
-    };
-    show(lead, TextEncoding::kCp437);
-    const std::string_view text = shown;
-    for (const ScreenRun& run : highlighted.screen) {
-      if (run.colour != RunColour::kKeep) {
-        emphasised = run.colour == RunColour::kEmphasis;
-        last_colour = run.colour;
-        if (on_screen) console.SetColor(emphasised ? kEmphasisColor : kListingColor);
+    if (on_screen) {
+      console.PutText(lead);
+      const std::string_view text = shown;
+      for (const ScreenRun& run : highlighted.screen) {
+        if (run.colour == RunColour::kEmphasis) console.SetColor(kEmphasisColor);
+        if (run.colour == RunColour::kListing) console.SetColor(kListingColor);
+        if (run.length > 0) console.PutText(text.substr(run.from, run.length));
       }
-      if (run.length > 0) show(text.substr(run.from, run.length), text_encoding);
-    }
-    if (!on_screen && last_colour != RunColour::kKeep) {
-      console.SetColor(emphasised ? kEmphasisColor : kListingColor);
     }
     console.EndLine();
-    if (sink != nullptr) sink->EndLine();
+    if (sink != nullptr) sink->PutLine(lead, shown, text_encoding);
     // The piece becomes PreviousLine once it is shown; the room of the one
     // before it is kept for the next piece.
     emitter.PreviousLine.swap(shown);

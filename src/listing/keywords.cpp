@@ -243,29 +243,10 @@ void ScanCode(const KeywordTable& keywords, std::string_view piece, std::size_t 
   where = state;
 }
 
-// What the screen shows of the text: the two bytes of an ESC pair are left
-// out; ESC E switches to the emphasis colours, ESC F back to the listing
-// colours, an ESC before any other byte changes nothing. The byte that
-// follows a pair is always shown, even another ESC.
+// What the screen shows of the text, as a list of runs.
 void ScreenRunsOf(std::string_view text, std::vector<ScreenRun>& runs) {
   runs.clear();
-  ScreenRun run;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t esc = text.find(kEsc, at);
-    if (esc == kNone) break;
-    if (esc > run.from) run.length = esc - run.from;
-    if (run.length > 0 || run.colour != RunColour::kKeep) runs.push_back(run);
-    run = ScreenRun{};
-    if (esc + 1 < text.size()) {
-      if (text[esc + 1] == 'E') run.colour = RunColour::kEmphasis;
-      if (text[esc + 1] == 'F') run.colour = RunColour::kListing;
-    }
-    run.from = esc + 2;
-    at = esc + 3;
-  }
-  if (text.size() > run.from) run.length = text.size() - run.from;
-  if (run.length > 0 || run.colour != RunColour::kKeep) runs.push_back(run);
+  ForEachScreenRun(text, [&runs](const ScreenRun& run) { runs.push_back(run); });
 }
 
 // Whether the piece, from its first byte that is no blank (at `first`)

@@ -13,13 +13,13 @@ namespace strata {
 class ListingSink {
  public:
   virtual ~ListingSink() = default;
-  /// A run of the current line, shown in the emphasis colour or in the
-  /// listing colour: code page 437 bytes, or the UTF-8 text of a source
-  /// written so (the lead line and the frames Strata draws are always code
-  /// page 437).
-  virtual void Put(std::string_view text, bool emphasised, TextEncoding encoding) = 0;
-  /// The end of the current line.
-  virtual void EndLine() = 0;
+  /// One line as the screen shows it: the lead line, then the piece as the
+  /// highlighter rebuilt it, its screen runs (ForEachScreenRun) saying where
+  /// the emphasis colour begins and ends. The colour runs on from the line
+  /// before; a run of the program begins in the listing colour. The lead
+  /// line is code page 437, and so is the piece, or the UTF-8 text of a
+  /// source written so (a line Strata made is always code page 437).
+  virtual void PutLine(std::string_view lead, std::string_view piece, TextEncoding encoding) = 0;
 };
 
 }  // namespace strata

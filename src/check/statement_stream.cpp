@@ -2,15 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "console/byte_scan.h"
 
 namespace strata {
 namespace {
@@ -48,49 +43,19 @@ bool IsSuffix(char c) { return c == '%' || c == '&' || c == '!' || c == '#' || c
 bool IsNameChar(char c) { return InClass(c, kLetterClass | kDigitClass | kPeriodClass); }
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-#if defined(__SSE2__)
-/// Sixteen bytes of s from p. Pre: p + 16 <= s.size().
-__m128i Load16(std::string_view s, std::size_t p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + p));
-}
-
-/// A bit for each of the sixteen bytes that is a quote, a colon or an
-/// apostrophe.
-unsigned MarksIn(__m128i bytes) {
-  const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kQuote)),
-                                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8(':'))),
-                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kApostrophe)));
-  return static_cast<unsigned>(_mm_movemask_epi8(marks));
-}
-
-#endif
+/// The quotes, colons and apostrophes: where a statement, a string or a
+/// remark may begin or end.
+constexpr ByteSet kMarks = ByteSet::Of("\":'");
+constexpr ByteSet kBlanks = ByteSet::Of(" \t");
 
 /// Where the first quote, colon or apostrophe at or after p stands, or the
 /// size of s when there is none.
-std::size_t FindMark(std::string_view s, std::size_t p) {
-#if defined(__SSE2__)
-  // Sixteen bytes at a time while sixteen are left.
-  for (; p + 16 <= s.size(); p += 16) {
-    const unsigned found = MarksIn(Load16(s, p));
-    if (found != 0) return p + static_cast<std::size_t>(std::countr_zero(found));
-  }
-#endif
-  while (p < s.size() && s[p] != kQuote && s[p] != ':' && s[p] != kApostrophe) ++p;
-  return p;
-}
+std::size_t FindMark(std::string_view s, std::size_t p) { return FindByte<kMarks>(s, p); }
 
 /// The number of blanks and tabs at the start of s.
 std::size_t LeadingBlanks(std::string_view s) {
   if (s.empty() || !IsSpace(s[0])) return 0;
-  // Indentation is mostly blanks: eight at a time while eight are there.
-  constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
-  std::size_t p = 0;
-  for (std::uint64_t word; p + 8 <= s.size(); p += 8) {
-    std::memcpy(&word, s.data() + p, 8);
-    if (word != kEightBlanks) break;
-  }
-  while (p < s.size() && IsSpace(s[p])) ++p;
-  return p;
+  return FindByteOutside<kBlanks>(s, 1);
 }
 
 std::string UpperText(std::string_view s) {

@@ -3,20 +3,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <bit>
-#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include "console/byte_scan.h"
 #include "console/dos_names.h"
 #include "console/ports.h"
 #include "console/text_rules.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace strata {
 namespace {
@@ -25,59 +21,10 @@ constexpr char kCtrlZ = 26;
 
 /// The bytes that end a line being read or are dropped from it: 0, LF, CR
 /// and Ctrl-Z.
-constexpr std::array<bool, 256> kLineBytes = [] {
-  std::array<bool, 256> table{};
-  for (int byte : {0, 10, 13, 26}) table[byte] = true;
-  return table;
-}();
+constexpr ByteSet kLineBytes = ByteSet::Of(std::string_view("\0\n\r\x1a", 4));
 
-bool IsLineByte(char c) { return kLineBytes[static_cast<unsigned char>(c)]; }
-
-/// True when one of the eight bytes of the word is below 27, as all the
-/// bytes that end a line or are dropped from it are (and a tab is).
-bool HasLowByte(uint64_t word) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr uint64_t kTops = kOnes * 0x80;
-  return (~(((word & ~kTops) + kOnes * (0x80 - 27)) | word) & kTops) != 0;
-}
-
-/// The first position from `from` on, before `end`, of a byte that ends a
-/// line or is dropped from it; `end` when there is none. Eight bytes are
-/// looked at at a time where none of them is below 27.
-std::size_t FindLineByte(const char* bytes, std::size_t from, std::size_t end) {
-#if defined(__SSE2__)
-  // Where the processor compares sixteen bytes at once, the four bytes are
-  // looked for in all sixteen together, and the first one found is taken.
-  // Most sixteen hold no byte below 27 at all, which one comparison tells.
-  const __m128i highest_low = _mm_set1_epi8(kCtrlZ);
-  for (; from + 16 <= end; from += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
-    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(chunk, highest_low), chunk);
-    if (_mm_movemask_epi8(low) == 0) continue;
-    const __m128i found = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_setzero_si128()),
-                     _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))),
-        _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')),
-                     _mm_cmpeq_epi8(chunk, _mm_set1_epi8(kCtrlZ))));
-    if (const unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(found)); marks != 0) {
-      return from + static_cast<std::size_t>(std::countr_zero(marks));
-    }
-  }
-#endif
-  for (;;) {
-    while (from + 8 <= end) {
-      uint64_t word;
-      std::memcpy(&word, bytes + from, sizeof word);
-      if (HasLowByte(word)) break;
-      from += 8;
-    }
-    // The eight bytes with a low one, byte by byte: a tab or another
-    // control byte is part of the line, and the look goes on after them.
-    const std::size_t stop = std::min(from + 8, end);
-    while (from < stop && !IsLineByte(bytes[from])) ++from;
-    if (from < stop || from == end) return from;
-  }
-}
+/// The bytes below 27: the line bytes are among them, and so is a tab.
+constexpr ByteSet kLowBytes = ByteSet::Below(27);
 
 enum class Direction { kRead, kWrite };
 
@@ -336,22 +283,17 @@ void FileTable::ReadLine(int number, std::string& line) {
 
 std::string_view FileTable::NextLine(int number, std::string& buffer) {
   Slot& slot = ReadSlot(number);
-#if defined(__SSE2__)
   // Most lines lie whole in the chunk in hand, end in CR LF or LF and hold
   // no byte 0: they are handed where they stand. The look goes sixteen
   // bytes at a time up to the last sixteen of the chunk and no further
   // than a text can be long; a lone CR must have a byte behind it in the
   // chunk, so that it is known not to be followed by LF. Any other line is
   // gathered byte by byte.
-  const char* const chunk = slot.chunk.get();
-  const char* const line = chunk + slot.next;
+  const char* const line = slot.chunk.get() + slot.next;
   const std::size_t count = slot.end - slot.next;
-  const __m128i highest_low = _mm_set1_epi8(kCtrlZ);
   for (std::size_t at = 0; at + 16 <= count; at += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
     // Bytes below 27: the line ends, byte 0 and Ctrl-Z among them, and tabs.
-    const __m128i low = _mm_cmpeq_epi8(_mm_subs_epu8(bytes, highest_low), _mm_setzero_si128());
-    unsigned lows = static_cast<unsigned>(_mm_movemask_epi8(low));
+    unsigned lows = ScanBlock<kLowBytes>(line + at);
     if (lows == 0) [[likely]] continue;
     for (; lows != 0; lows &= lows - 1) {
       const std::size_t length = at + static_cast<std::size_t>(std::countr_zero(lows));
@@ -370,7 +312,6 @@ std::string_view FileTable::NextLine(int number, std::string& buffer) {
       if (c == '\0' || c == kCtrlZ) return GatherLine(slot, buffer);
     }
   }
-#endif
   return GatherLine(slot, buffer);
 }
 
@@ -383,7 +324,7 @@ std::string_view FileTable::GatherLine(Slot& slot, std::string& line) {
   std::size_t length = 0;  // the line's bytes, also those not kept
   while (slot.HasByte()) {
     const char* chunk = slot.chunk.get();
-    const std::size_t stop = FindLineByte(chunk, slot.next, slot.end);
+    const std::size_t stop = FindByte<kLineBytes>(std::string_view(chunk, slot.end), slot.next);
     const std::size_t run = stop - slot.next;
     // A line too long to be a text is read to its end but not kept, so
     // that a later read goes on after it.

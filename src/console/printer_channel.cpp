@@ -1,17 +1,14 @@
 #include "console/printer_channel.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
+#include "console/byte_scan.h"
+#include "console/condition.h"
 #include "console/ports.h"
 #include "console/printer_line.h"
-#include "console/condition.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "console/short_copy.h"
 
 namespace strata {
 
@@ -31,19 +28,7 @@ void PrinterChannel::SetPrinterWidth(int width) {
 
 namespace {
 
-constexpr uint64_t kOnes = 0x0101010101010101ULL;
-constexpr uint64_t kTops = kOnes * 0x80;
-
-// The top bit of each of the eight bytes that is below 32, and no other.
-uint64_t ControlBytes(uint64_t word) {
-  return ~(((word & ~kTops) + kOnes * (0x80 - 32)) | word) & kTops;
-}
-
-// The top bit of each of the eight bytes that is the byte, and no other.
-uint64_t BytesEqual(uint64_t word, uint8_t byte) {
-  const uint64_t x = word ^ (kOnes * byte);
-  return ~(((x & ~kTops) + ~kTops) | x) & kTops;
-}
+constexpr ByteSet kControlBytes = ByteSet::Below(32);
 
 // The control bytes of a text and whether one of them moves the print
 // head back (a CR or a backspace).
@@ -52,88 +37,40 @@ struct Controls {
   bool moves = false;
 };
 
-// Takes in the control bytes of eight bytes of text; `found` holds the top
-// bit of each control byte among them.
-void Count(uint64_t word, uint64_t found, Controls& controls) {
-  controls.moves |= ((BytesEqual(word, 13) | BytesEqual(word, 8)) & found) != 0;
-  // One in each byte that holds a control byte, added up in the top byte.
-  controls.count += static_cast<std::size_t>(((found >> 7) * kOnes) >> 56);
-}
-
-#if defined(__SSE2__)
-// Copies sixteen bytes from `from` to `to` (unless kCopy is false: then
-// they are only looked at) and takes in their control bytes, those whose
-// bit is set in `wanted` (the low sixteen bits, one per byte).
-template <bool kCopy>
-void CopyAndCount16(const char* from, char* to, unsigned wanted, Controls& controls) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-  if constexpr (kCopy) _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
-  // A byte below 32 is the smaller of itself and 31.
-  const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(31)), bytes);
-  const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(control)) & wanted;
-  if (found == 0) return;
+// Takes in control bytes: `found` has a bit for each, `moving` for each
+// byte that moves the head back, among them or not.
+void Take(unsigned found, unsigned moving, Controls& controls) {
   // A line holds few control bytes (the pairs around its keywords): they
   // are counted one by one.
   for (unsigned left = found; left != 0; left &= left - 1) ++controls.count;
-  const __m128i moving = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(13)),
-                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8(8)));
-  controls.moves |= (static_cast<unsigned>(_mm_movemask_epi8(moving)) & found) != 0;
+  controls.moves |= (moving & found) != 0;
 }
-#endif
 
-// Copies the text to `out` and counts its control bytes, eight bytes at a
-// time; without kCopy the bytes are counted where they stand.
+// Copies the text to `out` and counts its control bytes, sixteen bytes at
+// a time, the last step over the sixteen bytes that end it without those
+// seen already; without kCopy the bytes are counted where they stand.
 template <bool kCopy>
 Controls ScanControls(std::string_view text, char* out) {
+  using printer_line::kHeadMovers;
   Controls controls;
   const char* bytes = text.data();
   const std::size_t size = text.size();
-  std::size_t at = 0;
-#if defined(__SSE2__)
-  // Where the processor compares sixteen bytes at once, a text of sixteen
-  // bytes and more is looked at in steps of sixteen, the last step over
-  // the sixteen bytes that end it, without those seen already.
-  if (size >= 16) {
-    // Bytes counted where they stand have no place to go.
-    const auto place = [out](std::size_t i) { return kCopy ? out + i : nullptr; };
-    for (; at + 16 <= size; at += 16) {
-      CopyAndCount16<kCopy>(bytes + at, place(at), 0xFFFF, controls);
-    }
-    if (at < size) {
-      const std::size_t last = size - 16;
-      CopyAndCount16<kCopy>(bytes + last, place(last), 0xFFFFu << (at - last) & 0xFFFF, controls);
+  if (size < 16) {
+    if constexpr (kCopy) CopyShort(out, bytes, size);
+    if (const unsigned found = ScanAt<kControlBytes>(text, 0); found != 0) {
+      Take(found, ScanAt<kHeadMovers>(text, 0), controls);
     }
     return controls;
   }
-#endif
-  for (; at + 8 <= size; at += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes + at, sizeof word);
-    if constexpr (kCopy) std::memcpy(out + at, &word, sizeof word);
-    const uint64_t found = ControlBytes(word);
-    if (found != 0) Count(word, found, controls);
-  }
-  if (at == size) return controls;
-  if constexpr (std::endian::native == std::endian::little) {
-    if (size >= 8) {
-      // The last eight bytes, copied again over those already there; the
-      // ones looked at already are shifted out of the count.
-      uint64_t word;
-      std::memcpy(&word, bytes + size - 8, sizeof word);
-      if constexpr (kCopy) std::memcpy(out + size - 8, &word, sizeof word);
-      const int seen = static_cast<int>(8 - (size - at));
-      const uint64_t found = ControlBytes(word) >> (8 * seen);
-      if (found != 0) Count(word >> (8 * seen), found, controls);
-      return controls;
+  const auto step = [&](std::size_t at, unsigned wanted) {
+    if constexpr (kCopy) std::memcpy(out + at, bytes + at, 16);
+    if (const unsigned found = ScanBlock<kControlBytes>(bytes + at) & wanted; found != 0) {
+      Take(found, ScanBlock<kHeadMovers>(bytes + at), controls);
     }
-  }
-  for (; at < size; ++at) {
-    const uint8_t byte = static_cast<uint8_t>(bytes[at]);
-    if constexpr (kCopy) out[at] = bytes[at];
-    if (byte >= 32) continue;
-    ++controls.count;
-    controls.moves |= byte == 13 || byte == 8;
-  }
+  };
+  std::size_t at = 0;
+  for (; at + 16 <= size; at += 16) step(at, 0xFFFF);
+  if (at < size) step(size - 16, 0xFFFFu << (at - (size - 16)) & 0xFFFF);
   return controls;
 }
 

@@ -7,35 +7,23 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/byte_scan.h"
 #include "console/printer_channel.h"
 #include "console/short_copy.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace strata {
 namespace printer_line {
 
+/// A CR or a backspace: a byte that moves the print head back.
+inline constexpr ByteSet kHeadMovers = ByteSet::Of("\r\b");
+
 // Whether one of the `size` bytes from `bytes` on moves the print head
-// back (a CR or a backspace). The sixteen bytes past them are cleared and
-// looked at with them.
+// back. The sixteen bytes past them are cleared and looked at with them.
 [[gnu::always_inline]] inline bool MovesHead(char* bytes, std::size_t size) {
-#if defined(__SSE2__)
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + size), _mm_setzero_si128());
+  std::memset(bytes + size, 0, 16);
   unsigned found = 0;
-  for (std::size_t at = 0; at < size; at += 16) {
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-    found |= static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(13)), _mm_cmpeq_epi8(b, _mm_set1_epi8(8)))));
-  }
+  for (std::size_t at = 0; at < size; at += 16) found |= ScanBlock<kHeadMovers>(bytes + at);
   return found != 0;
-#else
-  for (std::size_t at = 0; at < size; ++at) {
-    if (bytes[at] == 13 || bytes[at] == 8) return true;
-  }
-  return false;
-#endif
 }
 
 }  // namespace printer_line

@@ -133,10 +133,18 @@ void FileTable::OpenReadHost(int number, const std::string& host_path) {
   OpenReadAt(number, host_path);
 }
 
-void FileTable::OpenReadAt(int number, std::string host) {
+void FileTable::OpenReadHost(int number, const std::string& host_path,
+                             std::unique_ptr<InputFile> opened) {
+  RequireNumber(number);
+  if (slots_[number]) Raise(Condition::kBadFileNameOrNumber);
+  if (host_path.empty()) Raise(Condition::kBadFileName);
+  OpenReadAt(number, host_path, std::move(opened));
+}
+
+void FileTable::OpenReadAt(int number, std::string host, std::unique_ptr<InputFile> opened) {
   auto slot = std::make_unique<Slot>();
   slot->direction = Direction::kRead;
-  slot->input = files_.Open(host);
+  slot->input = opened ? std::move(opened) : files_.Open(host);
   slot->from_file = true;
   slot->chunk = std::make_unique_for_overwrite<char[]>(kChunkSize);
   slot->host_path = std::move(host);

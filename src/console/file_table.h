@@ -46,6 +46,10 @@ class FileTable {
   /// name a batch command was given that exists as given). Raises as
   /// OpenRead does.
   void OpenReadHost(int number, const std::string& host_path);
+  /// The same for a file someone has opened at that path already (its
+  /// first reading): read as the file open at the number until a rewind,
+  /// which opens the path anew.
+  void OpenReadHost(int number, const std::string& host_path, std::unique_ptr<InputFile> opened);
   /// Creates the file, or empties an existing one whose name matches without
   /// regard to letter case, and opens it for writing.
   void OpenWrite(int number, const std::string& dos_name);
@@ -195,8 +199,9 @@ class FileTable {
   /// Puts a slot open for writing in place as the number.
   void PlaceWriting(int number, std::unique_ptr<Slot> slot);
   void WriteIndentedLineMakingRoom(int number, std::size_t blanks, std::string_view text);
-  /// Opens the host file for reading as the number.
-  void OpenReadAt(int number, std::string host);
+  /// Opens the host file for reading as the number (or takes it as opened
+  /// there already).
+  void OpenReadAt(int number, std::string host, std::unique_ptr<InputFile> opened = nullptr);
   Slot& ReadSlot(int number);
   Slot& WriteSlot(int number);
   /// The next line gathered in `line`, byte 0 dropped, across chunks.

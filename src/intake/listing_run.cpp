@@ -147,7 +147,7 @@ void ListingRun::Start(RunRequest& request) {
     files.OpenInput(1, std::make_unique<SpoolInputFile>(std::move(request.source_spool)),
                     intake.SourceName);
   } else if (!request.host_path.empty()) {
-    files.OpenReadHost(1, request.host_path);
+    files.OpenReadHost(1, request.host_path, std::move(request.source_file));
   } else {
     console.OpenRead(1, request.typed_name.empty() ? intake.SourceName : request.typed_name);
   }

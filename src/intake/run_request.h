@@ -12,6 +12,7 @@
 
 namespace strata {
 
+class InputFile;
 class ListingSink;
 class OutputFile;
 class PrivateSpool;
@@ -31,6 +32,9 @@ struct RunRequest {
   /// rules (a batch command's FILE that exists as given); empty: the file
   /// is found by its typed or DOS name.
   std::string host_path;
+  /// The file at host_path opened already (a batch command read it before
+  /// the run), read as file 1 in place of opening the path again.
+  std::unique_ptr<InputFile> source_file;
   /// The source itself (standard input, kept aside in a private spool),
   /// read as file 1 in place of opening the name.
   std::shared_ptr<PrivateSpool> source_spool;

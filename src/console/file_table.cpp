@@ -1,7 +1,5 @@
 #include "console/file_table.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstring>

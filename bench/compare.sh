@@ -9,7 +9,11 @@
 # to NAME.NEW (which reads back the copy and checks it is the same program)
 # against clean --stdout on that program and on the QuickBASIC corpus
 # concatenated (each file cut at its Ctrl-Z; skipped when the corpus is not
-# at ../shared/corpus or STRATA_CORPUS_DIR).
+# at ../shared/corpus or STRATA_CORPUS_DIR). It times the listing (list and
+# list --html) against print on both programs, and takes from a benchmark
+# of the in-memory console (bench/screen_job_bench.cpp, built in
+# build/compare-bench) the menu's screen job against the batch print job,
+# per source line.
 #
 #   bench/compare.sh [--strict]
 #
@@ -19,7 +23,8 @@
 # installed when missing. The targets: print in at most a third of
 # enscript's time, clean in at most a fifth, clean to NAME.NEW in at most
 # twice clean --stdout, the PDF in at most a sixth of enscript | ps2pdf,
-# peak memory at most 4 MiB. With --strict the script
+# list and list --html in at most 1.2 times print, the menu's screen job in
+# at most 1.2 times the batch print job per line, peak memory at most 4 MiB. With --strict the script
 # ends with status 1 when one of them is missed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,7 +32,8 @@ cd "$(dirname "$0")/.."
 strict=0
 [ "${1:-}" = --strict ] && strict=1
 
-scripts/ensure-packages hyperfine enscript trueprint ghostscript time cmake g++ make
+scripts/ensure-packages hyperfine enscript trueprint ghostscript time cmake g++ make \
+  libbenchmark-dev libgtest-dev
 
 STRATA=$(bench/build-strata.sh)
 
@@ -116,6 +122,45 @@ for file in "${copies[@]}"; do
   check "$r" 2
   printf '  %-12s %6.1f ms / %5.1f ms = %s  (%s)\n' "$(basename "$file")" "$new_ms" "$stdout_ms" "$r" "$verdict"
 done
+
+echo
+echo "The listing against print (target <= 1.2)"
+for file in "${copies[@]}"; do
+  hyperfine -N --warmup 3 --min-runs 20 --export-csv "$work/list.csv" \
+    -n print "$STRATA print $file -o -" -n list "$STRATA list $file" \
+    -n html "$STRATA list --html $file" >/dev/null 2>&1
+  job_ms() { awk -F, -v name="$1" '$1 == name { print $2 * 1000 }' "$work/list.csv"; }
+  for job in list html; do
+    r=$(ratio "$(job_ms $job)" "$(job_ms print)")
+    check "$r" 1.2
+    printf '  %-12s %-4s %6.1f ms / %5.1f ms = %s  (%s)\n' "$(basename "$file")" $job \
+      "$(job_ms $job)" "$(job_ms print)" "$r" "$verdict"
+  done
+done
+
+# The menu's screen job needs a terminal: it is timed through the in-memory
+# console by a benchmark, against the batch print job over the same program.
+echo
+echo "The menu's screen job against the batch print job, per line (target <= 1.2)"
+if [ -d "$corpus_dir" ]; then
+  cmake -S . -B build/compare-bench -DCMAKE_BUILD_TYPE=Release -DSTRATA_BENCHMARKS=ON \
+    -DSTRATA_CORPUS_DIR="$corpus_dir" >/dev/null
+  cmake --build build/compare-bench --target strata_bench -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+  build/compare-bench/bench/strata_bench --benchmark_filter='^ScreenJobAgainstPrint' \
+    --benchmark_repetitions=5 --benchmark_format=csv 2>/dev/null >"$work/screen.csv"
+  # A counter's median over the repetitions.
+  median() {
+    awk -F, -v name="$1" 'NR == 1 { for (i = 1; i <= NF; i++) { gsub(/"/, "", $i); col[$i] = i }; next }
+      $1 ~ /_median"?$/ { print $col[name] }' "$work/screen.csv"
+  }
+  r=$(median screen_per_print)
+  screen_ns=$(median screen_ns_per_line)
+  print_ns=$(median print_ns_per_line)
+  check "$r" 1.2
+  printf '  screen job %.0f ns / print %.0f ns a line = %.3f  (%s)\n' "$screen_ns" "$print_ns" "$r" "$verdict"
+else
+  echo "  skipped: no corpus at $corpus_dir"
+fi
 
 echo
 echo "Peak memory (KiB, maximum resident set; target <= 4096)"

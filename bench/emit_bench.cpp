@@ -89,7 +89,7 @@ void EmitListing(benchmark::State& state) {
   FillKeywordTable(program.keywords);
   rig.console.SetPrinterWidth(132);
   rig.console.SetColor(kListingColor);
-  rig.run.intake.SourceName = "CORPUS.BAS";
+  rig.run().intake.SourceName = "CORPUS.BAS";
   program.modes.PrinterFlag = mode == kPrint ? 1 : 0;
   program.modes.CleanFlag = mode == kClean ? 1 : 0;
   const std::string clean_path = "CORPUS.NEW";
@@ -101,14 +101,14 @@ void EmitListing(benchmark::State& state) {
   for (auto _ : state) {
     if (mode == kClean) rig.console.OpenWrite(2, clean_path);
     rig.printer.bytes.clear();
-    rig.run.emitting.LineNumber = 1;
-    rig.run.emitting.PageNumber = 1;
-    rig.run.structure.OldLeadLine.clear();
+    rig.run().emitting.LineNumber = 1;
+    rig.run().emitting.PageNumber = 1;
+    rig.run().structure.OldLeadLine.clear();
     for (const Statement& s : listing) {
-      rig.run.structure.LeadLine = s.lead;
-      rig.run.intake.CommentLineFlag = s.comment_line ? 1 : 0;
+      rig.run().structure.LeadLine = s.lead;
+      rig.run().intake.CommentLineFlag = s.comment_line ? 1 : 0;
       text = s.text;
-      EmitLine(rig.run.emitter, text);
+      EmitLine(rig.run().emitter, text);
     }
     if (mode == kClean) rig.console.CloseFile(2);
     benchmark::DoNotOptimize(rig.printer.bytes.data());

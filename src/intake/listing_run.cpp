@@ -109,24 +109,37 @@ std::string PrintoutMessage(const std::string& destination, const std::string& f
   return head + name + tail;
 }
 
+/// The emitter's state before a run's first line, with what the request says
+/// of the pages and the source's encoding.
+EmitterState FreshEmitterState(const RunRequest& request) {
+  EmitterState state;
+  state.PrintoutPages = request.printout_pages;
+  state.SourceEncoding = request.encoding;
+  return state;
+}
+
 }  // namespace
 
 std::string EndMarkCopyMessage(long line) {
   return "Line " + std::to_string(line) + ": text after Ctrl-Z would be lost";
 }
 
+void NotingCopyFailures::Run(void (*line)(Emitter&, std::string&), Emitter& emitter,
+                             std::string& text) {
+  NotingFailure(note_, [&] { line(emitter, text); });
+}
+
 ListingRun::ListingRun(Program& program, const RunRequest& request)
-    : emitter{program.console, program.modes,        program.keywords,  emitting,
-              structure,       program.PreviousLine, intake.SourceName, intake.CommentLineFlag},
+    : emitting(FreshEmitterState(request)),
+      emitter(program.console, program.modes, program.keywords, emitting, structure,
+              program.PreviousLine, intake.SourceName, intake.CommentLineFlag, request.sink,
+              &copy_failures),
       layout{structure, program.modes, program.PreviousLine, rooms,
              emitter,   names,         intake.KeepBlankLines},
       program_(program) {
   intake.Progress = request.progress;
   intake.SourceName = request.source_name;
   intake.KeepBlankLines = program.modes.CleanFlag == 1 && request.keep_blank_lines;
-  emitting.Sink = request.sink;
-  emitting.PrintoutPages = request.printout_pages;
-  emitting.SourceEncoding = request.encoding;
 }
 
 void ListingRun::Start(RunRequest& request) {

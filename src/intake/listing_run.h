@@ -5,8 +5,10 @@
 // it works on. What outlives a run (the console, the modes, the keyword
 // table, PreviousLine, where the program is) stays in the Program.
 
+#include <optional>
 #include <string>
 
+#include "console/condition.h"
 #include "intake/intake_state.h"
 #include "intake/run_request.h"
 #include "listing/emitter.h"
@@ -20,11 +22,21 @@ namespace strata {
 
 struct Program;
 
+/// Keeps the first failure of a line of the cleaned copy and raises it on.
+class NotingCopyFailures final : public CopyLineRunner {
+ public:
+  explicit NotingCopyFailures(std::optional<Failure>& note) : note_(note) {}
+  void Run(void (*line)(Emitter&, std::string&), Emitter& emitter, std::string& text) override;
+
+ private:
+  std::optional<Failure>& note_;
+};
+
 class ListingRun {
  public:
   /// A run before its set-up: the lead lines empty, page and line 1, no
-  /// names, nothing failed, not paused; the request's takers and encoding
-  /// chosen.
+  /// names, nothing failed, not paused; the takers of its lines chosen from
+  /// the modes and the request.
   ListingRun(Program& program, const RunRequest& request);
   ListingRun(const ListingRun&) = delete;
   ListingRun& operator=(const ListingRun&) = delete;
@@ -51,6 +63,7 @@ class ListingRun {
   LeadLineState structure;
   LayoutRooms rooms;
   NameIndex names;
+  NotingCopyFailures copy_failures{emitting.CleanCopyFailure};
 
   // Its stages: the emitter before the layout, which hands its lines to it.
   Emitter emitter;

@@ -6,16 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "console/box_chars.h"
-#include "console/cp437.h"
-#include "console/printer_line.h"
-#include "console/text_rules.h"
 #include "basic/words.h"
+#include "console/box_chars.h"
+#include "console/text_rules.h"
 #include "listing/emitter.h"
 #include "listing/keywords.h"
 #include "listing/lead_line_state.h"
-#include "listing/listing_sink.h"
-#include "traps/failure_note.h"
 
 namespace strata {
 namespace {
@@ -53,23 +49,14 @@ bool OpensCommentBox(std::string_view text) {
 // the printer.
 void PrintBehindOldLead(Emitter& emitter, std::string_view line, bool to_screen, bool to_printer) {
   const std::string& old_lead = emitter.lead.OldLeadLine;
-  if (to_screen) {
-    // A screen nobody sees only moves on by the line.
-    if (emitter.console.ScreenShown()) {
-      emitter.console.PutText(old_lead);
-      emitter.console.PutText(line);
-    }
-    emitter.console.EndLine();
-  }
-  if (to_printer) {
-    emitter.console.printer().ListingLine(old_lead, line);
-  }
+  if (to_screen) emitter.screen().TakeFrame(old_lead, line);
+  if (to_printer) emitter.printer()->TakeFrame(old_lead, line);
 }
 
 // The rest of the page as OldLeadLine alone, line by line to the screen
 // and the printer, so that the structure lines run on to the page's end.
 void FillPage(Emitter& emitter) {
-  const bool printer = emitter.modes.PrinterFlag == 1;
+  const bool printer = emitter.printer() != nullptr;
   for (int line = 1; line <= kPageLength - emitter.state.LineNumber; ++line) {
     PrintBehindOldLead(emitter, "", true, false);
     if (printer) PrintBehindOldLead(emitter, "", false, true);
@@ -121,7 +108,7 @@ void PrintPageHeader(Emitter& emitter) {
   for (const std::string* line : {&frame.top, &frame.middle, &frame.bottom}) {
     PrintBehindOldLead(emitter, *line, true, false);
   }
-  if (emitter.modes.PrinterFlag == 1) {
+  if (emitter.printer() != nullptr) {
     for (const std::string* line : {&frame.top, &frame.middle, &frame.bottom}) {
       PrintBehindOldLead(emitter, *line, false, true);
     }
@@ -170,24 +157,21 @@ int CutPosition(std::string_view text, int lead_length, int indent) {
 
 // One piece through the highlighter, then on the screen behind LeadLine (and
 // to the listing sink, when there is one) and, with the printer on, on the
-// printer. The piece starts where the scan of
-// the piece before it stopped, so that a string or remark cut in two stays
-// as written.
-[[gnu::always_inline]] inline void SendPiece(Emitter& emitter, std::string_view piece) {
+// printer. The piece starts where the scan of the piece before it stopped,
+// so that a string or remark cut in two stays as written.
+void SendPiece(Emitter& emitter, std::string_view piece) {
   EmitterState& state = emitter.state;
   HighlightedPiece& highlighted = state.highlighted;
-  Console& console = emitter.console;
-  ListingSink* sink = state.Sink;
+  ScreenTaker& screen = emitter.screen();
   // The piece is drawn for a person at the screen or for the sink; on a
   // screen nobody sees, with no sink, the line only moves the cursor on.
   // Only a screen someone sees needs the piece's screen runs: the sink
   // takes the piece whole.
-  const bool on_screen = console.ScreenShown();
-  const bool draw = sink != nullptr || on_screen;
-  const PieceModes modes{.clean = emitter.modes.CleanFlag == 1,
+  const bool draw = screen.draws();
+  const PieceModes modes{.clean = emitter.copy() != nullptr,
                          .continuation = state.ContinuationFlag == 1,
                          .comment_line = emitter.comment_line_flag == 1,
-                         .screen = on_screen};
+                         .screen = screen.on_screen()};
   if (modes.clean && !draw) {
     // The cleaned copy takes the piece as it stands and nobody sees it drawn:
     // the highlighter has nothing to do, and the piece goes straight to
@@ -198,7 +182,7 @@ int CutPosition(std::string_view text, int lead_length, int indent) {
     const bool comment = first < piece.size() && piece[first] == '\'';
     if (!comment) CheckLength(made);
     highlighted.quote = comment || modes.comment_line ? QuoteState::kRemark : QuoteState::kCode;
-    console.EndLine();
+    screen.MoveOn();
     return;
   }
   const std::string& lead = emitter.lead.LeadLine;
@@ -206,60 +190,21 @@ int CutPosition(std::string_view text, int lead_length, int indent) {
     // Nothing is shown: the piece is made straight into PreviousLine, which
     // keeps the piece before it when this one fails.
     KEYWORDS(emitter.keywords, piece, modes, highlighted.quote, highlighted, emitter.PreviousLine);
-    console.EndLine();
+    screen.MoveOn();
   } else {
     std::string& shown = state.ShownPiece;
     KEYWORDS(emitter.keywords, piece, modes, highlighted.quote, highlighted, shown);
     // The source's own text is in its encoding; the lead line and a line
     // Strata made are code page 437.
-    const TextEncoding text_encoding = state.MadeLine ? TextEncoding::kCp437 : state.SourceEncoding;
-    if (on_screen) {
-      console.PutText(lead);
-      const std::string_view text = shown;
-      for (const ScreenRun& run : highlighted.screen) {
-        if (run.colour == RunColour::kEmphasis) console.SetColor(kEmphasisColor);
-        if (run.colour == RunColour::kListing) console.SetColor(kListingColor);
-        if (run.length > 0) console.PutText(text.substr(run.from, run.length));
-      }
-    }
-    console.EndLine();
-    if (sink != nullptr) sink->PutLine(lead, shown, text_encoding);
-    // The piece becomes PreviousLine once it is shown; the room of the one
+    screen.Take(lead, highlighted, shown,
+                state.MadeLine ? TextEncoding::kCp437 : state.SourceEncoding);
+    // The piece becomes PreviousLine once it is shown; the buffer of the one
     // before it is kept for the next piece.
     emitter.PreviousLine.swap(shown);
   }
-
-  if (emitter.modes.PrinterFlag == 1) {
-    if (state.SourceEncoding == TextEncoding::kUtf8 && !state.MadeLine) {
-      // The printer takes code page 437: a UTF-8 source is printed in that
-      // form of its characters.
-      state.PrinterText.clear();
-      AppendCp437Form(emitter.PreviousLine, state.PrinterText);
-      console.printer().ListingLine(lead, state.PrinterText);
-    } else {
-      console.printer().ListingLine(lead, emitter.PreviousLine);
-    }
+  if (PrinterTaker* printer = emitter.printer()) {
+    printer->Take(lead, emitter.PreviousLine, state.MadeLine);
   }
-}
-
-// QuickBASIC's editor loads lines of at most this many characters.
-constexpr std::size_t kEditorLineLimit = 255;
-
-// A line of the cleaned copy, `kept` (without the blanks at its end
-// outside a string) behind `blanks` blanks of indentation. A line the
-// indentation would push past what the editor loads gets only as much
-// indentation as fits, down to none.
-[[gnu::noinline]] void WriteNarrowedCopyLine(Emitter& emitter, std::size_t blanks,
-                                             std::string_view kept) {
-  const std::size_t own = LeadingBlanks(kept);
-  const std::string_view text = kept.substr(own);
-  const std::size_t room = text.size() < kEditorLineLimit ? kEditorLineLimit - text.size() : 0;
-  emitter.console.WriteIndentedLine(2, text.empty() ? 0 : std::min(blanks + own, room), text);
-}
-
-// A piece before a cut, which few lines have.
-[[gnu::noinline]] void SendCutPiece(Emitter& emitter, std::string_view piece) {
-  SendPiece(emitter, piece);
 }
 
 }  // namespace
@@ -269,9 +214,9 @@ namespace {
 void EmitPieces(Emitter& emitter, std::string& text) {
   EmitterState& state = emitter.state;
   std::string& lead = emitter.lead.LeadLine;
-  const bool clean = emitter.modes.CleanFlag == 1;
-  const bool printer = emitter.modes.PrinterFlag == 1;
-  const bool count_cut_pieces = printer || state.PrintoutPages;
+  CopyTaker* const copy = emitter.copy();
+  const bool clean = copy != nullptr;
+  const bool count_cut_pieces = emitter.printer() != nullptr || state.PrintoutPages;
 
   if (clean) lead.assign(lead.size(), ' ');
   state.ContinuationFlag = 0;
@@ -300,7 +245,7 @@ void EmitPieces(Emitter& emitter, std::string& text) {
 
     std::string piece = Join(Left(text, cut), kCut);
     text = Join(kCut, Mid(text, cut + 1));
-    SendCutPiece(emitter, piece);
+    SendPiece(emitter, piece);
     if (count_cut_pieces) AddLines(state, 1);
 
     state.ContinuationFlag = 1;
@@ -310,27 +255,7 @@ void EmitPieces(Emitter& emitter, std::string& text) {
   }
 
   SendPiece(emitter, text);
-  // The cleaned copy gets no blanks at the ends of its lines, except those
-  // of a string left open there, which belong to the program.
-  if (clean) {
-    const std::string& made = emitter.PreviousLine;
-    if (!made.empty() && made.back() != ' ' && lead.size() + made.size() <= kEditorLineLimit) {
-      // A line that ends in no blank has nothing to trim: it goes to the
-      // copy as it stands, behind the blanks of the lead line.
-      emitter.console.WriteLine(2, lead, made);
-    } else {
-      std::string& line = state.CopyLine;
-      line.assign(lead);
-      line.append(made);
-      CheckLength(line);
-      const std::string_view kept = TrimEndOutsideString(line);
-      if (kept.size() > kEditorLineLimit) {
-        WriteNarrowedCopyLine(emitter, 0, kept);
-      } else {
-        emitter.console.WriteLine(2, kept);
-      }
-    }
-  }
+  if (clean) copy->TakeMade(lead, emitter.PreviousLine);
   KeepLeadLine(emitter.lead.OldLeadLine, lead);
   // Nothing reads the count in clean mode, where it would otherwise run
   // past the 16-bit range on a long file and fail every later line.
@@ -361,65 +286,56 @@ void EmitCopyLine(Emitter& emitter, std::string& text) {
     const std::size_t first = LeadingBlanks(text);
     const bool comment = first < text.size() && text[first] == '\'';
     if (text.size() > kMaxTextLength && !comment) CheckLength(text);
-    emitter.console.EndLine();
+    emitter.screen().MoveOn();
     Raise(Condition::kIllegalFunctionCall);
   }
-  emitter.console.EndLine();
-  const std::string_view kept = TrimEndOutsideString(text);
-  // A line of blanks alone loses them all, those of the lead line too.
-  if (blanks + kept.size() > kEditorLineLimit) {
-    WriteNarrowedCopyLine(emitter, blanks, kept);
-  } else {
-    emitter.console.WriteIndentedLine(2, kept.empty() ? 0 : blanks, kept);
-  }
+  emitter.screen().MoveOn();
+  emitter.copy()->TakeKept(blanks, TrimEndOutsideString(text));
   // Nothing reads the count in clean mode; it stays inside the 16-bit range.
   if (state.LineNumber < INT16_MAX) ++state.LineNumber;
 }
 
-// Whether the line only goes to the cleaned copy.
-bool CopyOnly(const Emitter& emitter) {
-  return emitter.state.Sink == nullptr && emitter.modes.PrinterFlag != 1 &&
-         !emitter.console.ScreenShown();
-}
-
-// In the clean modes every line belongs to the copy: one that cannot be
-// made or written leaves the copy incomplete, which the end of the run must
-// know even though the statement trap swallows the failure. Kept apart from
-// EmitLine, so that a line of a listing does not set up what this needs.
-[[gnu::noinline]] void EmitCleanLine(Emitter& emitter, std::string& text) {
-  NotingFailure(emitter.state.CleanCopyFailure, [&] {
-    if (CopyOnly(emitter)) {
-      EmitCopyLine(emitter, text);
-    } else {
-      EmitPieces(emitter, text);
-    }
-  });
-}
-
 }  // namespace
+
+Emitter::Emitter(Console& console_in, const Modes& modes_in, const KeywordTable& keywords_in,
+                 EmitterState& state_in, LeadLineState& lead_in, std::string& previous_line,
+                 const std::string& source_name_in, const int16_t& comment_line_flag_in,
+                 ListingSink* sink, CopyLineRunner* copy_runner)
+    : console(console_in),
+      modes(modes_in),
+      keywords(keywords_in),
+      state(state_in),
+      lead(lead_in),
+      PreviousLine(previous_line),
+      source_name(source_name_in),
+      comment_line_flag(comment_line_flag_in),
+      screen_(console_in, sink),
+      copy_runner_(copy_runner) {
+  if (modes.PrinterFlag == 1) printer_.emplace(console, state.SourceEncoding);
+  if (modes.CleanFlag == 1) copy_.emplace(console);
+  copy_only_ = copy_ && !printer_ && !screen_.draws();
+}
 
 bool EmitMadeCopyLines(Emitter& emitter, std::string_view copy, int count, std::string_view last) {
   EmitterState& state = emitter.state;
   // Lines none of which can fail: each shorter than a text may be, and the
   // last one taken into PreviousLine without making room for it.
-  if (emitter.modes.CleanFlag != 1 || !CopyOnly(emitter) || copy.size() > kMaxTextLength ||
-      emitter.PreviousLine.capacity() < last.size() || !emitter.console.WriteMadeLines(2, copy)) {
+  if (!emitter.copy_only() || copy.size() > kMaxTextLength ||
+      emitter.PreviousLine.capacity() < last.size() || !emitter.copy()->TakeMadeLines(copy)) {
     return false;
   }
   state.ContinuationFlag = 0;
   emitter.PreviousLine.assign(last);
-  emitter.console.EndLines(count);
+  emitter.screen().MoveOn(count);
   // Nothing reads the count in clean mode; it stays inside the 16-bit range.
   state.LineNumber = static_cast<int16_t>(std::min(state.LineNumber + count, int{INT16_MAX}));
   return true;
 }
 
 void EmitLine(Emitter& emitter, std::string& text) {
-  if (emitter.modes.CleanFlag == 1) {
-    EmitCleanLine(emitter, text);
-  } else {
-    EmitPieces(emitter, text);
-  }
+  if (emitter.copy() == nullptr) return EmitPieces(emitter, text);
+  // A line of a clean mode; one that only the copy takes is never cut.
+  emitter.copy_runner().Run(emitter.copy_only() ? EmitCopyLine : EmitPieces, emitter, text);
 }
 
 }  // namespace strata

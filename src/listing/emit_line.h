@@ -1,13 +1,17 @@
 #pragma once
-// The one exit of every listing line: pagination, page headers, cutting of
-// long lines, and the fan-out to screen, printer and cleaned copy.
+// The one exit of every line of a listing and of a cleaned copy: pagination,
+// page headers, the cutting of long lines, and the hand-over to the takers
+// the emitter chose for the run (screen and sink, printer, cleaned copy).
+// The only lines that skip the pieces are those of a comment box made
+// already when the cleaned copy is the only taker: EmitMadeCopyLines hands
+// them to the copy whole, as that many EmitLine calls would.
 
 #include <string>
 #include <string_view>
 
 namespace strata {
 
-struct Emitter;
+class Emitter;
 
 /// Emits LeadLine followed by the text. When the line is cut, the text is
 /// left holding its last piece.

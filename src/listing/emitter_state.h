@@ -12,8 +12,6 @@
 
 namespace strata {
 
-class ListingSink;
-
 struct EmitterState {
   /// Lines used on the current page; 1 means no header printed yet.
   int16_t LineNumber = 1;
@@ -30,8 +28,6 @@ struct EmitterState {
   /// A piece being shown, before it becomes PreviousLine; the room of the
   /// piece before it is reused for the next.
   std::string ShownPiece;
-  /// The line of the cleaned copy being written, its room reused likewise.
-  std::string CopyLine;
   /// A frame of the page header: the width it was made for (-1 before
   /// the first), its top and bottom lines and its middle line without the
   /// title; the middle with the title is made in `middle`.
@@ -49,8 +45,6 @@ struct EmitterState {
   std::array<HeaderFrame, 79> header_frames;
   /// The title of the page header being printed.
   std::string HeaderTitle;
-  /// When set, also takes every line the highlighter shows on the screen.
-  ListingSink* Sink = nullptr;
   /// Pages counted as on paper also without the printer: every piece of a
   /// cut line is a line of its page, so that the pages (and the index's page
   /// numbers) are those of the printout.
@@ -61,8 +55,6 @@ struct EmitterState {
   /// True while a line Strata made of its own characters (a procedure
   /// box) is emitted: its bytes are code page 437 whatever the source's.
   bool MadeLine = false;
-  /// The code page 437 form of a piece of a UTF-8 source for the printer.
-  std::string PrinterText;
 };
 
 }  // namespace strata

@@ -10,7 +10,7 @@
 
 namespace strata {
 
-struct Emitter;
+class Emitter;
 
 enum class NameType : uint8_t { kLabel, kSubroutine, kFunction };
 

@@ -10,7 +10,7 @@
 
 namespace strata {
 
-struct Emitter;
+class Emitter;
 struct LayoutRooms;
 class NameIndex;
 

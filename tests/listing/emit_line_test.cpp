@@ -27,8 +27,8 @@ class EmitLineTest : public ListingTest {
   /// A state just after the first page header, so that a test sees its own
   /// lines only.
   void PastHeader() {
-    rig.run.emitting.LineNumber = 3;
-    rig.run.emitting.PageNumber = 2;
+    rig.run().emitting.LineNumber = 3;
+    rig.run().emitting.PageNumber = 2;
   }
 };
 
@@ -42,8 +42,8 @@ TEST_F(EmitLineTest, FirstLineOfAFileGetsTheFramedHeader) {
             Cp("║") + std::string(24, ' ') + kHeaderText + std::string(25, ' ') + Cp("║"));
   EXPECT_EQ(lines[2], Bottom(78));
   EXPECT_EQ(lines[3], "x = 1");
-  EXPECT_EQ(rig.run.emitting.PageNumber, 2);
-  EXPECT_EQ(rig.run.emitting.LineNumber, 4);
+  EXPECT_EQ(rig.run().emitting.PageNumber, 2);
+  EXPECT_EQ(rig.run().emitting.LineNumber, 4);
   // The screen shows the same lines.
   EXPECT_EQ(RowText(screen(), 1, 1, 78), Cp437ToUtf8(lines[0]));
   EXPECT_EQ(RowText(screen(), 2, 1, 78), Cp437ToUtf8(lines[1]));
@@ -64,10 +64,9 @@ TEST_F(EmitLineTest, HeaderNarrowsBehindADeepLeadLine) {
   };
   for (const Case& c : cases) {
     rig.printer.bytes.clear();
-    rig.run.emitting = EmitterState();
-    program.modes.PrinterFlag = 1;
-    rig.run.structure.OldLeadLine = Continue(c.units);
-    rig.run.structure.LeadLine = Continue(c.units);
+    Print();
+    rig.run().structure.OldLeadLine = Continue(c.units);
+    rig.run().structure.LeadLine = Continue(c.units);
     Emit("x");
     const std::vector<std::string> lines = PrinterLines();
     ASSERT_EQ(lines.size(), 4u);
@@ -82,8 +81,8 @@ TEST_F(EmitLineTest, HeaderNarrowsBehindADeepLeadLine) {
 TEST_F(EmitLineTest, HeaderBehindALeadLineWiderThanTheBoxIsEmpty) {
   Print();
   const std::string lead = Times(15, Cp("║    ")) + "  ";  // 77 characters
-  rig.run.structure.OldLeadLine = lead;
-  rig.run.structure.LeadLine = lead;
+  rig.run().structure.OldLeadLine = lead;
+  rig.run().structure.LeadLine = lead;
   Emit("x");
   const std::vector<std::string> lines = PrinterLines();
   ASSERT_EQ(lines.size(), 4u);
@@ -91,27 +90,27 @@ TEST_F(EmitLineTest, HeaderBehindALeadLineWiderThanTheBoxIsEmpty) {
   EXPECT_EQ(lines[1], lead);
   EXPECT_EQ(lines[2], lead);
   EXPECT_EQ(lines[3], lead + "x");
-  EXPECT_EQ(rig.run.emitting.PageNumber, 2);
-  EXPECT_EQ(rig.run.emitting.LineNumber, 4);
+  EXPECT_EQ(rig.run().emitting.PageNumber, 2);
+  EXPECT_EQ(rig.run().emitting.LineNumber, 4);
 }
 
 TEST_F(EmitLineTest, HeaderCentringNeverFallsBelowTheFirstColumn) {
   Print();
-  rig.run.emitting.PageNumber = 120;
+  rig.run().emitting.PageNumber = 120;
   const std::string lead = Times(14, Cp("║    "));  // BoxWidth 8
-  rig.run.structure.OldLeadLine = lead;
-  rig.run.structure.LeadLine = lead;
+  rig.run().structure.OldLeadLine = lead;
+  rig.run().structure.LeadLine = lead;
   Emit("x");
   const std::vector<std::string> lines = PrinterLines();
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], lead + Top(8));
   EXPECT_EQ(lines[1], lead + "PAGE # 1");  // written from 1, cut at the box's end
-  EXPECT_EQ(rig.run.emitting.PageNumber, 121);
+  EXPECT_EQ(rig.run().emitting.PageNumber, 121);
 }
 
 TEST_F(EmitLineTest, NegativePageNumberHasNoLeadingBlank) {
   Print();
-  rig.run.emitting.PageNumber = -3;
+  rig.run().emitting.PageNumber = -3;
   Emit("x");
   const std::vector<std::string> lines = PrinterLines();
   ASSERT_GE(lines.size(), 2u);
@@ -128,10 +127,9 @@ TEST_F(EmitLineTest, LinesOf78ColumnsAreWholeAndOf79Cut) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.lead_units << " units, " << c.text_length);
     rig.printer.bytes.clear();
-    rig.run.emitting = EmitterState();
-    PastHeader();
     Print();
-    rig.run.structure.LeadLine = Continue(c.lead_units);
+    PastHeader();
+    rig.run().structure.LeadLine = Continue(c.lead_units);
     const std::string text(c.text_length, 'x');
     Emit(text);
     const std::vector<std::string> lines = PrinterLines();
@@ -143,8 +141,8 @@ TEST_F(EmitLineTest, LinesOf78ColumnsAreWholeAndOf79Cut) {
 }
 
 TEST_F(EmitLineTest, CutAtTheRightmostBlankLeavesItBeforeTheMark) {
-  PastHeader();
   Print();
+  PastHeader();
   const std::string text =
       std::string(40, 'a') + " " + std::string(19, 'b') + " " + std::string(30, 'c');
   EXPECT_EQ(Emit(text), "//" + std::string(30, 'c'));
@@ -165,10 +163,9 @@ TEST_F(EmitLineTest, BlankLeftOfTheLowerBoundGivesAHardCut) {
   for (Case c : {Case{27, 27}, Case{26, 53}}) {
     SCOPED_TRACE(c.blank_at);
     rig.printer.bytes.clear();
-    rig.run.emitting = EmitterState();
-    PastHeader();
     Print();
-    rig.run.structure.LeadLine = Continue(4);
+    PastHeader();
+    rig.run().structure.LeadLine = Continue(4);
     std::string text(70, 'x');
     text[c.blank_at - 1] = ' ';
     Emit(text);
@@ -180,8 +177,8 @@ TEST_F(EmitLineTest, BlankLeftOfTheLowerBoundGivesAHardCut) {
 }
 
 TEST_F(EmitLineTest, ContinuationPieceWithoutABlankIsNoWiderThanTheFirst) {
-  PastHeader();
   Print();
+  PastHeader();
   const std::string text(200, 'x');
   EXPECT_EQ(Emit(text), "//" + std::string(66, 'x'));
   const std::vector<std::string> lines = PrinterLines();
@@ -206,27 +203,26 @@ TEST_F(EmitLineTest, CutLineShowsItsMarkerOnTheFirstPieceOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.marker);
     rig.printer.bytes.clear();
-    rig.run.emitting = EmitterState();
-    PastHeader();
     Print();
-    rig.run.structure.LeadLine = Cp("║    ") + Cp(c.marker);
-    rig.run.structure.OldLeadLine = "";
+    PastHeader();
+    rig.run().structure.LeadLine = Cp("║    ") + Cp(c.marker);
+    rig.run().structure.OldLeadLine = "";
     Emit(std::string(100, 'x'));
     const std::vector<std::string> lines = PrinterLines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].substr(0, 10), Cp("║    ") + Cp(c.marker));
     EXPECT_EQ(lines[1].substr(0, 10), Cp("║    ") + Cp(c.after));
-    EXPECT_EQ(rig.run.structure.LeadLine, Cp("║    ") + Cp(c.after));
-    EXPECT_EQ(rig.run.structure.OldLeadLine, rig.run.structure.LeadLine);
+    EXPECT_EQ(rig.run().structure.LeadLine, Cp("║    ") + Cp(c.after));
+    EXPECT_EQ(rig.run().structure.OldLeadLine, rig.run().structure.LeadLine);
   }
 }
 
 TEST_F(EmitLineTest, ShortLineKeepsItsMarker) {
   PastHeader();
-  rig.run.structure.LeadLine = Cp("╔═══>");
+  rig.run().structure.LeadLine = Cp("╔═══>");
   Emit("DO");
-  EXPECT_EQ(rig.run.structure.LeadLine, Cp("╔═══>"));
-  EXPECT_EQ(rig.run.structure.OldLeadLine, Cp("╔═══>"));
+  EXPECT_EQ(rig.run().structure.LeadLine, Cp("╔═══>"));
+  EXPECT_EQ(rig.run().structure.OldLeadLine, Cp("╔═══>"));
   EXPECT_EQ(RowText(screen(), 1, 1, 7), "╔═══>DO");
 }
 
@@ -243,17 +239,16 @@ TEST_F(EmitLineTest, CommentBoxAboveLine57StartsANewPage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.line_number << " " << c.text);
     rig.printer.bytes.clear();
-    rig.run.emitting = EmitterState();
-    rig.run.emitting.LineNumber = c.line_number;
-    rig.run.emitting.PageNumber = 2;
-    rig.run.structure.OldLeadLine = Cp("║    ");
-    rig.run.structure.LeadLine = "";
     Print();
+    rig.run().emitting.LineNumber = c.line_number;
+    rig.run().emitting.PageNumber = 2;
+    rig.run().structure.OldLeadLine = Cp("║    ");
+    rig.run().structure.LeadLine = "";
     Emit(Cp(c.text));
     const std::vector<std::string> lines = PrinterLines();
     if (c.fill_lines == 0) {
       ASSERT_EQ(lines.size(), 1u);
-      EXPECT_EQ(rig.run.emitting.LineNumber, c.line_number + 1);
+      EXPECT_EQ(rig.run().emitting.LineNumber, c.line_number + 1);
       continue;
     }
     ASSERT_EQ(lines.size(), c.fill_lines + 4);
@@ -261,14 +256,14 @@ TEST_F(EmitLineTest, CommentBoxAboveLine57StartsANewPage) {
     EXPECT_EQ(lines[c.fill_lines], Cp("║    ") + Top(73));
     EXPECT_NE(lines[c.fill_lines + 1].find("PAGE# 2"), std::string::npos);
     EXPECT_EQ(lines[c.fill_lines + 3], Cp(c.text));
-    EXPECT_EQ(rig.run.emitting.LineNumber, 4);
-    EXPECT_EQ(rig.run.emitting.PageNumber, 3);
+    EXPECT_EQ(rig.run().emitting.LineNumber, 4);
+    EXPECT_EQ(rig.run().emitting.PageNumber, 3);
   }
 }
 
 TEST_F(EmitLineTest, PrintedPageIs66Lines) {
   Print();
-  rig.run.structure.LeadLine = Cp("║    ");
+  rig.run().structure.LeadLine = Cp("║    ");
   for (int i = 1; i <= 58; ++i) Emit("line" + std::to_string(i));
   const std::vector<std::string> lines = PrinterLines();
   ASSERT_EQ(lines.size(), 70u);
@@ -282,14 +277,14 @@ TEST_F(EmitLineTest, PrintedPageIs66Lines) {
   EXPECT_EQ(lines[67], Cp("║    ") + Cp("║") + std::string(20, ' ') +
                            "TEST.BAS 12-20-1993 PAGE# 2" + std::string(24, ' ') + Cp("║"));
   EXPECT_EQ(lines[69], Cp("║    ") + "line58");
-  EXPECT_EQ(rig.run.emitting.LineNumber, 4);
-  EXPECT_EQ(rig.run.emitting.PageNumber, 3);
+  EXPECT_EQ(rig.run().emitting.LineNumber, 4);
+  EXPECT_EQ(rig.run().emitting.PageNumber, 3);
 }
 
 TEST_F(EmitLineTest, FillLinesGoToTheScreenWithoutThePrinter) {
-  rig.run.emitting.LineNumber = 60;
-  rig.run.emitting.PageNumber = 2;
-  rig.run.structure.OldLeadLine = Cp("║    ");
+  rig.run().emitting.LineNumber = 60;
+  rig.run().emitting.PageNumber = 2;
+  rig.run().structure.OldLeadLine = Cp("║    ");
   Emit("x");
   EXPECT_TRUE(rig.printer.bytes.empty());
   for (int row = 1; row <= 6; ++row) EXPECT_EQ(RowText(screen(), row, 1, 6), "║     ") << row;
@@ -302,26 +297,26 @@ TEST_F(EmitLineTest, LineNumberCountsEveryPieceOnlyWithThePrinter) {
   const std::string text = std::string(70, 'x') + " " + std::string(70, 'y') + " " + "z";
   for (int16_t printer : {0, 1}) {
     SCOPED_TRACE(printer);
-    rig.run.emitting = EmitterState();
-    PastHeader();
     program.modes.PrinterFlag = printer;
+    NewRun();
+    PastHeader();
     Emit(text);
-    EXPECT_EQ(rig.run.emitting.LineNumber, printer == 1 ? 6 : 4);
+    EXPECT_EQ(rig.run().emitting.LineNumber, printer == 1 ? 6 : 4);
   }
 }
 
 TEST_F(EmitLineTest, EmptyTextIsTheLeadLineAlone) {
-  PastHeader();
   Print();
-  rig.run.structure.LeadLine = Cp("╚═══>");
+  PastHeader();
+  rig.run().structure.LeadLine = Cp("╚═══>");
   Emit("");
   EXPECT_EQ(PrinterLines(), std::vector<std::string>{Cp("╚═══>")});
-  EXPECT_EQ(rig.run.emitting.LineNumber, 4);
+  EXPECT_EQ(rig.run().emitting.LineNumber, 4);
 }
 
 TEST_F(EmitLineTest, LiteralCutByAPieceStaysUnemphasised) {
-  PastHeader();
   Print();
+  PastHeader();
   const std::string text =
       "print \"" + std::string(60, 'a') + " print if then" + std::string(20, 'b') + "\": print x";
   Emit(text);
@@ -354,9 +349,8 @@ TEST_F(EmitLineTest, RemarksAndDataItemsCutByAPieceStayAsWritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.head);
     rig.printer.bytes.clear();
-    rig.run.emitting = EmitterState();
-    PastHeader();
     Print();
+    PastHeader();
     Emit(c.head + " " + c.rest);
     const std::vector<std::string> lines = PrinterLines();
     ASSERT_EQ(lines.size(), 2u);
@@ -366,8 +360,8 @@ TEST_F(EmitLineTest, RemarksAndDataItemsCutByAPieceStayAsWritten) {
 }
 
 TEST_F(EmitLineTest, PreviousLineIsTheLastPieceAsThePrinterGotIt) {
-  PastHeader();
   Print();
+  PastHeader();
   Emit("print " + std::string(80, 'a') + " goto 10");
   EXPECT_EQ(program.PreviousLine,
             kIndent + "//" + std::string(13, 'a') + " " + kOn + "GOTO" + kOff + " 10");
@@ -383,16 +377,17 @@ TEST_F(EmitLineTest, CleanModeWritesTheWholeLineBehindBlanks) {
   rig.console.OpenWrite(2, path);
   program.modes.CleanFlag = 1;
   program.modes.PrinterFlag = 0;
-  rig.run.structure.LeadLine = Cp("║    ╔═══>");
+  NewRun();
+  rig.run().structure.LeadLine = Cp("║    ╔═══>");
   const std::string text = "print " + std::string(200, 'x');
   EXPECT_EQ(Emit(text), text);
   Emit("Start:");
   rig.console.CloseFile(2);
 
-  EXPECT_EQ(rig.run.structure.LeadLine, std::string(10, ' '));
-  EXPECT_EQ(rig.run.structure.OldLeadLine, std::string(10, ' '));
-  EXPECT_EQ(rig.run.emitting.LineNumber, 3);
-  EXPECT_EQ(rig.run.emitting.PageNumber, 1);  // no header
+  EXPECT_EQ(rig.run().structure.LeadLine, std::string(10, ' '));
+  EXPECT_EQ(rig.run().structure.OldLeadLine, std::string(10, ' '));
+  EXPECT_EQ(rig.run().emitting.LineNumber, 3);
+  EXPECT_EQ(rig.run().emitting.PageNumber, 1);  // no header
   EXPECT_EQ(RowText(screen(), 1, 1, 16), "          print ");
   EXPECT_EQ(AttributeRuns(screen(), 1, 1, 16), "1B*16");
 
@@ -410,7 +405,8 @@ TEST_F(EmitLineTest, CleanModeDropsTheBlanksAtTheEndOutsideAString) {
   rig.console.OpenWrite(2, path);
   program.modes.CleanFlag = 1;
   program.modes.PrinterFlag = 0;
-  rig.run.structure.LeadLine = std::string(5, ' ');
+  NewRun();
+  rig.run().structure.LeadLine = std::string(5, ' ');
   struct Case {
     const char* name;
     std::string text;
@@ -436,11 +432,12 @@ TEST_F(EmitLineTest, CleanModeCountNeverFailsALine) {
   const std::string path = "COUNT.NEW";
   rig.console.OpenWrite(2, path);
   program.modes.CleanFlag = 1;
-  rig.run.emitting.LineNumber = 32766;
+  NewRun();
+  rig.run().emitting.LineNumber = 32766;
   Emit("a = 1");
   Emit("b = 2");
-  EXPECT_EQ(rig.run.emitting.LineNumber, 32767);
-  EXPECT_EQ(rig.run.structure.OldLeadLine, "");
+  EXPECT_EQ(rig.run().emitting.LineNumber, 32767);
+  EXPECT_EQ(rig.run().structure.OldLeadLine, "");
   rig.console.CloseFile(2);
   rig.console.OpenRead(1, path);
   EXPECT_EQ(rig.console.ReadLine(1), "a = 1");
@@ -449,17 +446,17 @@ TEST_F(EmitLineTest, CleanModeCountNeverFailsALine) {
 }
 
 TEST_F(EmitLineTest, PrinterFailureAbandonsTheRestOfTheLine) {
-  PastHeader();
   Print();
-  rig.run.structure.LeadLine = Cp("╔═══>");
+  PastHeader();
+  rig.run().structure.LeadLine = Cp("╔═══>");
   // The printer's buffer is all but full: the lead line fills it, and the
   // printer refuses what it is sent then.
   rig.console.PrinterPut(std::string(PrinterChannel::kBufferSize - 3, 'x'));
   rig.printer.fail_after = 0;
   std::string text = "x";
-  EXPECT_THROW(EmitLine(rig.run.emitter, text), Failure);
-  EXPECT_EQ(rig.run.emitting.LineNumber, 3);
-  EXPECT_EQ(rig.run.structure.OldLeadLine, "");
+  EXPECT_THROW(EmitLine(rig.run().emitter, text), Failure);
+  EXPECT_EQ(rig.run().emitting.LineNumber, 3);
+  EXPECT_EQ(rig.run().structure.OldLeadLine, "");
   // The screen got the line before the printer refused it.
   EXPECT_EQ(RowText(screen(), 1, 1, 6), "╔═══>x");
   // Nothing of it waits to be offered again.
@@ -473,21 +470,20 @@ TEST_F(EmitLineTest, VeryDeepLeadLineStillEndsTheLine) {
   for (int lead_length : {70, 75}) {
     SCOPED_TRACE(lead_length);
     rig.printer.bytes.clear();
-    rig.run.emitting = EmitterState();
     Print();
     const std::string lead = Times(lead_length / 5, Cp("║    "));
-    rig.run.structure.LeadLine = lead;
-    rig.run.structure.OldLeadLine = lead;
+    rig.run().structure.LeadLine = lead;
+    rig.run().structure.OldLeadLine = lead;
     const std::string text = "a = b + c";
     bool finished = false;
     StatementTrap trap;
     trap.Step([&] {
       std::string line = text;
-      EmitLine(rig.run.emitter, line);
+      EmitLine(rig.run().emitter, line);
       finished = true;
     });
     ASSERT_TRUE(finished);
-    EXPECT_EQ(rig.run.structure.OldLeadLine, lead);
+    EXPECT_EQ(rig.run().structure.OldLeadLine, lead);
     const std::vector<std::string> lines = PrinterLines();
     ASSERT_GE(lines.size(), 4u);
     // Every character of the text arrives, in order, behind the lead line.
@@ -509,7 +505,7 @@ TEST_F(EmitLineTest, VeryDeepLeadLineStillEndsTheLine) {
     if (lead_length == 75) {
       EXPECT_EQ(lines.size(), 4u);
     }
-    EXPECT_EQ(rig.run.emitting.LineNumber, static_cast<int>(lines.size()));
+    EXPECT_EQ(rig.run().emitting.LineNumber, static_cast<int>(lines.size()));
   }
 }
 
@@ -518,10 +514,10 @@ TEST_F(EmitLineTest, PagesCountOnPastTheSixteenBitRange) {
   // shows the longer number, centred like any other, and the index records
   // the page.
   Print();
-  rig.run.emitting.PageNumber = 32767;
+  rig.run().emitting.PageNumber = 32767;
   for (int page : {32767, 32768}) {
     rig.printer.bytes.clear();
-    rig.run.emitting.LineNumber = 1;
+    rig.run().emitting.LineNumber = 1;
     Emit("x = 1");
     const std::string text = "TEST.BAS 12-20-1993 PAGE# " + std::to_string(page);
     const std::vector<std::string> lines = PrinterLines();
@@ -530,22 +526,23 @@ TEST_F(EmitLineTest, PagesCountOnPastTheSixteenBitRange) {
     EXPECT_EQ(lines[1], Cp("║") + std::string(22, ' ') + text + std::string(23, ' ') + Cp("║"));
     EXPECT_EQ(lines[3], "x = 1");
   }
-  EXPECT_EQ(rig.run.emitting.PageNumber, 32769);
-  AddIndexEntry(rig.run.names, rig.run.emitter, NameType::kLabel, "Far:");
-  EXPECT_EQ(rig.run.names.Entries().back().IndexPage, 32768);
+  EXPECT_EQ(rig.run().emitting.PageNumber, 32769);
+  AddIndexEntry(rig.run().names, rig.run().emitter, NameType::kLabel, "Far:");
+  EXPECT_EQ(rig.run().names.Entries().back().IndexPage, 32768);
 }
 
 TEST_F(EmitLineTest, ACleanLineThatCannotBeMadeIsNotedForTheCopy) {
   // Blanks of the lead line and a text that together pass the longest text:
   // the line cannot be made, and the run must know its copy is incomplete.
   program.modes.CleanFlag = 1;
-  rig.run.structure.LeadLine = std::string(50, ' ');
+  NewRun();
+  rig.run().structure.LeadLine = std::string(50, ' ');
   StatementTrap trap;
   trap.Step([&] { Emit(std::string(32760, 'A')); });
-  EXPECT_EQ(rig.run.emitting.CleanCopyFailure, Condition::kIllegalFunctionCall);
+  EXPECT_EQ(rig.run().emitting.CleanCopyFailure, Condition::kIllegalFunctionCall);
   // A later failure (file 2 is not open here) does not replace the first.
   trap.Step([&] { Emit("PRINT 1"); });
-  EXPECT_EQ(rig.run.emitting.CleanCopyFailure, Condition::kIllegalFunctionCall);
+  EXPECT_EQ(rig.run().emitting.CleanCopyFailure, Condition::kIllegalFunctionCall);
 }
 
 // A clean job nobody watches (the batch command) takes a shorter way to the
@@ -555,16 +552,17 @@ TEST_F(EmitLineTest, CleanLineUnseenGoesToTheCopyAsOneShown) {
   NoDisplay no_display;
   Console unseen_console(Ports{no_display, rig.keys, rig.clock, rig.printer, rig.files});
   Program unseen(unseen_console);
-  ListingRun unseen_run(unseen, RunRequest());
   ASSERT_FALSE(unseen_console.ScreenShown());
   ASSERT_TRUE(rig.console.ScreenShown());
   Program* const programs[] = {&program, &unseen};
-  ListingRun* const runs[] = {&rig.run, &unseen_run};
   const char* const paths[] = {"SHOWN.NEW", "UNSEEN.NEW"};
   for (int i = 0; i < 2; ++i) {
     programs[i]->modes.CleanFlag = 1;
     programs[i]->console.OpenWrite(2, paths[i]);
   }
+  NewRun();
+  ListingRun unseen_run(unseen, RunRequest());
+  ListingRun* const runs[] = {&rig.run(), &unseen_run};
   struct Case {
     const char* name;
     std::size_t lead;
@@ -621,7 +619,7 @@ TEST_F(EmitLineTest, CleanLineUnseenGoesToTheCopyAsOneShown) {
     // The line as it came is the one the next statement looks back at,
     // also when it could not be made.
     EXPECT_TRUE(unseen.PreviousLine == c.text);
-    EXPECT_EQ(unseen_run.emitting.LineNumber, rig.run.emitting.LineNumber);
+    EXPECT_EQ(unseen_run.emitting.LineNumber, rig.run().emitting.LineNumber);
     EXPECT_EQ(unseen_run.emitting.ContinuationFlag, 0);
     // The screen nobody sees moves on by the line as the one shown does.
     if (c.moves_on) ++row;
@@ -661,7 +659,7 @@ TEST_F(EmitLineTest, APieceMadeTooLongLeavesPreviousLineAsItWas) {
   for (Program* each : {&program, &unseen}) each->PreviousLine = before;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (ListingRun* each : {&rig.run, &unseen_run}) {
+    for (ListingRun* each : {&rig.run(), &unseen_run}) {
       // A lead line this deep leaves no room for a cut: the text is one piece.
       each->structure.LeadLine = Times(15, Cp("║    "));
       std::string text = c.text;

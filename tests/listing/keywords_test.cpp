@@ -216,13 +216,13 @@ TEST(KeywordsRoom, OneResultServesPiecesLongAndShort) {
 class KeywordsScreenTest : public ListingTest {
  protected:
   void Show(const std::string& piece) {
-    rig.run.emitting.LineNumber = 3;  // past the page header
+    rig.run().emitting.LineNumber = 3;  // past the page header
     Emit(piece);
   }
 };
 
 TEST_F(KeywordsScreenTest, KeywordsShowBrightWhiteAfterTheLeadLine) {
-  rig.run.structure.LeadLine = Cp("╔═══>");
+  rig.run().structure.LeadLine = Cp("╔═══>");
   Show("print x");
   EXPECT_EQ(RowText(screen(), 1, 1, 12), "╔═══>PRINT x");
   EXPECT_EQ(AttributeRuns(screen(), 1, 1, 12), "1B*5 1F*5 1B*2");
@@ -241,7 +241,8 @@ TEST_F(KeywordsScreenTest, LabelShowsWholeInBrightWhite) {
 TEST_F(KeywordsScreenTest, CleanModeShowsNoEmphasis) {
   rig.console.OpenWrite(2, "SCREEN.NEW");
   program.modes.CleanFlag = 1;
-  rig.run.structure.LeadLine = "     ";
+  rig.NewRun();
+  rig.run().structure.LeadLine = "     ";
   Show("print x");
   rig.console.CloseFile(2);
   EXPECT_EQ(RowText(screen(), 1, 1, 12), "     print x");

@@ -28,14 +28,24 @@ class ListingTest : public ::testing::Test {
     // No automatic printer line break: tests read back the lines as sent.
     rig.console.SetPrinterWidth(255);
     rig.console.SetColor(kListingColor);
-    rig.run.intake.SourceName = "TEST.BAS";
+    NewRun();
   }
 
-  void Print() { program.modes.PrinterFlag = 1; }
+  /// A fresh run over TEST.BAS in the modes as they stand now.
+  void NewRun() {
+    RunRequest request;
+    request.source_name = "TEST.BAS";
+    rig.NewRun(request);
+  }
+
+  void Print() {
+    program.modes.PrinterFlag = 1;
+    NewRun();
+  }
 
   /// Emits one line and returns what EmitLine left in the caller's text.
   std::string Emit(std::string text) {
-    EmitLine(rig.run.emitter, text);
+    EmitLine(rig.run().emitter, text);
     return text;
   }
 

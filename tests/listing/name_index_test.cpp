@@ -25,17 +25,17 @@ std::string Entry(const std::string& name, const std::string& type, int page) {
 class NameIndexTest : public ListingTest {
  protected:
   void Add(const std::string& type, const std::string& name, int16_t page_number) {
-    rig.run.emitting.PageNumber = page_number;
+    rig.run().emitting.PageNumber = page_number;
     const NameType kind = type == "LABEL"        ? NameType::kLabel
                           : type == "SUBROUTINE" ? NameType::kSubroutine
                                                  : NameType::kFunction;
     ASSERT_EQ(TypeText(kind), type);
-    AddIndexEntry(rig.run.names, rig.run.emitter, kind, name);
+    AddIndexEntry(rig.run().names, rig.run().emitter, kind, name);
   }
   /// The state that the reading loop leaves for the index.
   void BeforeIndex(int16_t page_number) {
-    rig.run.emitting.PageNumber = page_number;
-    rig.run.emitting.LineNumber = 1;
+    rig.run().emitting.PageNumber = page_number;
+    rig.run().emitting.LineNumber = 1;
   }
   /// The printer lines after the first page header.
   std::vector<std::string> IndexLines() {
@@ -48,15 +48,15 @@ class NameIndexTest : public ListingTest {
 
 TEST_F(NameIndexTest, EntryRecordsThePageBeingFilled) {
   Add("LABEL", "Start", 3);
-  ASSERT_EQ(rig.run.names.IndexCount(), 1);
-  EXPECT_EQ(rig.run.names.Entries()[0].IndexType, "LABEL");
-  EXPECT_EQ(rig.run.names.Entries()[0].IndexName, "Start");
-  EXPECT_EQ(rig.run.names.Entries()[0].IndexPage, 2);
+  ASSERT_EQ(rig.run().names.IndexCount(), 1);
+  EXPECT_EQ(rig.run().names.Entries()[0].IndexType, "LABEL");
+  EXPECT_EQ(rig.run().names.Entries()[0].IndexName, "Start");
+  EXPECT_EQ(rig.run().names.Entries()[0].IndexPage, 2);
 }
 
 TEST_F(NameIndexTest, NoEntriesStillGivesHeadingTitlesAndRule) {
   Print();
-  ListIndex(rig.run.names, rig.run.emitter);
+  ListIndex(rig.run().names, rig.run().emitter);
   const std::vector<std::string> lines = PrinterLines();
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_NE(lines[1].find("TEST.BAS 12-20-1993 PAGE# 1"), std::string::npos);
@@ -69,6 +69,7 @@ TEST_F(NameIndexTest, NoEntriesStillGivesHeadingTitlesAndRule) {
 }
 
 TEST_F(NameIndexTest, SortsByByteValueAndKeepsEqualNamesInOrder) {
+  Print();
   Add("SUBROUTINE", "beta", 2);
   Add("LABEL", "Beta", 2);
   Add("FUNCTION", "alpha", 3);
@@ -76,8 +77,7 @@ TEST_F(NameIndexTest, SortsByByteValueAndKeepsEqualNamesInOrder) {
   Add("SUBROUTINE", "Beta", 5);
   Add("LABEL", "Bet", 5);
   BeforeIndex(5);
-  Print();
-  ListIndex(rig.run.names, rig.run.emitter);
+  ListIndex(rig.run().names, rig.run().emitter);
   const std::vector<std::string> lines = IndexLines();
   ASSERT_EQ(lines.size(), 9u);
   EXPECT_EQ(lines[3], Entry("BETA", "LABEL", 3));
@@ -89,6 +89,7 @@ TEST_F(NameIndexTest, SortsByByteValueAndKeepsEqualNamesInOrder) {
 }
 
 TEST_F(NameIndexTest, BytesAboveAsciiSortLastAndEmptyNamesFirstInTheirOrder) {
+  Print();
   // An empty name is what "SUB" alone records; code page 437 letters are
   // bytes above 127 and sort after every ASCII letter.
   Add("SUBROUTINE", "", 2);
@@ -97,8 +98,7 @@ TEST_F(NameIndexTest, BytesAboveAsciiSortLastAndEmptyNamesFirstInTheirOrder) {
   Add("LABEL", "zz:", 5);
   Add("SUBROUTINE", "", 6);
   BeforeIndex(6);
-  Print();
-  ListIndex(rig.run.names, rig.run.emitter);
+  ListIndex(rig.run().names, rig.run().emitter);
   const std::vector<std::string> lines = IndexLines();
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[3], Entry("", "SUBROUTINE", 1));
@@ -111,13 +111,14 @@ TEST_F(NameIndexTest, BytesAboveAsciiSortLastAndEmptyNamesFirstInTheirOrder) {
 TEST_F(NameIndexTest, TheCleanJobsKeepNoEntries) {
   program.modes.CleanFlag = 1;
   Add("LABEL", "Start:", 2);
-  EXPECT_TRUE(rig.run.names.empty());
+  EXPECT_TRUE(rig.run().names.empty());
   program.modes.CleanFlag = 0;
   Add("LABEL", "Start:", 2);
-  EXPECT_EQ(rig.run.names.IndexCount(), 1);
+  EXPECT_EQ(rig.run().names.IndexCount(), 1);
 }
 
 TEST_F(NameIndexTest, LongNamesAreOverwrittenAndCut) {
+  Print();
   std::string name50;
   std::string name80;
   for (int i = 0; i < 50; ++i) name50 += static_cast<char>('a' + i % 26);
@@ -125,8 +126,7 @@ TEST_F(NameIndexTest, LongNamesAreOverwrittenAndCut) {
   Add("SUBROUTINE", name50, 4);
   Add("FUNCTION", name80, 8);
   BeforeIndex(8);
-  Print();
-  ListIndex(rig.run.names, rig.run.emitter);
+  ListIndex(rig.run().names, rig.run().emitter);
   const std::vector<std::string> lines = IndexLines();
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[3], name80.substr(0, 44) + "FUNCTION" + name80.substr(52, 7) + " 7" +
@@ -135,12 +135,12 @@ TEST_F(NameIndexTest, LongNamesAreOverwrittenAndCut) {
 }
 
 TEST_F(NameIndexTest, HeadingRepeatsOnEveryIndexPage) {
+  Print();
   for (int i = 1; i <= 55; ++i) {
     Add("LABEL", std::string(i < 10 ? "N0" : "N") + std::to_string(i), 2);
   }
   BeforeIndex(2);
-  Print();
-  ListIndex(rig.run.names, rig.run.emitter);
+  ListIndex(rig.run().names, rig.run().emitter);
   const std::vector<std::string> lines = PrinterLines();
   ASSERT_EQ(lines.size(), 73u);
   EXPECT_NE(lines[1].find("PAGE# 2"), std::string::npos);
@@ -154,31 +154,31 @@ TEST_F(NameIndexTest, HeadingRepeatsOnEveryIndexPage) {
   EXPECT_EQ(lines[70], kTitleLine);
   EXPECT_EQ(lines[71], kRule);
   EXPECT_EQ(lines[72], Entry("N55", "LABEL", 1));
-  EXPECT_EQ(rig.run.emitting.PageNumber, 4);
+  EXPECT_EQ(rig.run().emitting.PageNumber, 4);
 }
 
 TEST_F(NameIndexTest, IndexPagesContinueTheListingsNumbers) {
+  Print();
   Add("LABEL", "Start", 2);
   Add("SUBROUTINE", "Draw", 5);
   BeforeIndex(5);  // a listing of 4 pages
-  Print();
-  ListIndex(rig.run.names, rig.run.emitter);
+  ListIndex(rig.run().names, rig.run().emitter);
   const std::vector<std::string> lines = PrinterLines();
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_NE(lines[1].find("TEST.BAS 12-20-1993 PAGE# 5"), std::string::npos);
   EXPECT_EQ(lines[6], Entry("Draw", "SUBROUTINE", 4));
   EXPECT_EQ(lines[7], Entry("Start", "LABEL", 1));
-  EXPECT_EQ(rig.run.emitting.PageNumber, 6);
+  EXPECT_EQ(rig.run().emitting.PageNumber, 6);
 }
 
 TEST_F(NameIndexTest, LinesBehindAnOpenBlockAreCutAndTheirLaterPiecesScanned) {
+  Print();
   const std::string name = std::string(66, 'n') + "+print+end";
   Add("LABEL", name, 2);
   BeforeIndex(2);
-  Print();
-  rig.run.structure.LeadLine = Cp("╔═══>");
-  rig.run.structure.OldLeadLine = Cp("║    ");
-  ListIndex(rig.run.names, rig.run.emitter);
+  rig.run().structure.LeadLine = Cp("╔═══>");
+  rig.run().structure.OldLeadLine = Cp("║    ");
+  ListIndex(rig.run().names, rig.run().emitter);
   const std::vector<std::string> lines = IndexLines();
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[0], Cp("╔═══>") + std::string(27, ' ') + "----< I N D E X >----" +
@@ -193,15 +193,13 @@ TEST_F(NameIndexTest, VeryDeepLeadLineStillListsTheIndex) {
   for (int units : {14, 15}) {
     SCOPED_TRACE(units);
     rig.printer.bytes.clear();
-    rig.run.emitting = EmitterState();
-    rig.run.names = NameIndex();
+    Print();
     Add("LABEL", "main", 1);
     BeforeIndex(3);
-    Print();
     const std::string lead = Times(units, Cp("║    "));
-    rig.run.structure.LeadLine = lead;
-    rig.run.structure.OldLeadLine = lead;
-    ListIndex(rig.run.names, rig.run.emitter);
+    rig.run().structure.LeadLine = lead;
+    rig.run().structure.OldLeadLine = lead;
+    ListIndex(rig.run().names, rig.run().emitter);
     const std::vector<std::string> lines = PrinterLines();
     if (units == 15) {
       // Nothing can be cut: each line goes out whole.

@@ -173,15 +173,15 @@ TEST(CommentBoxesTest, BoxAllowedLooksAtTheFirstCharacterAfterBlanks) {
   Program& program = run.program;
   for (const char* previous : {"", "X = 1", "REMARK = 1", "  \t' tab first", "X = 1 ' note"}) {
     program.PreviousLine = previous;
-    EXPECT_TRUE(BoxAllowed(run.rig.run.layout)) << previous;
+    EXPECT_TRUE(BoxAllowed(run.rig.run().layout)) << previous;
   }
   for (const char* previous : {"'", "     ' note", "'\xC9\xCD", "REM x", "  rem", "REM$"}) {
     program.PreviousLine = previous;
-    EXPECT_FALSE(BoxAllowed(run.rig.run.layout)) << previous;
+    EXPECT_FALSE(BoxAllowed(run.rig.run().layout)) << previous;
   }
   program.PreviousLine = "";
   program.modes.CommentFlag = 0;
-  EXPECT_FALSE(BoxAllowed(run.rig.run.layout));
+  EXPECT_FALSE(BoxAllowed(run.rig.run().layout));
 }
 
 }  // namespace

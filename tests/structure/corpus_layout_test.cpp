@@ -29,11 +29,11 @@ Lines CleanCopy(const std::string& file, LayoutMode mode) {
   while (!program.console.AtEnd(1)) {
     std::string line = program.console.ReadLine(1);
     ++line_number;
-    run.listing.intake.CommentLineFlag = 0;
-    SplitStatements(run.rig.run.layout, run.listing.intake, line);
-    const std::string& lead = run.listing.structure.LeadLine;
+    run.listing().intake.CommentLineFlag = 0;
+    SplitStatements(run.rig.run().layout, run.listing().intake, line);
+    const std::string& lead = run.listing().structure.LeadLine;
     EXPECT_EQ(lead.size() % 5, 0u) << file << " line " << line_number;
-    EXPECT_EQ(run.listing.structure.OldLeadLine, lead) << file << " line " << line_number;
+    EXPECT_EQ(run.listing().structure.OldLeadLine, lead) << file << " line " << line_number;
   }
   program.console.CloseFile(1);
   return run.Lines();

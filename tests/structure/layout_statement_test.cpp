@@ -59,9 +59,9 @@ TEST(LayoutStatementTest, WorkedExampleInTheListing) {
   };
   EXPECT_EQ(Joined(run.Lines()), Joined(expected));
   EXPECT_EQ(run.LeadLine(), "");
-  EXPECT_EQ(run.listing.structure.OldLeadLine, "");
+  EXPECT_EQ(run.listing().structure.OldLeadLine, "");
 
-  const auto& entries = run.listing.names.Entries();
+  const auto& entries = run.listing().names.Entries();
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].IndexType, "LABEL");
   EXPECT_EQ(entries[0].IndexName, "Start:");
@@ -97,7 +97,7 @@ TEST(LayoutStatementTest, WorkedExampleInTheCleanCopyWithoutComments) {
   };
   EXPECT_EQ(Joined(run.Lines()), Joined(expected));
   // The clean jobs list no index, so they keep none.
-  EXPECT_TRUE(run.listing.names.empty());
+  EXPECT_TRUE(run.listing().names.empty());
 }
 
 TEST(LayoutStatementTest, LeadLineBetweenStatementsHasContinueMarkersOnly) {
@@ -105,7 +105,7 @@ TEST(LayoutStatementTest, LeadLineBetweenStatementsHasContinueMarkersOnly) {
   run.Lay({"FOR I = 1 TO 3", "SELECT CASE I", "CASE 1"});
   // CASE adds no level of its own.
   EXPECT_EQ(run.LeadLine(), "║    ║    ");
-  EXPECT_EQ(run.listing.structure.OldLeadLine, run.listing.structure.LeadLine);
+  EXPECT_EQ(run.listing().structure.OldLeadLine, run.listing().structure.LeadLine);
   run.LayOne("PRINT 1");
   EXPECT_EQ(run.Lines().back(), "║    ║         PRINT 1");
 }
@@ -277,7 +277,7 @@ TEST(LayoutStatementTest, LabelsAreRecordedAndListedAsPlainStatements) {
       "NEXT",
   };
   EXPECT_EQ(Joined(run.Lines()), Joined(expected));
-  const auto& entries = run.listing.names.Entries();
+  const auto& entries = run.listing().names.Entries();
   ASSERT_EQ(entries.size(), 4u);
   for (const auto& entry : entries) EXPECT_EQ(entry.IndexType, "LABEL");
   EXPECT_EQ(entries[0].IndexName, "Loop1:");
@@ -297,7 +297,7 @@ TEST(LayoutStatementTest, ProcedureHeadingsAndIndexNames) {
   EXPECT_EQ(lines[10], "'║" + Blanks(29) + "FUNCTION Area# " + Blanks(31) + "║");
   EXPECT_EQ(lines[14], "SUB   Far(X)");
   EXPECT_EQ(lines[15], "'╔" + kRule75 + "╗");
-  const auto& entries = run.listing.names.Entries();
+  const auto& entries = run.listing().names.Entries();
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].IndexType, "SUBROUTINE");
   EXPECT_EQ(entries[0].IndexName, "Show STATIC");
@@ -324,13 +324,13 @@ TEST(LayoutStatementTest, FunctionAfterACommentLineIsPlainInTheCleanModes) {
     run.Lay({"' area of a circle", "FUNCTION Area (R)", "END FUNCTION"});
     EXPECT_EQ(Joined(run.Lines()),
               Joined({"' area of a circle", "FUNCTION Area (R)", "END FUNCTION"}));
-    EXPECT_TRUE(run.listing.names.Entries().empty());
+    EXPECT_TRUE(run.listing().names.Entries().empty());
   }
   LayoutHarness listing(LayoutMode::kPrint);
   listing.Lay({"' area of a circle", "FUNCTION Area (R)"});
   EXPECT_EQ(listing.Lines().size(), 7u);  // comment, two empty lines, FUNCTION, box
-  ASSERT_EQ(listing.listing.names.Entries().size(), 1u);
-  EXPECT_EQ(listing.listing.names.Entries()[0].IndexName, "Area ");
+  ASSERT_EQ(listing.listing().names.Entries().size(), 1u);
+  EXPECT_EQ(listing.listing().names.Entries()[0].IndexName, "Area ");
 }
 
 // 57 plain statements fill the first page up to the line that starts a new one.
@@ -342,17 +342,17 @@ TEST(LayoutStatementTest, LabelOnTheFirstLineOfAPageIsRecordedWithThatPage) {
   LayoutHarness run(LayoutMode::kPrint);
   run.Lay(FirstPage());
   run.LayOne("Loop1:");
-  ASSERT_EQ(run.listing.names.Entries().size(), 1u);
-  EXPECT_EQ(run.listing.names.Entries()[0].IndexPage, 2);
-  EXPECT_EQ(run.listing.emitting.PageNumber, 3);  // the label's line is on page 2
+  ASSERT_EQ(run.listing().names.Entries().size(), 1u);
+  EXPECT_EQ(run.listing().names.Entries()[0].IndexPage, 2);
+  EXPECT_EQ(run.listing().emitting.PageNumber, 3);  // the label's line is on page 2
 }
 
 TEST(LayoutStatementTest, NamesOnTheFilesFirstLineAreOnPageOne) {
   for (const char* first : {"Start:", "SUB Show", "FUNCTION Area (R)"}) {
     LayoutHarness run(LayoutMode::kPrint);
     run.LayOne(first);
-    ASSERT_EQ(run.listing.names.Entries().size(), 1u) << first;
-    EXPECT_EQ(run.listing.names.Entries()[0].IndexPage, 1) << first;
+    ASSERT_EQ(run.listing().names.Entries().size(), 1u) << first;
+    EXPECT_EQ(run.listing().names.Entries()[0].IndexPage, 1) << first;
   }
 }
 
@@ -360,16 +360,16 @@ TEST(LayoutStatementTest, ProcedureIsRecordedWithThePageOfItsLine) {
   LayoutHarness run(LayoutMode::kPrint);
   run.Lay(FirstPage());
   run.LayOne("SUB Show");
-  ASSERT_EQ(run.listing.names.Entries().size(), 1u);
-  EXPECT_EQ(run.listing.names.Entries()[0].IndexPage, 2);
+  ASSERT_EQ(run.listing().names.Entries().size(), 1u);
+  EXPECT_EQ(run.listing().names.Entries()[0].IndexPage, 2);
 }
 
 TEST(LayoutStatementTest, StatementTextIsLeftTrimmedAndIndented) {
   LayoutHarness run(LayoutMode::kPrint);
   std::string statement = "DO";
-  LayoutStatement(run.rig.run.layout, statement);
+  LayoutStatement(run.rig.run().layout, statement);
   statement = "\t  BEEP  ";
-  LayoutStatement(run.rig.run.layout, statement);
+  LayoutStatement(run.rig.run().layout, statement);
   EXPECT_EQ(statement, "     BEEP");
 }
 
@@ -397,12 +397,12 @@ TEST_P(HandingTest, FromTheLineAsInTheRoom) {
     run.handing = handing;
     run.Lay(c.statements);
     Lines names;
-    for (const auto& entry : run.listing.names.Entries()) {
+    for (const auto& entry : run.listing().names.Entries()) {
       names.push_back(std::string(entry.IndexType) + " " + std::string(entry.IndexName) + " " +
                       std::to_string(entry.IndexPage));
     }
     const std::string lead = run.LeadLine();
-    const std::string old_lead = run.listing.structure.OldLeadLine;
+    const std::string old_lead = run.listing().structure.OldLeadLine;
     return std::tuple{Joined(run.Lines()), lead, old_lead, names};
   };
   EXPECT_EQ(lay(Handing::kFromLine), lay(Handing::kInRoom));

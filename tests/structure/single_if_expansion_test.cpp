@@ -22,7 +22,7 @@ TEST(SingleIfExpansionTest, WorkedExampleAtTheOutermostLevel) {
   };
   EXPECT_EQ(Joined(run.Lines()), Joined(expected));
   EXPECT_EQ(run.LeadLine(), "");
-  EXPECT_EQ(run.listing.structure.OldLeadLine, "");
+  EXPECT_EQ(run.listing().structure.OldLeadLine, "");
 }
 
 TEST(SingleIfExpansionTest, WorkedExampleInTheCleanCopies) {

@@ -31,7 +31,6 @@ LayoutHarness::LayoutHarness(LayoutMode mode, bool keywords) : mode_(mode) {
   if (keywords) FillKeywordTable(program.keywords);
   rig.console.SetPrinterWidth(132);
   rig.console.SetColor(kListingColor);
-  rig.run.intake.SourceName = "TEST.BAS";
   switch (mode) {
     case LayoutMode::kPrint:
       program.modes = Modes{2, 1, 0, 0};
@@ -44,17 +43,20 @@ LayoutHarness::LayoutHarness(LayoutMode mode, bool keywords) : mode_(mode) {
       break;
   }
   if (mode != LayoutMode::kPrint) rig.console.OpenWrite(2, "TEST.NEW");
+  RunRequest request;
+  request.source_name = "TEST.BAS";
+  rig.NewRun(request);
 }
 
 LayoutHarness::~LayoutHarness() { rig.console.CloseAll(); }
 
 void LayoutHarness::LayOne(std::string_view statement) {
   std::string text = Utf8ToCp437(statement);
-  if (handing == Handing::kInRoom) return LayoutStatement(rig.run.layout, text);
+  if (handing == Handing::kInRoom) return LayoutStatement(rig.run().layout, text);
   const std::size_t blanks = LeadingBlanks(text);
   const std::size_t length = TrimEndOutsideString(std::string_view(text).substr(blanks)).size();
-  LayoutStatement(rig.run.layout, text, StatementBounds{blanks, length},
-                  rig.run.intake.StatementText);
+  LayoutStatement(rig.run().layout, text, StatementBounds{blanks, length},
+                  rig.run().intake.StatementText);
 }
 
 void LayoutHarness::Lay(const std::vector<std::string>& statements) {
@@ -80,7 +82,7 @@ std::vector<std::string> LayoutHarness::Lines() {
   return lines;
 }
 
-std::string LayoutHarness::LeadLine() const { return Cp437ToUtf8(rig.run.structure.LeadLine); }
+std::string LayoutHarness::LeadLine() { return Cp437ToUtf8(rig.run().structure.LeadLine); }
 
 std::string Blanks(int n) { return std::string(n, ' '); }
 

@@ -48,12 +48,12 @@ class LayoutHarness {
   std::vector<std::string> PrinterLines();
 
   /// LeadLine as UTF-8.
-  std::string LeadLine() const;
+  std::string LeadLine();
 
   Rig rig;
   Program& program = rig.program;
   /// The run the statements are laid out in, and its state.
-  ListingRun& listing = rig.run;
+  ListingRun& listing() { return rig.run(); }
   Handing handing = Handing::kInRoom;
 
  private:

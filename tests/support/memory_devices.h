@@ -113,7 +113,19 @@ struct Rig {
   MemoryFileSystem files;
   Console console;
   Program program;
-  ListingRun run{program, RunRequest()};
+
+  /// The run over the program, made at its first use, with the modes as
+  /// they stand then.
+  ListingRun& run() { return run_ ? *run_ : NewRun(); }
+  /// A fresh run in place of the one before, with the modes as they stand
+  /// now.
+  ListingRun& NewRun(const RunRequest& request = RunRequest()) {
+    run_.reset();
+    return run_.emplace(program, request);
+  }
+
+ private:
+  std::optional<ListingRun> run_;
 };
 
 }  // namespace strata::testing

@@ -83,7 +83,7 @@ TEST(StatementTrapLayoutTest, StrayEndIfAtTheOutermostLevelLeavesTheRestAlone) {
   const Lines expected = {"╔═══>DO",         "╚═══>LOOP",  "END IF", "╔═══>FOR I = 1 TO 2",
                           "║         X = I", "╚═══>NEXT I"};
   EXPECT_EQ(Joined(run.Lines()), Joined(expected));
-  EXPECT_EQ(run.listing.structure.OldLeadLine, "");
+  EXPECT_EQ(run.listing().structure.OldLeadLine, "");
 }
 
 TEST(StatementTrapLayoutTest, CaseOnAnEmptyLeadLineStillGetsItsBox) {
@@ -110,7 +110,7 @@ TEST(StatementTrapLayoutTest, PrinterFailingInsideALineLosesWhatWaitedForIt) {
   run.rig.printer.fail_after = sent + 7;
   run.LayOne("IF X THEN");
   EXPECT_EQ(run.LeadLine(), "║    ║    ");
-  EXPECT_EQ(run.listing.structure.OldLeadLine, run.listing.structure.LeadLine);
+  EXPECT_EQ(run.listing().structure.OldLeadLine, run.listing().structure.LeadLine);
   const std::string row = Cp437ToUtf8(RowBytes(run.rig.console.screen(), 5));
   EXPECT_TRUE(row.starts_with("║    ╔═══>IF X THEN")) << row;  // the screen got it
 
@@ -143,8 +143,8 @@ TEST(StatementTrapLayoutTest, FullDiskLosesLinesButNotTheLayout) {
 // clean copy with comment boxes.
 Lines LaidAtDepth(int depth, const Lines& statements) {
   LayoutHarness run(LayoutMode::kCleanWithComments);
-  run.listing.structure.LeadLine = Blanks(depth);
-  run.listing.structure.OldLeadLine = Blanks(depth);
+  run.listing().structure.LeadLine = Blanks(depth);
+  run.listing().structure.OldLeadLine = Blanks(depth);
   run.Lay(statements);
   return run.Lines();
 }
@@ -214,8 +214,8 @@ TEST(DeepBoxTest, ProcBoxWithAHeadingTooLongForItsFrameIsUntitled) {
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[2], heading);
   EXPECT_EQ(lines[4], "'║" + Blanks(75) + "║");
-  ASSERT_EQ(run.listing.names.Entries().size(), 1u);
-  EXPECT_EQ(run.listing.names.Entries()[0].IndexName, std::string(73, 'A'));
+  ASSERT_EQ(run.listing().names.Entries().size(), 1u);
+  EXPECT_EQ(run.listing().names.Entries()[0].IndexName, std::string(73, 'A'));
 }
 
 TEST(DeepBoxTest, ProcBoxHeadingTwoShortOfItsFrameCoversTheApostrophe) {

@@ -1,0 +1,77 @@
+#include "listing/line_takers.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "basic/words.h"
+#include "console/color_pairs.h"
+#include "console/cp437.h"
+#include "console/text_rules.h"
+#include "listing/listing_sink.h"
+
+namespace strata {
+ScreenTaker::ScreenTaker(Console& console, ListingSink* sink)
+    : console_(console),
+      sink_(sink),
+      on_screen_(console.ScreenShown()),
+      draws_(sink != nullptr || on_screen_) {}
+
+void ScreenTaker::Take(std::string_view lead, const HighlightedPiece& piece,
+                       std::string_view text, TextEncoding text_encoding) {
+  if (on_screen_) {
+    console_.PutText(lead);
+    for (const ScreenRun& run : piece.screen) {
+      if (run.colour == RunColour::kEmphasis) console_.SetColor(kEmphasisColor);
+      if (run.colour == RunColour::kListing) console_.SetColor(kListingColor);
+      if (run.length > 0) console_.PutText(text.substr(run.from, run.length));
+    }
+  }
+  console_.EndLine();
+  if (sink_ != nullptr) sink_->PutLine(lead, text, text_encoding);
+}
+
+void ScreenTaker::TakeFrame(std::string_view old_lead, std::string_view line) {
+  // A screen nobody sees only moves on by the line.
+  if (on_screen_) {
+    console_.PutText(old_lead);
+    console_.PutText(line);
+  }
+  console_.EndLine();
+}
+
+void PrinterTaker::TakeInCp437(std::string_view lead, std::string_view text) {
+  cp437_.clear();
+  AppendCp437Form(text, cp437_);
+  console_.printer().ListingLine(lead, cp437_);
+}
+
+void CopyTaker::TakeMade(std::string_view lead, std::string_view made) {
+  if (!made.empty() && made.back() != ' ' && lead.size() + made.size() <= kEditorLineLimit) {
+    // A line that ends in no blank has nothing to trim: it goes to the copy
+    // as it stands, behind the blanks of the lead line.
+    console_.WriteLine(kCopyFile, lead, made);
+    return;
+  }
+  line_.assign(lead);
+  line_.append(made);
+  CheckLength(line_);
+  const std::string_view kept = TrimEndOutsideString(line_);
+  if (kept.size() > kEditorLineLimit) {
+    TakeNarrowed(0, kept);
+  } else {
+    console_.WriteLine(kCopyFile, kept);
+  }
+}
+
+// A line the indentation would push past what the editor loads gets only as
+// much indentation as fits, down to none.
+void CopyTaker::TakeNarrowed(std::size_t blanks, std::string_view kept) {
+  const std::size_t own = LeadingBlanks(kept);
+  const std::string_view text = kept.substr(own);
+  const std::size_t room = text.size() < kEditorLineLimit ? kEditorLineLimit - text.size() : 0;
+  console_.WriteIndentedLine(kCopyFile, text.empty() ? 0 : std::min(blanks + own, room), text);
+}
+
+}  // namespace strata

@@ -33,7 +33,7 @@ class Marks {
       : s_(s), base_(from), marks_(ScanAt<kCutMarks>(s, from)) {}
 
   /// The offset of the next mark, the text's length when there is none.
-  [[gnu::always_inline]] std::size_t Next() {
+  std::size_t Next() {
     while (marks_ == 0) {
       base_ += 16;
       if (base_ >= s_.size()) return s_.size();
@@ -69,6 +69,7 @@ class Cuts {
 
   /// The next cut, kNone when the statement runs to the end of the line
   /// (then there is no further cut).
+  // Inlined: 1.1 % of clean --stdout's instructions, 0.7 % of print's, 3 % of its wall-clock.
   [[gnu::always_inline]] std::size_t Next() {
     for (std::size_t at = marks_.Next(); at < s_.size(); at = marks_.Next()) {
       if (s_[at] == ':') return at;
@@ -149,8 +150,7 @@ std::size_t ElseOrEndIf(std::string_view words) {
 
 /// The statement begins with IF, or with ELSE or END IF followed by IF:
 /// everything behind its THEN to the end of the line belongs to it.
-// (Asked of nearly every IF or ELSE line: worked out where it is asked.)
-[[gnu::always_inline]] inline bool BeginsWithIf(std::string_view words) {
+bool BeginsWithIf(std::string_view words) {
   if (BeginsWithWord(words, "IF")) return true;
   const std::size_t before = ElseOrEndIf(words);
   if (before == 0) return false;
@@ -197,7 +197,7 @@ enum class Opening { kOther, kIf, kRem, kNext, kRest };
 
 /// The first letter tells most statements at once: only IF, ELSE, END IF,
 /// REM and NEXT are cut by rules of their own.
-// (Asked of the first word of many lines: worked out where it is asked.)
+// Inlined: 1.0 % of clean --stdout's instructions, 0.6 % of print's; wall-clock within the noise.
 [[gnu::always_inline]] inline Opening OpeningOf(std::string_view words) {
   if (words.empty()) return Opening::kOther;
   switch (AsCapital(words[0])) {
@@ -451,8 +451,8 @@ class Splitter {
 
 /// The splitting rules for a line that begins with `blanks` blanks (not
 /// all of it); `mark` as for Splitter::Split.
-[[gnu::noinline]] void SplitInFull(std::string_view line, std::size_t blanks, std::size_t mark,
-                                   int16_t& flag, StatementSink& sink) {
+void SplitInFull(std::string_view line, std::size_t blanks, std::size_t mark,
+                 int16_t& flag, StatementSink& sink) {
   Splitter(line, blanks, flag, sink).Split(mark);
 }
 

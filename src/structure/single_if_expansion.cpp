@@ -103,6 +103,7 @@ bool StopWordAt(std::string_view s, std::size_t at) {
 // ends the look, a word glued to a number makes the statement stay whole.
 enum class MarkMeans { kGoOn, kRemark, kGlued };
 
+// Inlined: 0.6 % of clean --stdout's instructions, 0.4 % of print's; wall-clock within the noise.
 [[gnu::always_inline]] inline MarkMeans TakeMark(std::string_view s, std::size_t at, std::vector<std::size_t>& stops) {
   const char c = s[at];
   if (c == ':') {
@@ -187,7 +188,7 @@ bool AllDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-[[gnu::always_inline]] inline std::string_view TrimBlanks(std::string_view s) {
+std::string_view TrimBlanks(std::string_view s) {
   // A piece of a single-line IF has a blank or two at its ends, if any.
   std::size_t first = 0;
   while (first < s.size() && s[first] == ' ') ++first;

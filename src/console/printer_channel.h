@@ -48,7 +48,7 @@ class PrinterChannel {
   /// automatic break in one go; false, with nothing queued, for any other.
   bool QueueWhole(std::string_view text);
   /// PrinterLine of a lead and a text that may reach the automatic break.
-  [[gnu::noinline]] void LineByParts(std::string_view lead, std::string_view text);
+  void LineByParts(std::string_view lead, std::string_view text);
   /// Queues the text byte by byte with the column count and the break.
   void QueueByByte(std::string_view text);
   void FlushWhenFull() {

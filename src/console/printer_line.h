@@ -19,7 +19,7 @@ inline constexpr ByteSet kHeadMovers = ByteSet::Of("\r\b");
 
 // Whether one of the `size` bytes from `bytes` on moves the print head
 // back. The sixteen bytes past them are cleared and looked at with them.
-[[gnu::always_inline]] inline bool MovesHead(char* bytes, std::size_t size) {
+inline bool MovesHead(char* bytes, std::size_t size) {
   std::memset(bytes + size, 0, 16);
   unsigned found = 0;
   for (std::size_t at = 0; at < size; at += 16) found |= ScanBlock<kHeadMovers>(bytes + at);

@@ -9,7 +9,7 @@
 namespace strata {
 
 /// Copies `size` bytes from `from` to `out`; the two do not overlap.
-[[gnu::always_inline]] inline void CopyShort(char* out, const char* from, std::size_t size) {
+inline void CopyShort(char* out, const char* from, std::size_t size) {
   if (size >= 16) {
     for (std::size_t at = 0; at + 16 < size; at += 16) std::memcpy(out + at, from + at, 16);
     std::memcpy(out + size - 16, from + size - 16, 16);

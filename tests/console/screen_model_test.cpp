@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 
 #include "console/condition.h"
@@ -316,6 +317,36 @@ TEST_F(ScreenModelTest, EndLinesDoesWhatAsManyLineEndsDo) {
         }
         EXPECT_EQ(at_once.TakeScrolls(), one_by_one.TakeScrolls());
       }
+    }
+  }
+}
+
+TEST(ScreenModel, TextAtOnceDrawsWhatItsBytesOneByOneDraw) {
+  // Stretches of glyphs of every length among control bytes that are drawn
+  // (1, 27, 0) and ones that act (tab, CR, LF, the cursor moves), from
+  // every column, in changing colours, across the fold and the scroll.
+  std::mt19937 random(80);
+  const char kBytes[] = {'A', 'b', ' ', '~', '\x7f', '\xBA', '\xFF', '\x01', '\x1b', '\0',
+                         '\t', '\r', '\n', '\x1c', '\x1d', '\x1e', '\x1f'};
+  for (int n = 0; n < 300; ++n) {
+    ScreenModel at_once;
+    ScreenModel one_by_one;
+    const int row = 1 + static_cast<int>(random() % 25);
+    const int col = 1 + static_cast<int>(random() % 80);
+    for (ScreenModel* screen : {&at_once, &one_by_one}) screen->SetCursor(row, col);
+    for (int piece = 0; piece < 6; ++piece) {
+      std::string text(random() % 120, 'x');
+      // Mostly glyphs, as a listing is.
+      for (char& c : text) c = random() % 3 == 0 ? kBytes[random() % sizeof kBytes] : 'a' + random() % 26;
+      const int foreground = static_cast<int>(random() % 16);
+      for (ScreenModel* screen : {&at_once, &one_by_one}) screen->SetColor(foreground, 1);
+      at_once.PutText(text);
+      for (char c : text) one_by_one.PutText(std::string(1, c));
+    }
+    ASSERT_EQ(at_once.row(), one_by_one.row()) << n;
+    ASSERT_EQ(at_once.col(), one_by_one.col()) << n;
+    for (int r = 1; r <= ScreenModel::kRows; ++r) {
+      ASSERT_EQ(at_once.RowCells(r), one_by_one.RowCells(r)) << "case " << n << ", row " << r;
     }
   }
 }

@@ -13,7 +13,7 @@ namespace strata {
 struct IntakeState {
   /// Told how far the run has come (a batch command's progress line);
   /// nothing for the menu.
-  RunProgress* Progress = nullptr;
+  RunProgress* progress = nullptr;
   /// The source name, upper-cased; after opening, the bare file name that
   /// the page headers show.
   std::string SourceName;
@@ -24,22 +24,22 @@ struct IntakeState {
   /// Why the cleaned copy of the last finished clean run was not saved (a
   /// failed write, or a copy that is not the same program as its source);
   /// empty when it was saved.
-  std::string CleanCopyFailure;
+  std::string clean_copy_failure;
   /// The failed write or line behind it, with what failed and why in the
   /// system's words; nothing when the copy was saved or refused.
-  std::optional<Failure> CleanCopyTrouble;
+  std::optional<Failure> clean_copy_trouble;
   /// True when the copy was not saved because it is not the same program
   /// as its source.
-  bool CleanCopyChangesProgram = false;
+  bool clean_copy_changes_program = false;
   /// True when a blank line of the source goes to the cleaned copy as a
   /// blank line (the formatter's copy); the clean jobs drop it.
-  bool KeepBlankLines = false;
+  bool keep_blank_lines = false;
   /// The source line whose Ctrl-Z ended the file with text still after it
   /// (text no job reads); 0 when there was none.
-  long TextAfterEndMarkLine = 0;
+  long text_after_end_mark_line = 0;
   /// Why the printout of the last finished print run could not be
   /// completed; empty when it was.
-  std::string PrintFailure;
+  std::string print_failure;
   /// 1 while the current source line is a whole-line comment.
   int16_t CommentLineFlag = 0;
   /// The statement being handed to the structure engine; its room serves

@@ -59,9 +59,9 @@ RunOutcome ListFile(Program& program, RunRequest request) {
   RunOutcome outcome;
   if (!run.ReadSource()) return outcome;
   outcome.clean_failure = run.Finish(request);
-  outcome.clean_refused = run.intake.CleanCopyChangesProgram;
-  outcome.clean_trouble = run.intake.CleanCopyTrouble;
-  outcome.text_after_end_mark_line = run.intake.TextAfterEndMarkLine;
+  outcome.clean_refused = run.intake.clean_copy_changes_program;
+  outcome.clean_trouble = run.intake.clean_copy_trouble;
+  outcome.text_after_end_mark_line = run.intake.text_after_end_mark_line;
   outcome.copy_kept_for_end_mark =
       outcome.text_after_end_mark_line > 0 &&
       outcome.clean_failure == EndMarkCopyMessage(outcome.text_after_end_mark_line);

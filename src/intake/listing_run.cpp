@@ -83,8 +83,8 @@ std::string EndMarkNote(long line) {
 
 /// What row 23 says about the cleaned copy.
 std::string CleanCopyMessage(const IntakeState& intake) {
-  if (!intake.CleanCopyFailure.empty()) {
-    return "YOUR CLEANED FILE COULD NOT BE SAVED: " + intake.CleanCopyFailure;
+  if (!intake.clean_copy_failure.empty()) {
+    return "YOUR CLEANED FILE COULD NOT BE SAVED: " + intake.clean_copy_failure;
   }
   return "YOUR CLEANED FILE HAS BEEN SAVED AS " + ShownFileName(intake.CleanName);
 }
@@ -113,8 +113,8 @@ std::string PrintoutMessage(const std::string& destination, const std::string& f
 /// of the pages and the source's encoding.
 EmitterState FreshEmitterState(const RunRequest& request) {
   EmitterState state;
-  state.PrintoutPages = request.printout_pages;
-  state.SourceEncoding = request.encoding;
+  state.printout_pages = request.printout_pages;
+  state.source_encoding = request.encoding;
   return state;
 }
 
@@ -134,12 +134,12 @@ ListingRun::ListingRun(Program& program, const RunRequest& request)
       emitter(program.console, program.modes, program.keywords, emitting, structure,
               program.PreviousLine, intake.SourceName, intake.CommentLineFlag, request.sink,
               &copy_failures),
-      layout{structure, program.modes, program.PreviousLine, rooms,
-             emitter,   names,         intake.KeepBlankLines},
+      layout{structure, program.modes, program.PreviousLine,   rooms,
+             emitter,   names,         intake.keep_blank_lines},
       program_(program) {
-  intake.Progress = request.progress;
+  intake.progress = request.progress;
   intake.SourceName = request.source_name;
-  intake.KeepBlankLines = program.modes.CleanFlag == 1 && request.keep_blank_lines;
+  intake.keep_blank_lines = program.modes.CleanFlag == 1 && request.keep_blank_lines;
 }
 
 void ListingRun::Start(RunRequest& request) {
@@ -192,7 +192,8 @@ void ListingRun::Start(RunRequest& request) {
 void ListingRun::KeepBlankLine() {
   FileTable& files = program_.console.files();
   StatementTrap().Step([this, &files] {
-    NotingFailure(emitting.CleanCopyFailure, [&files] { files.WriteLine(2, std::string_view()); });
+    NotingFailure(emitting.clean_copy_failure,
+                  [&files] { files.WriteLine(2, std::string_view()); });
   });
 }
 
@@ -233,7 +234,7 @@ bool ListingRun::ReadSource() {
     program_.where = Whereabouts{"reading the source file", ++line_number};
     const std::string_view line = console.NextLine(1, room);
     intake.CommentLineFlag = 0;
-    if (RunProgress* progress = intake.Progress) {
+    if (RunProgress* progress = intake.progress) {
       bytes_read += line.size() + 2;  // with its line end, about
       if (line_number % kProgressEveryLines == 0) {
         progress->Reached(line_number, bytes_read, emitting.PageNumber - 1);
@@ -246,7 +247,7 @@ bool ListingRun::ReadSource() {
       console.EndPrintJob();
       return false;
     }
-    if (intake.KeepBlankLines && IsBlankLine(line)) {
+    if (intake.keep_blank_lines && IsBlankLine(line)) {
       KeepBlankLine();
       continue;
     }
@@ -256,7 +257,7 @@ bool ListingRun::ReadSource() {
   // but it is not dropped without a word.
   FileTable& files = console.files();
   if (files.TextAfterEndMark(1)) {
-    intake.TextAfterEndMarkLine = files.LastLineEndedByMark(1) ? line_number : line_number + 1;
+    intake.text_after_end_mark_line = files.LastLineEndedByMark(1) ? line_number : line_number + 1;
   }
   return true;
 }
@@ -271,22 +272,22 @@ void ListingRun::SaveCleanCopy() {
   // (too long for a file line, say) leaves the copy as incomplete as one
   // that could not be written.
   StatementTrap().Step([&files] { files.Flush(2); });
-  std::optional<Failure> write_failure = emitting.CleanCopyFailure;
+  std::optional<Failure> write_failure = emitting.clean_copy_failure;
   if (!write_failure) write_failure = files.WriteFailure(2);
   if (write_failure) {
-    intake.CleanCopyFailure = write_failure->what();
+    intake.clean_copy_failure = write_failure->what();
     // A write the system refused is about the copy; a line that could not
     // be made is about the source.
-    intake.CleanCopyTrouble = write_failure->error_number() != 0
-                                  ? write_failure->About(intake.CleanName)
-                                  : *write_failure;
-  } else if (intake.TextAfterEndMarkLine > 0 && files.Staged(2)) {
+    intake.clean_copy_trouble = write_failure->error_number() != 0
+                                    ? write_failure->About(intake.CleanName)
+                                    : *write_failure;
+  } else if (intake.text_after_end_mark_line > 0 && files.Staged(2)) {
     // The copy would replace a file without the text the source holds
     // after its Ctrl-Z.
-    intake.CleanCopyFailure = EndMarkCopyMessage(intake.TextAfterEndMarkLine);
+    intake.clean_copy_failure = EndMarkCopyMessage(intake.text_after_end_mark_line);
   } else if (std::optional<std::string> changed = CheckCleanCopy(files, program_.where)) {
-    intake.CleanCopyFailure = *changed;
-    intake.CleanCopyChangesProgram = true;
+    intake.clean_copy_failure = *changed;
+    intake.clean_copy_changes_program = true;
   } else {
     program_.where = Whereabouts{"ending the run", 0};
     files.CommitStaged(2);
@@ -308,7 +309,7 @@ std::string ListingRun::Finish(const RunRequest& request) {
   emitting.LineNumber = 1;
   // A listing that counts its pages as on paper is one for a reader of
   // the printout: a file without names has no index there.
-  const bool no_index = emitting.PrintoutPages && names.empty();
+  const bool no_index = emitting.printout_pages && names.empty();
   if (modes.CleanFlag != 1 && !no_index) {
     program_.where = Whereabouts{"listing the name index", 0};
     ListIndex(names, emitter);
@@ -319,13 +320,13 @@ std::string ListingRun::Finish(const RunRequest& request) {
   // is one job, finished here. A printer that failed during the run, or a
   // print command that did not finish well, is told on row 23 of the menu's
   // print job; anywhere else it ends the program here with the error report.
-  intake.PrintFailure.clear();
+  intake.print_failure.clear();
   if (request.tell_print_failure && modes.PrinterFlag == 1) {
     const std::optional<Condition> failure = FailureOf([&console] {
       console.FlushPrinter();
       console.EndPrintJob();
     });
-    if (failure) intake.PrintFailure = MessageOf(*failure);
+    if (failure) intake.print_failure = MessageOf(*failure);
   } else {
     console.FlushPrinter();
     program_.where = Whereabouts{"ending the print job", 0};
@@ -343,19 +344,19 @@ std::string ListingRun::Finish(const RunRequest& request) {
   // went.
   if (modes.CleanFlag == 1) {
     CenterText(console, 23, CleanCopyMessage(intake));
-  } else if (modes.PrinterFlag == 1 && !intake.PrintFailure.empty()) {
-    CenterText(console, 23, PrintoutMessage(console.PrinterName(), intake.PrintFailure));
-  } else if (intake.TextAfterEndMarkLine > 0) {
-    CenterText(console, 23, EndMarkNote(intake.TextAfterEndMarkLine));
+  } else if (modes.PrinterFlag == 1 && !intake.print_failure.empty()) {
+    CenterText(console, 23, PrintoutMessage(console.PrinterName(), intake.print_failure));
+  } else if (intake.text_after_end_mark_line > 0) {
+    CenterText(console, 23, EndMarkNote(intake.text_after_end_mark_line));
   } else if (modes.PrinterFlag == 1) {
-    CenterText(console, 23, PrintoutMessage(console.PrinterName(), intake.PrintFailure));
+    CenterText(console, 23, PrintoutMessage(console.PrinterName(), intake.print_failure));
   }
   console.SetColor(kListingColor);
   CenterText(console, 25, Repeat(80, kShade));
   console.SetColor(kNoticeColor);
   CenterText(console, 25, "PRESS ANY KEY TO CONTINUE!");
   console.SetColor(kListingColor);
-  return intake.CleanCopyFailure;
+  return intake.clean_copy_failure;
 }
 
 }  // namespace strata

@@ -63,7 +63,7 @@ class ListingRun {
   LeadLineState structure;
   LayoutRooms rooms;
   NameIndex names;
-  NotingCopyFailures copy_failures{emitting.CleanCopyFailure};
+  NotingCopyFailures copy_failures{emitting.clean_copy_failure};
 
   // Its stages: the emitter before the layout, which hands its lines to it.
   Emitter emitter;

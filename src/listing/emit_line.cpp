@@ -71,7 +71,7 @@ void PrintPageHeader(Emitter& emitter) {
   const int box_width = kLineWidth - Length(emitter.lead.OldLeadLine);
   const std::string page_text = NumberText(state.PageNumber);
   // The title is made in a room kept from page to page.
-  std::string& header = state.HeaderTitle;
+  std::string& header = state.header_title;
   header.assign(emitter.source_name);
   header.append(" ");
   header.append(emitter.console.DateText());
@@ -192,18 +192,18 @@ void SendPiece(Emitter& emitter, std::string_view piece) {
     KEYWORDS(emitter.keywords, piece, modes, highlighted.quote, highlighted, emitter.PreviousLine);
     screen.MoveOn();
   } else {
-    std::string& shown = state.ShownPiece;
+    std::string& shown = state.shown_piece;
     KEYWORDS(emitter.keywords, piece, modes, highlighted.quote, highlighted, shown);
     // The source's own text is in its encoding; the lead line and a line
     // Strata made are code page 437.
     screen.Take(lead, highlighted, shown,
-                state.MadeLine ? TextEncoding::kCp437 : state.SourceEncoding);
+                state.made_line ? TextEncoding::kCp437 : state.source_encoding);
     // The piece becomes PreviousLine once it is shown; the buffer of the one
     // before it is kept for the next piece.
     emitter.PreviousLine.swap(shown);
   }
   if (PrinterTaker* printer = emitter.printer()) {
-    printer->Take(lead, emitter.PreviousLine, state.MadeLine);
+    printer->Take(lead, emitter.PreviousLine, state.made_line);
   }
 }
 
@@ -216,7 +216,7 @@ void EmitPieces(Emitter& emitter, std::string& text) {
   std::string& lead = emitter.lead.LeadLine;
   CopyTaker* const copy = emitter.copy();
   const bool clean = copy != nullptr;
-  const bool count_cut_pieces = emitter.printer() != nullptr || state.PrintoutPages;
+  const bool count_cut_pieces = emitter.printer() != nullptr || state.printout_pages;
 
   if (clean) lead.assign(lead.size(), ' ');
   state.ContinuationFlag = 0;
@@ -311,7 +311,7 @@ Emitter::Emitter(Console& console_in, const Modes& modes_in, const KeywordTable&
       comment_line_flag(comment_line_flag_in),
       screen_(console_in, sink),
       copy_runner_(copy_runner) {
-  if (modes.PrinterFlag == 1) printer_.emplace(console, state.SourceEncoding);
+  if (modes.PrinterFlag == 1) printer_.emplace(console, state.source_encoding);
   if (modes.CleanFlag == 1) copy_.emplace(console);
   copy_only_ = copy_ && !printer_ && !screen_.draws();
 }

@@ -36,7 +36,7 @@ class CopyLineRunner {
 class Emitter {
  public:
   /// The takers are chosen from the modes as they stand now, the sink of
-  /// the batch listing and the source's encoding (state.SourceEncoding);
+  /// the batch listing and the source's encoding (state.source_encoding);
   /// `copy_runner` runs the lines of the clean modes.
   Emitter(Console& console, const Modes& modes, const KeywordTable& keywords, EmitterState& state,
           LeadLineState& lead, std::string& PreviousLine, const std::string& source_name,

@@ -22,12 +22,12 @@ struct EmitterState {
   int16_t ContinuationFlag = 0;
   /// The first failure while a line of the cleaned copy was made or
   /// written in this run: the copy is then incomplete and is not saved.
-  std::optional<Failure> CleanCopyFailure;
+  std::optional<Failure> clean_copy_failure;
   /// What KEYWORDS makes of a piece for the screen, and its room.
   HighlightedPiece highlighted;
   /// A piece being shown, before it becomes PreviousLine; the room of the
   /// piece before it is reused for the next.
-  std::string ShownPiece;
+  std::string shown_piece;
   /// A frame of the page header: the width it was made for (-1 before
   /// the first), its top and bottom lines and its middle line without the
   /// title; the middle with the title is made in `middle`.
@@ -44,17 +44,17 @@ struct EmitterState {
   /// line's depth changes from page to page.
   std::array<HeaderFrame, 79> header_frames;
   /// The title of the page header being printed.
-  std::string HeaderTitle;
+  std::string header_title;
   /// Pages counted as on paper also without the printer: every piece of a
   /// cut line is a line of its page, so that the pages (and the index's page
   /// numbers) are those of the printout.
-  bool PrintoutPages = false;
+  bool printout_pages = false;
   /// The source's encoding: its text is shown in it (to the sink) and
   /// printed in its code page 437 form.
-  TextEncoding SourceEncoding = TextEncoding::kCp437;
+  TextEncoding source_encoding = TextEncoding::kCp437;
   /// True while a line Strata made of its own characters (a procedure
   /// box) is emitted: its bytes are code page 437 whatever the source's.
-  bool MadeLine = false;
+  bool made_line = false;
 };
 
 }  // namespace strata

@@ -163,7 +163,7 @@ void CommentBox(LayoutContext& context, StatementTrap& trap, int box_end, std::s
   // A cleaned copy of a UTF-8 source gets its boxes in UTF-8, so that the
   // copy stays valid in the source's encoding.
   const bool utf8 =
-      context.modes.CleanFlag == 1 && context.emitter.state.SourceEncoding == TextEncoding::kUtf8;
+      context.modes.CleanFlag == 1 && context.emitter.state.source_encoding == TextEncoding::kUtf8;
   if (made != nullptr && made->copy_whole && !utf8 &&
       EmitMadeCopyLines(context.emitter, made->bytes, 3, MadeLine(*made, 2))) {
     return;
@@ -239,7 +239,7 @@ void EmitProcBox(LayoutContext& context, StatementTrap& trap, const BoxLines& bo
     ~MadeLineMark() { made = false; }
   };
   for (const std::string* box_line : {&box.BoxTop, &box.BoxMiddle, &box.BoxBottom}) {
-    const MadeLineMark mark(context.emitter.state.MadeLine, box_line != &box.BoxMiddle);
+    const MadeLineMark mark(context.emitter.state.made_line, box_line != &box.BoxMiddle);
     trap.Step([&] {
       line.assign(*box_line);
       EmitLine(context.emitter, line);

@@ -539,10 +539,10 @@ TEST_F(EmitLineTest, ACleanLineThatCannotBeMadeIsNotedForTheCopy) {
   rig.run().structure.LeadLine = std::string(50, ' ');
   StatementTrap trap;
   trap.Step([&] { Emit(std::string(32760, 'A')); });
-  EXPECT_EQ(rig.run().emitting.CleanCopyFailure, Condition::kIllegalFunctionCall);
+  EXPECT_EQ(rig.run().emitting.clean_copy_failure, Condition::kIllegalFunctionCall);
   // A later failure (file 2 is not open here) does not replace the first.
   trap.Step([&] { Emit("PRINT 1"); });
-  EXPECT_EQ(rig.run().emitting.CleanCopyFailure, Condition::kIllegalFunctionCall);
+  EXPECT_EQ(rig.run().emitting.clean_copy_failure, Condition::kIllegalFunctionCall);
 }
 
 // A clean job nobody watches (the batch command) takes a shorter way to the
@@ -601,17 +601,17 @@ TEST_F(EmitLineTest, CleanLineUnseenGoesToTheCopyAsOneShown) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (ListingRun* each : runs) {
-      each->emitting.CleanCopyFailure.reset();
+      each->emitting.clean_copy_failure.reset();
       each->structure.LeadLine = Times(static_cast<int>(c.lead / 5), Cp("║    ")) +
                                  std::string(c.lead % 5, ' ');
       std::string text = c.text;
       StatementTrap trap;
       trap.Step([&] { EmitLine(each->emitter, text); });
       EXPECT_TRUE(text == c.text);
-      EXPECT_EQ(each->emitting.CleanCopyFailure.has_value(), c.fails);
+      EXPECT_EQ(each->emitting.clean_copy_failure.has_value(), c.fails);
     }
     if (c.fails) {
-      EXPECT_EQ(unseen_run.emitting.CleanCopyFailure, Condition::kIllegalFunctionCall);
+      EXPECT_EQ(unseen_run.emitting.clean_copy_failure, Condition::kIllegalFunctionCall);
     } else {
       expected += c.written + "\r\n";
       EXPECT_TRUE(program.PreviousLine == c.text);

@@ -52,7 +52,7 @@ void SourceShape::Add(std::string_view bytes) {
       ++lines_ended_;
       if (c == '\n') {
         ++cr_lf_;
-        if (first_ == 0) first_ = 1;
+        if (first_ == LineEnd::kNone) first_ = LineEnd::kCrLf;
         continue;
       }
       // A lone CR ends a line but is neither style.
@@ -65,12 +65,12 @@ void SourceShape::Add(std::string_view bytes) {
     } else if (c == '\n') {
       ++lines_ended_;
       ++lf_;
-      if (first_ == 0) first_ = 2;
+      if (first_ == LineEnd::kNone) first_ = LineEnd::kLf;
     }
   }
 }
 
-bool SourceShape::CrLf() const { return cr_lf_ > lf_ || (cr_lf_ == lf_ && first_ == 1); }
+bool SourceShape::CrLf() const { return cr_lf_ > lf_ || (cr_lf_ == lf_ && first_ == LineEnd::kCrLf); }
 
 SameProgramVerdict CheckFormattedCopy(FileSystem& files, const FormattedCopy& result) {
   FileTable table(files);

@@ -51,7 +51,8 @@ class SourceShape {
   long lines_ended_ = 0;  // by CR LF, LF or a lone CR, before any Ctrl-Z
   long cr_lf_ = 0;
   long lf_ = 0;
-  int first_ = 0;  // 1 CR LF first, 2 LF first
+  enum class LineEnd { kNone, kCrLf, kLf };
+  LineEnd first_ = LineEnd::kNone;  // the first line end of the source
   bool after_cr_ = false;
   bool after_ctrl_z_ = false;
   long ctrl_z_line_ = 0;

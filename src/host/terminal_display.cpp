@@ -68,7 +68,7 @@ void TerminalDisplay::Invalidate() {
   cursor_row_ = 0;
   cursor_col_ = 0;
   attribute_ = -1;
-  cursor_shown_ = -1;
+  cursor_shown_.reset();
 }
 
 void TerminalDisplay::Present(ScreenModel& screen, bool urgent) {
@@ -109,8 +109,8 @@ void TerminalDisplay::Update(ScreenModel& screen) {
   // The cursor stands where the model's does; the pending wrap after column
   // 80 shows in column 80.
   MoveTo(screen.row(), std::min(screen.col(), kCols), out);
-  const int shown = screen.cursor_shown() ? 1 : 0;
-  if (shown != cursor_shown_) {
+  const bool shown = screen.cursor_shown();
+  if (cursor_shown_ != shown) {
     out += shown ? "\x1b[?25h" : "\x1b[?25l";
     cursor_shown_ = shown;
   }

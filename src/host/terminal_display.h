@@ -75,7 +75,7 @@ class TerminalDisplay : public Display {
   int cursor_row_ = 0;
   int cursor_col_ = 0;
   int attribute_ = -1;
-  int cursor_shown_ = -1;  // what the terminal was last told: -1 unknown, 0 hidden, 1 shown
+  std::optional<bool> cursor_shown_;  // what the terminal was last told; nothing when unknown
 };
 
 }  // namespace strata

@@ -3,9 +3,11 @@
 // a terminal that is shown (frames at the display's own pace, the rows
 // kept for reading back) and printed by a console without a terminal, as
 // `strata print` does. The two runs take turns; the counters give each
-// job's time per source line and their ratio.
+// job's processor time per source line and their ratio.
 
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <cstdint>
@@ -27,6 +29,14 @@
 
 namespace strata {
 namespace {
+
+/// The processor time of this thread, in seconds: a machine shared with
+/// other work slows a job's wall time, not this.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 int64_t SteadyMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -113,12 +123,12 @@ double ScreenJobSeconds(CountingOutput& terminal) {
   ListingHistory history;
   RunRequest request = RequestFor();
   request.screen_rows = &history;
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ThreadSeconds();
   ListFile(program, std::move(request));
   console.Present();
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  const double took = ThreadSeconds() - start;
   benchmark::DoNotOptimize(history.rows());
-  return took.count();
+  return took;
 }
 
 /// The batch print job: no terminal, no keyboard, the printout counted.
@@ -132,10 +142,9 @@ double PrintJobSeconds(CountingPrinter& printer) {
   Program program(console);
   FillKeywordTable(program.keywords);
   program.modes = JobModes(2);
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ThreadSeconds();
   ListFile(program, RequestFor());
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  return took.count();
+  return ThreadSeconds() - start;
 }
 
 void ScreenJobAgainstPrint(benchmark::State& state) {

@@ -12,8 +12,8 @@
 namespace strata {
 namespace {
 
-constexpr std::string_view kBold = "\x1b[1m";
-constexpr std::string_view kColorOff = "\x1b[0m";
+// The bold of emphasised words, and the terminal's own colours: "\x1b[1m"
+// and "\x1b[0m".
 
 /// UTF-8 text with the characters HTML gives a meaning escaped.
 void AppendEscaped(std::string_view text, std::string& out) {
@@ -75,7 +75,11 @@ void StreamedText::Finish() {
 
 void TextListing::Switch() {
   if (color_ && emphasised_ != bright_) {
-    Add(emphasised_ ? kBold : kColorOff);
+    if (emphasised_) {
+      AddShort("\x1b[1m");
+    } else {
+      AddShort("\x1b[0m");
+    }
     bright_ = emphasised_;
   }
 }
@@ -92,7 +96,7 @@ void TextListing::PutLine(std::string_view lead, std::string_view piece, TextEnc
     AddShown(piece.substr(run.from, run.length), encoding, kCp437Shown);
   });
   // Every line ends in the terminal's own colours.
-  if (bright_) Add(kColorOff);
+  if (bright_) AddShort("\x1b[0m");
   bright_ = false;
   Add('\n');
   WriteWhenFull();
@@ -137,7 +141,11 @@ void HtmlListing::EndFile() {
 
 void HtmlListing::Switch() {
   if (emphasised_ != bright_) {
-    Add(emphasised_ ? "<b>" : "</b>");
+    if (emphasised_) {
+      AddShort("<b>");
+    } else {
+      AddShort("</b>");
+    }
     bright_ = emphasised_;
   }
 }
@@ -153,7 +161,7 @@ void HtmlListing::PutLine(std::string_view lead, std::string_view piece, TextEnc
     Switch();
     AddShown(piece.substr(run.from, run.length), encoding, kHtmlShown);
   });
-  if (bright_) Add("</b>");
+  if (bright_) AddShort("</b>");
   bright_ = false;
   Add('\n');
   WriteWhenFull();

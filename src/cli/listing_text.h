@@ -37,6 +37,14 @@ class StreamedText {
     std::memcpy(Room(text.size()), text.data(), text.size());
     used_ += text.size();
   }
+  /// Add of a short text known when the program is built: copied without a
+  /// call.
+  template <std::size_t N>
+  void AddShort(const char (&text)[N]) {
+    static_assert(N >= 1 && N <= 9);
+    std::memcpy(Room(N - 1), text, N - 1);
+    used_ += N - 1;
+  }
   void Add(char c) {
     *Room(1) = c;
     ++used_;

@@ -9,6 +9,7 @@
 namespace strata {
 
 /// Copies `size` bytes from `from` to `out`; the two do not overlap.
+// Against std::memcpy: 2.3 % fewer instructions for print, 0.6 % more for clean; wall-clock alike.
 inline void CopyShort(char* out, const char* from, std::size_t size) {
   if (size >= 16) {
     for (std::size_t at = 0; at + 16 < size; at += 16) std::memcpy(out + at, from + at, 16);

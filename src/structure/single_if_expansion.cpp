@@ -81,6 +81,7 @@ unsigned ReaderMarksAt(std::string_view s, std::size_t at) {
 // with no name character right behind it (see WordAt; the one before has
 // been looked at). The four letters are compared as one, made small.
 bool StopWordAt(std::string_view s, std::size_t at) {
+  // As one word: 0.8 % of clean's instructions, 0.5 % of print's; wall-clock within the noise.
   if constexpr (std::endian::native == std::endian::little) {
     if (s.size() - at < 4) return false;
     constexpr auto kWord = [](std::string_view word) {

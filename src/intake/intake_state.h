@@ -42,8 +42,9 @@ struct IntakeState {
   std::string print_failure;
   /// 1 while the current source line is a whole-line comment.
   int16_t CommentLineFlag = 0;
-  /// The statement being handed to the structure engine; its room serves
-  /// every statement of the run.
+  /// A statement the splitter makes itself (the NEXT of a further
+  /// counter) before it hands it to the structure engine; its memory
+  /// serves every such statement of the run.
   std::string StatementText;
 };
 

@@ -1,9 +1,8 @@
 #include "intake/split_statements.h"
 
-#include <cstddef>
-#include <string>
 #include <string_view>
 
+#include "basic/cut_statement.h"
 #include "intake/intake_state.h"
 #include "intake/statement_splitter.h"
 #include "structure/layout_statement.h"
@@ -13,13 +12,8 @@ namespace {
 
 class LayoutSink : public StatementSink {
  public:
-  LayoutSink(LayoutContext& layout, std::string& room) : StatementSink(room), layout_(layout) {}
-  void Take(std::string& StatementText) override { LayoutStatement(layout_, StatementText); }
-  // The layout puts the statement in the room in the form it is emitted
-  // in, in one move.
-  void TakeInPlace(std::string_view statement, std::size_t blanks, std::size_t length) override {
-    LayoutStatement(layout_, statement, StatementBounds{blanks, length}, Room());
-  }
+  explicit LayoutSink(LayoutContext& layout) : layout_(layout) {}
+  void Take(CutStatement StatementText) override { LayoutStatement(layout_, StatementText); }
 
  private:
   LayoutContext& layout_;
@@ -28,8 +22,8 @@ class LayoutSink : public StatementSink {
 }  // namespace
 
 void SplitStatements(LayoutContext& layout, IntakeState& intake, std::string_view line) {
-  LayoutSink sink(layout, intake.StatementText);
-  SplitLine(line, intake.CommentLineFlag, sink);
+  LayoutSink sink(layout);
+  SplitLine(line, intake.CommentLineFlag, intake.StatementText, sink);
 }
 
 }  // namespace strata

@@ -9,9 +9,10 @@
 #include <string_view>
 
 #include "basic/block_keywords.h"
+#include "basic/cut_statement.h"
+#include "basic/words.h"
 #include "console/byte_scan.h"
 #include "console/text_rules.h"
-#include "basic/words.h"
 
 namespace strata {
 namespace {
@@ -69,7 +70,7 @@ class Cuts {
 
   /// The next cut, kNone when the statement runs to the end of the line
   /// (then there is no further cut).
-  // Inlined: 1.1 % of clean --stdout's instructions, 0.7 % of print's, 3 % of its wall-clock.
+  // Inlined where it is asked: 3 % of the clean job's instructions, 2 % of print's.
   [[gnu::always_inline]] std::size_t Next() {
     for (std::size_t at = marks_.Next(); at < s_.size(); at = marks_.Next()) {
       if (s_[at] == ':') return at;
@@ -96,11 +97,11 @@ std::size_t RemarkStart(std::string_view s, std::size_t from) {
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-/// The statement proper: past its indentation (blanks and tabs alike) and
-/// a line number.
-std::string_view StatementWords(std::string_view s) {
-  s.remove_prefix(IndentOf(s));
-  return s.substr(PastLineNumber(s));
+/// Where the statement proper begins: past its indentation (blanks and
+/// tabs alike) and a line number.
+std::size_t StatementWordsAt(std::string_view s) {
+  const std::size_t indent = IndentOf(s);
+  return indent + PastLineNumber(s.substr(indent));
 }
 
 /// The words that make a whole statement by themselves. Before a colon at
@@ -197,7 +198,7 @@ enum class Opening { kOther, kIf, kRem, kNext, kRest };
 
 /// The first letter tells most statements at once: only IF, ELSE, END IF,
 /// REM and NEXT are cut by rules of their own.
-// Inlined: 1.0 % of clean --stdout's instructions, 0.6 % of print's; wall-clock within the noise.
+// Inlined where it is asked: 1 % of the clean job's instructions, 0.5 % of print's.
 [[gnu::always_inline]] inline Opening OpeningOf(std::string_view words) {
   if (words.empty()) return Opening::kOther;
   switch (AsCapital(words[0])) {
@@ -215,9 +216,6 @@ enum class Opening { kOther, kIf, kRem, kNext, kRest };
   }
 }
 
-/// What the first byte of a line (past its blanks) tells the splitter.
-enum class Opener { kPlain, kWord, kApostrophe, kOther };
-
 /// The block statements the splitter cuts by rules of their own (see
 /// OpeningOf).
 constexpr bool HasRuleOfItsOwn(StatementKind kind) {
@@ -225,44 +223,39 @@ constexpr bool HasRuleOfItsOwn(StatementKind kind) {
          kind == StatementKind::kEndIf || kind == StatementKind::kNext;
 }
 
-/// The first letters of IF, ELSE, END IF, NEXT and REM may begin a
-/// statement with a rule of its own, a digit a line number, a tab an
-/// indentation and an apostrophe a comment; every other byte begins a
-/// statement without a rule of its own.
-constexpr std::array<Opener, 256> kOpeners = [] {
-  std::array<Opener, 256> openers{};
-  openers.fill(Opener::kPlain);
+/// The characters a line (past its blanks) can begin with when a rule of
+/// its own may apply to its first statement: the first letters of IF,
+/// ELSE, END IF, NEXT and REM in either case, the digits of a line number,
+/// the tab of an indentation and the apostrophe of a comment.
+constexpr std::array<bool, 256> kRuleStarts = [] {
+  std::array<bool, 256> starts{};
   const auto word = [&](std::string_view keyword) {
-    openers[static_cast<unsigned char>(keyword[0])] = Opener::kWord;
-    openers[static_cast<unsigned char>(keyword[0] - 'A' + 'a')] = Opener::kWord;
+    starts[static_cast<unsigned char>(keyword[0])] = true;
+    starts[static_cast<unsigned char>(keyword[0] - 'A' + 'a')] = true;
   };
   for (const BlockKeyword& keyword : kBlockKeywords) {
     if (HasRuleOfItsOwn(keyword.kind)) word(keyword.word);
   }
   word(kRemarkWord);
-  for (const char c : std::string_view("0123456789\t")) {
-    openers[static_cast<unsigned char>(c)] = Opener::kOther;
-  }
-  openers['\''] = Opener::kApostrophe;
-  return openers;
+  for (const char c : std::string_view("0123456789\t'"))
+    starts[static_cast<unsigned char>(c)] = true;
+  return starts;
 }();
-
-/// The whole line, as read, is one statement, handed where it stands with
-/// its outer blanks measured: `blanks` in front, `length` bytes of
-/// statement.
-void HandWhole(std::string_view line, std::size_t blanks, std::size_t length,
-               StatementSink& sink) {
-  sink.TakeInPlace(line, blanks, length);
-}
 
 /// NEXT with several counters: one NEXT per counter. The commas that count
 /// are those of the NEXT statement itself, outside strings and ahead of a
 /// remark or a colon; the last NEXT keeps whatever follows.
-void HandNext(std::string_view text, StatementSink& sink) {
-  std::string& statement = sink.Room();
+void HandNext(std::string_view text, std::string& made, StatementSink& sink) {
+  // The counters after the first are made into NEXT statements of their
+  // own.
+  const auto hand_counter = [&](std::string_view counter, bool first) {
+    if (first) return sink.Take(Measured(counter));
+    made.assign("NEXT ");
+    made.append(counter);
+    sink.Take(Measured(made));
+  };
   bool in_string = false;
   std::size_t piece = 0;
-  bool cut = false;
   for (std::size_t at = 0; at < text.size(); ++at) {
     const char c = text[at];
     if (c == '"') {
@@ -270,48 +263,44 @@ void HandNext(std::string_view text, StatementSink& sink) {
     } else if (!in_string && (c == '\'' || c == ':')) {
       break;
     } else if (!in_string && c == ',') {
-      statement.assign(cut ? "NEXT " : "");
-      statement.append(text.substr(piece, at - piece));
-      sink.Take(statement);
+      hand_counter(text.substr(piece, at - piece), piece == 0);
       piece = at + 1;
-      cut = true;
     }
   }
-  if (cut) {
-    statement.assign("NEXT ");
-    statement.append(text.substr(piece));
-  } else {
-    statement.assign(text);
-  }
-  sink.Take(statement);
+  hand_counter(text.substr(piece), piece == 0);
 }
 
 class Splitter {
  public:
   /// `blanks` are the blanks that begin the line (not all of it).
-  Splitter(std::string_view line, std::size_t blanks, int16_t& flag, StatementSink& sink)
+  Splitter(std::string_view line, std::size_t blanks, int16_t& flag, std::string& made,
+           StatementSink& sink)
       : line_text_(line),
         rest_(TrimEndOutsideString(line.substr(blanks))),
         flag_(flag),
-        sink_(sink),
-        statement_(sink.Room()) {}
+        made_(made),
+        sink_(sink) {}
 
-  /// `mark` is an offset of the line past its blanks at or ahead of its
-  /// first quote, apostrophe or colon.
-  void Split(std::size_t mark) {
-    const std::string_view words = rest_.substr(IndentOf(rest_));
-    // A comment line, also one indented with tabs or a REM line, is handed
-    // whole, a lone apostrophe too: it is the author's spacing.
-    if (words.starts_with('\'') || BeginsWithWord(words, "REM")) {
-      flag_ = 1;
-      return HandLine();
+  void Split() {
+    // Most lines begin with a character that begins no comment, no
+    // indentation, no line number and no word with a rule of its own.
+    Opening opening = Opening::kOther;
+    if (kRuleStarts[static_cast<unsigned char>(rest_[0])]) {
+      const std::size_t indent = IndentOf(rest_);
+      const std::string_view words = rest_.substr(indent);
+      // A comment line, also one indented with tabs or a REM line, is
+      // handed whole, a lone apostrophe too: it is the author's spacing.
+      if (words.starts_with('\'') || BeginsWithWord(words, kRemarkWord)) {
+        flag_ = 1;
+        return HandLine();
+      }
+      // The first statement's words are past the line's indentation,
+      // found above, and a line number.
+      opening = OpeningOf(words.substr(PastLineNumber(words)));
+      if (opening == Opening::kIf) return IfStatement(0);
+      if (opening == Opening::kRem) return Hand(rest_);
+      if (opening == Opening::kRest) return HandLine();
     }
-    // The first statement's words are past the line's indentation, found
-    // above, and a line number.
-    const Opening opening = OpeningOf(words.substr(PastLineNumber(words)));
-    if (opening == Opening::kIf) return IfStatement(0, mark);
-    if (opening == Opening::kRem) return Hand(rest_);
-    if (opening == Opening::kRest) return HandLine();
     // The cuts are walked once: the first ones are kept for the statements
     // to be handed, and a line with more is walked on from the last one
     // kept. A line where a statement behind a colon begins with a digit is
@@ -321,7 +310,7 @@ class Splitter {
     std::array<std::size_t, 16> kept;
     std::size_t count = 0;
     bool more = false;
-    Cuts walk(rest_, mark);
+    Cuts walk(rest_, 0);
     for (std::size_t cut = walk.Next(); cut != kNone; cut = walk.Next()) {
       if (count < kept.size()) {
         kept[count++] = cut;
@@ -349,8 +338,8 @@ class Splitter {
     Cuts rest_of_walk(rest_, more ? kept[count - 1] + 1 : rest_.size());
     for (std::size_t from = end + 1, taken = 1;;) {
       const std::string_view piece = rest_.substr(from);
-      const Opening next = OpeningOf(StatementWords(piece));
-      if (next == Opening::kIf) return IfStatement(from, from);
+      const Opening next = OpeningOf(piece.substr(StatementWordsAt(piece)));
+      if (next == Opening::kIf) return IfStatement(from);
       if (next == Opening::kRem || next == Opening::kRest) return Hand(piece);
       const std::size_t cut = taken < count ? kept[taken++] : rest_of_walk.Next();
       if (cut == kNone) return next == Opening::kNext ? Next(piece) : Hand(piece);
@@ -372,7 +361,8 @@ class Splitter {
   bool CutsReach(std::size_t cut) const {
     Cuts cuts(rest_, 0);
     for (std::size_t end = cuts.Next(); end != cut; end = cuts.Next()) {
-      const Opening opening = OpeningOf(StatementWords(rest_.substr(end + 1)));
+      const std::string_view piece = rest_.substr(end + 1);
+      const Opening opening = OpeningOf(piece.substr(StatementWordsAt(piece)));
       if (opening == Opening::kIf || opening == Opening::kRem || opening == Opening::kRest) {
         return false;
       }
@@ -386,10 +376,7 @@ class Splitter {
     HandCut(text);
   }
 
-  void Hand(std::string_view text) {
-    statement_.assign(text);
-    sink_.Take(statement_);
-  }
+  void Hand(std::string_view text) { sink_.Take(Measured(text)); }
 
   // A statement cut at a colon, handed where it stands: every string in it
   // is closed, so the blanks at its end stand outside any string and go.
@@ -397,14 +384,14 @@ class Splitter {
     const std::size_t blanks = LeadingBlanks(text);
     std::size_t end = text.size();
     while (end > blanks && text[end - 1] == ' ') --end;
-    sink_.TakeInPlace(text, blanks, end - blanks);
+    sink_.Take({text, blanks, end - blanks});
   }
 
   // The whole line, as read, is one statement, handed with its outer
   // blanks measured.
   void HandLine() {
     const auto blanks = static_cast<std::size_t>(rest_.data() - line_text_.data());
-    HandWhole(line_text_, blanks, rest_.size(), sink_);
+    sink_.Take({line_text_, blanks, rest_.size()});
   }
 
   // An IF keeps the rest of the line: a single-line IF is expanded or
@@ -416,21 +403,25 @@ class Splitter {
   // ELSE IF c THEN with nothing but a comment behind its THEN is an ELSE
   // whose branch begins with a block IF: the ELSE is handed apart, then
   // the block IF. So is the END IF of END IF IF c THEN.
-  void IfStatement(std::size_t from, std::size_t mark) {
+  void IfStatement(std::size_t from) {
     const std::string_view piece = rest_.substr(from);
-    const std::size_t found = RemarkStart(rest_, mark);
-    const std::size_t remark = found == kNone ? piece.size() : found - from;
-    std::string_view code = piece.substr(0, remark);
-    while (!code.empty() && (code.back() == ' ' || code.back() == '\t')) code.remove_suffix(1);
-    if (code.size() >= 4 && HeadEnd(code) == code.size() - 4 &&
-        WordAt(code, code.size() - 4, "THEN")) {
-      const std::size_t indent = IndentOf(piece);
-      const std::size_t words = indent + PastLineNumber(piece.substr(indent));
-      if (const std::size_t before = ElseOrEndIf(piece.substr(words)); before != 0) {
-        Hand(piece.substr(0, words + before));
-        return IfStatement(from + words + before, from + words + before);
-      }
-      if (found != kNone) {
+    const std::size_t words = StatementWordsAt(piece);
+    const std::size_t before = ElseOrEndIf(piece.substr(words));
+    // Most IF statements hold no apostrophe at all, so no remark; one
+    // with neither a remark nor an ELSE or END IF in front has nothing to
+    // hand apart.
+    const std::size_t found =
+        FindByte<kApostrophes>(piece) == piece.size() ? kNone : RemarkStart(rest_, from);
+    if (found != kNone || before != 0) {
+      const std::size_t remark = found == kNone ? piece.size() : found - from;
+      std::string_view code = piece.substr(0, remark);
+      while (!code.empty() && (code.back() == ' ' || code.back() == '\t')) code.remove_suffix(1);
+      if (code.size() >= 4 && WordAt(code, code.size() - 4, "THEN") &&
+          HeadEnd(code) == code.size() - 4) {
+        if (before != 0) {
+          Hand(piece.substr(0, words + before));
+          return IfStatement(from + words + before);
+        }
         Hand(piece.substr(0, std::min(code.size() + 1, remark)));
         flag_ = 1;
         return Hand(piece.substr(remark));
@@ -440,70 +431,22 @@ class Splitter {
     Hand(piece);
   }
 
-  void Next(std::string_view text) { HandNext(text, sink_); }
+  void Next(std::string_view text) { HandNext(text, made_, sink_); }
 
   std::string_view line_text_;
   std::string_view rest_;
   int16_t& flag_;
+  std::string& made_;
   StatementSink& sink_;
-  std::string& statement_;
 };
-
-/// The splitting rules for a line that begins with `blanks` blanks (not
-/// all of it); `mark` as for Splitter::Split.
-void SplitInFull(std::string_view line, std::size_t blanks, std::size_t mark,
-                 int16_t& flag, StatementSink& sink) {
-  Splitter(line, blanks, flag, sink).Split(mark);
-}
 
 }  // namespace
 
-void SplitLine(std::string_view line, int16_t& CommentLineFlag, StatementSink& sink) {
+void SplitLine(std::string_view line, int16_t& CommentLineFlag, std::string& made,
+               StatementSink& sink) {
   const std::size_t blanks = LeadingBlanks(line);
   if (blanks == line.size()) return;
-  const std::string_view rest = line.substr(blanks);
-  const auto whole = [&] { HandWhole(line, blanks, rest.size(), sink); };
-  // Most lines end in a character other than a blank and either are
-  // comment lines or hold no quote, apostrophe or colon, so no cut: the
-  // first word tells how they are handed.
-  std::size_t mark = 0;
-  if (rest.back() != ' ') {
-    Opening opening = Opening::kOther;
-    switch (kOpeners[static_cast<unsigned char>(rest[0])]) {
-      case Opener::kApostrophe:
-        CommentLineFlag = 1;
-        return whole();
-      case Opener::kWord:
-        opening = OpeningOf(rest);
-        if (opening == Opening::kRem) {
-          CommentLineFlag = 1;
-          return whole();
-        }
-        if (opening == Opening::kRest) return whole();
-        if (opening == Opening::kIf) {
-          // An IF keeps the rest of its line; one without an apostrophe
-          // has no comment to hand apart either. An ELSE IF may be cut
-          // after its ELSE.
-          if (AsCapital(rest[0]) == 'I' && FindByte<kApostrophes>(rest) == rest.size()) {
-            return whole();
-          }
-          break;
-        }
-        [[fallthrough]];
-      case Opener::kPlain:
-        mark = FindByte<kCutMarks>(rest);
-        // A line whose first mark begins a remark has no cut either, nor
-        // has a line whose strings hold all its colons.
-        if (mark == rest.size() || rest[mark] == '\'' ||
-            (rest[mark] == '"' && Cuts(rest, mark).Next() == kNone)) {
-          return opening == Opening::kNext ? HandNext(rest, sink) : whole();
-        }
-        break;
-      case Opener::kOther:
-        break;
-    }
-  }
-  SplitInFull(line, blanks, mark, CommentLineFlag, sink);
+  Splitter(line, blanks, CommentLineFlag, made, sink).Split();
 }
 
 }  // namespace strata

@@ -6,31 +6,19 @@
 #include <string>
 #include <string_view>
 
+#include "basic/cut_statement.h"
+
 namespace strata {
 
-/// Receives one statement cut from a source line. The statement may be
-/// changed by the receiver; the splitter does not look at it again.
+/// Receives the statements cut from a source line, one at a time.
 class StatementSink {
  public:
-  /// The statements are put in `room` before they are handed: a room that
-  /// lives from line to line serves every statement with its memory.
-  explicit StatementSink(std::string& room) : room_(room) {}
-  virtual void Take(std::string& StatementText) = 0;
-  /// The same for a statement handed where it stands in the line, its
-  /// outer blanks included, which the splitter measured: `blanks` in front,
-  /// then `length` characters without the blanks at its end (those inside a
-  /// string left open there stay). The line stays as it is until the
-  /// receiver returns; a receiver that wants the statement in the room
-  /// puts it there itself.
-  virtual void TakeInPlace(std::string_view statement, std::size_t blanks,
-                           std::size_t length) = 0;
-  std::string& Room() { return room_; }
+  /// One statement, seen where it stands, which stays as it is until the
+  /// receiver returns.
+  virtual void Take(CutStatement StatementText) = 0;
 
  protected:
   ~StatementSink() = default;
-
- private:
-  std::string& room_;
 };
 
 /// The splitting rules without the rest of the program: marks a whole-line
@@ -52,7 +40,11 @@ class StatementSink {
 /// cut as usual. A colon that ends the line ends an empty statement
 /// ("CASE 9:" gives "CASE 9" and ""). Keywords count
 /// only as words of their own (IFLAG is a name, not IF).
-/// The line may lie anywhere but in the sink's room.
-void SplitLine(std::string_view line, int16_t& CommentLineFlag, StatementSink& sink);
+/// Most statements are handed where they stand in the line; those the
+/// splitter makes itself (the NEXT of a further counter) are made in
+/// `made`, a text that lives from line to line so that they need no new
+/// memory. The line may lie anywhere but in it.
+void SplitLine(std::string_view line, int16_t& CommentLineFlag, std::string& made,
+               StatementSink& sink);
 
 }  // namespace strata

@@ -15,25 +15,6 @@
 
 namespace strata {
 
-/// The characters a statement of any kind but kPlain can begin with: the
-/// first letters of the keywords (in either case) and the digits of a line
-/// number ahead of one.
-inline constexpr std::array<bool, 256> kBlockStatementStarts = [] {
-  std::array<bool, 256> starts{};
-  for (const BlockKeyword& keyword : kBlockKeywords) {
-    starts[static_cast<unsigned char>(keyword.word[0])] = true;
-    starts[static_cast<unsigned char>(keyword.word[0] - 'A' + 'a')] = true;
-  }
-  for (int c = '0'; c <= '9'; ++c) starts[c] = true;
-  return starts;
-}();
-
-/// A statement that begins with this character may be of a kind other
-/// than kPlain; one that begins with any other is plain.
-inline bool MayOpenOrCloseABlock(char first) {
-  return kBlockStatementStarts[static_cast<unsigned char>(first)];
-}
-
 /// For each character a keyword of a kind but kPlain begins with, the
 /// letters its second character can be (bit 0 for A, taken in either case).
 inline constexpr std::array<uint32_t, 256> kBlockStatementSeconds = [] {

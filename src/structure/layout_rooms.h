@@ -48,6 +48,8 @@ struct MadeBox {
 inline constexpr std::size_t kMadeBoxPlaces = 128;
 
 struct LayoutRooms {
+  /// The statement's line being emitted.
+  std::string line;
   /// The box line being emitted.
   std::string BoxLine;
   /// The comment boxes made so far, each kept in the place that its title,

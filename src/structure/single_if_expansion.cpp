@@ -488,8 +488,9 @@ class Expansion {
     if (!front.empty()) return front == kNextFront;
     const std::string_view s = bare;
     if (s.empty() || s.front() == '\'') return false;
-    // Most statements begin with a letter no block statement begins with.
-    if (!MayOpenOrCloseABlock(s.front())) return false;
+    // Most statements begin with two characters that begin no block
+    // statement's keyword.
+    if (!MayBeABlockStatement(s)) return false;
     switch (ClassifyStatement(s, context_.modes.CleanFlag, context_.PreviousLine)) {
       case StatementKind::kPlain:
       case StatementKind::kSub:

@@ -24,16 +24,16 @@ class PieceLayout {
   PieceLayout(Layout& layout)  // NOLINT: made where the layout is handed on
       : layout_(&layout), lay_(&Lay<Layout>) {}
 
-  void operator()(std::string& statement) const { lay_(layout_, statement); }
+  void operator()(std::string_view statement) const { lay_(layout_, statement); }
 
  private:
   template <class Layout>
-  static void Lay(void* layout, std::string& statement) {
+  static void Lay(void* layout, std::string_view statement) {
     (*static_cast<Layout*>(layout))(statement);
   }
 
   void* layout_;
-  void (*lay_)(void*, std::string&);
+  void (*lay_)(void*, std::string_view);
 };
 
 /// One line of the block form, in the order emitted: the IF line, a

@@ -30,27 +30,15 @@ void PrintTo(const Piece& piece, std::ostream* os) {
 
 class RecordingSink : public StatementSink {
  public:
-  RecordingSink(const int16_t& flag, std::string& room) : StatementSink(room), flag_(flag) {}
-  void Take(std::string& StatementText) override {
-    pieces.push_back({StatementText, flag_});
-    // The engine trims and rewrites its statement; the splitter must not
-    // depend on what it leaves behind.
-    StatementText = "#scribbled#";
-  }
-  // A statement handed where it stands with its outer blanks measured is
-  // laid out from those bounds: they must be what trimming the statement
-  // gives, and the statement must lie outside the room the receiver writes.
-  void TakeInPlace(std::string_view statement, std::size_t blanks, std::size_t length) override {
-    EXPECT_EQ(blanks, LeadingBlanks(statement)) << "[" << statement << "]";
-    EXPECT_EQ(length, TrimEndOutsideString(statement.substr(LeadingBlanks(statement))).size())
-        << "[" << statement << "]";
-    std::string& room = Room();
-    const std::less_equal<const char*> not_after;
-    EXPECT_TRUE(not_after(statement.data() + statement.size(), room.data()) ||
-                not_after(room.data() + room.capacity() + 1, statement.data()))
-        << "[" << statement << "]";
-    room.assign(statement);
-    Take(room);
+  explicit RecordingSink(const int16_t& flag) : flag_(flag) {}
+  // The layout takes its statement from the bounds the splitter measured:
+  // they must be what trimming the statement gives.
+  void Take(CutStatement StatementText) override {
+    const std::string_view text = StatementText.text;
+    EXPECT_EQ(StatementText.blanks, LeadingBlanks(text)) << "[" << text << "]";
+    EXPECT_EQ(StatementText.length, TrimEndOutsideString(text.substr(LeadingBlanks(text))).size())
+        << "[" << text << "]";
+    pieces.push_back({std::string(text), flag_});
   }
   std::vector<Piece> pieces;
 
@@ -71,9 +59,9 @@ std::string NameOf(const ::testing::TestParamInfo<SplitCase>& info) {
 }
 
 std::vector<Piece> Split(std::string line, int16_t& flag) {
-  std::string room;
-  RecordingSink sink(flag, room);
-  SplitLine(line, flag, sink);
+  std::string made;
+  RecordingSink sink(flag);
+  SplitLine(line, flag, made, sink);
   return sink.pieces;
 }
 
@@ -434,12 +422,13 @@ TEST(SplitStatements, LeavesTheCommentFlagSetByEarlierLinesAlone) {
   EXPECT_EQ(flag, 1);
 }
 
-TEST(SplitStatements, LinesReadIntoOneStringAndSplitIntoOneRoomComeOutAsAlone) {
+TEST(SplitStatements, LinesReadIntoOneStringAndSplitIntoOneTextComeOutAsAlone) {
   // The reading loop hands every line in the same string or chunk, and
-  // every statement is made in the same room: neither may carry a text over
-  // to the next line.
+  // every statement the splitter makes is made in the same text: neither
+  // may carry a text over to the next line.
   const std::vector<std::string> lines = {
-      "    PRINT \"a fairly long line, longer than the room was\"",
+      "    PRINT \"a fairly long line, longer than the text made before\"",
+      "  NEXT I, Jay, K",
       "X = 1: Y = 2",
       "  ' a comment",
       "CLS",
@@ -450,8 +439,8 @@ TEST(SplitStatements, LinesReadIntoOneStringAndSplitIntoOneRoomComeOutAsAlone) {
       "    Z = 3",
   };
   int16_t flag = 0;
-  std::string room;
-  RecordingSink sink(flag, room);
+  std::string made;
+  RecordingSink sink(flag);
   std::string line;
   std::vector<Piece> expected;
   for (const std::string& text : lines) {
@@ -460,7 +449,7 @@ TEST(SplitStatements, LinesReadIntoOneStringAndSplitIntoOneRoomComeOutAsAlone) {
     expected.insert(expected.end(), alone.begin(), alone.end());
     line.assign(text);
     flag = 0;
-    SplitLine(line, flag, sink);
+    SplitLine(line, flag, made, sink);
   }
   EXPECT_EQ(sink.pieces, expected);
 }

@@ -141,13 +141,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ClassifierTest, EveryOtherKindBeginsWhereABlockStatementMayBegin) {
   for (const Row& row : kRows) {
     if (row.kind == K::kPlain) continue;
-    EXPECT_TRUE(MayOpenOrCloseABlock(row.statement[0])) << row.statement;
+    EXPECT_TRUE(MayBeABlockStatement(row.statement)) << row.statement;
     std::string lower(row.statement);
-    lower[0] = static_cast<char>(lower[0] | 0x20);
-    EXPECT_TRUE(MayOpenOrCloseABlock(lower[0])) << lower;
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c | 0x20 : c);
+    EXPECT_TRUE(MayBeABlockStatement(lower)) << lower;
   }
   for (const char c : std::string_view("ABGHJKMOPQRTUVXYZ_$ ")) {
-    EXPECT_FALSE(MayOpenOrCloseABlock(c)) << c;
+    EXPECT_FALSE(MayBeABlockStatement(std::string{c, 'F'})) << c;
   }
 }
 
@@ -200,7 +200,6 @@ TEST(ClassifierTest, EveryKeywordOfTheListBeginsAStatementOfItsKind) {
     for (int variant = 0; variant < 3; ++variant) {
       const std::string word = in_case(keyword.word, variant);
       const std::string statement = word + (is_if ? " X THEN" : " X");
-      EXPECT_TRUE(MayOpenOrCloseABlock(statement[0])) << statement;
       EXPECT_TRUE(MayBeABlockStatement(statement)) << statement;
       EXPECT_STREQ(KindName(ClassifyStatement(statement, 0, "")), KindName(kind)) << statement;
       const std::string glued = word + "X = 1";

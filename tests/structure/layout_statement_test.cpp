@@ -171,17 +171,17 @@ INSTANTIATE_TEST_SUITE_P(
         PlainCase{"Double", {"DO"}, "DOUBLE = 1", "║         DOUBLE = 1"},
         PlainCase{"Loops", {}, "LOOPS = 2", "LOOPS = 2"},
         PlainCase{"EndSubInsideBlock", {"DO"}, "END SUB", "║         END SUB"},
-        // The room the statements are laid out in holds fewer characters
-        // than the statement with its blanks: it grows.
-        PlainCase{"LongerThanTheRoomInside", {"DO"}, "X = 123456789", "║         X = 123456789"},
-        PlainCase{"FewBlanksLongerThanTheRoomInside",
+        // The buffer the lines are made in holds fewer characters than
+        // the statement with its blanks: it grows.
+        PlainCase{"LongerThanTheBufferInside", {"DO"}, "X = 123456789", "║         X = 123456789"},
+        PlainCase{"FewBlanksLongerThanTheBufferInside",
                   {"DO"},
                   "  Total = 123456789",
                   "║         Total = 123456789"}),
-                       ::testing::Values(Handing::kInRoom, Handing::kFromLine)),
+                       ::testing::Values(Handing::kAlone, Handing::kInALine)),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).name) +
-             (std::get<1>(info.param) == Handing::kInRoom ? "InRoom" : "FromLine");
+             (std::get<1>(info.param) == Handing::kAlone ? "Alone" : "InALine");
     });
 
 TEST(LayoutStatementTest, ClosersAndOpenersMatchByPositionNotByKind) {
@@ -364,20 +364,9 @@ TEST(LayoutStatementTest, ProcedureIsRecordedWithThePageOfItsLine) {
   EXPECT_EQ(run.listing().names.Entries()[0].IndexPage, 2);
 }
 
-TEST(LayoutStatementTest, StatementTextIsLeftTrimmedAndIndented) {
-  LayoutHarness run(LayoutMode::kPrint);
-  std::string statement = "DO";
-  LayoutStatement(run.rig.run().layout, statement);
-  statement = "\t  BEEP  ";
-  LayoutStatement(run.rig.run().layout, statement);
-  EXPECT_EQ(statement, "     BEEP");
-}
-
-
 // The reading loop hands most statements where they stand in the source
-// line, and the layout writes them into its room in the form they are
-// emitted in: what comes out is what comes of the statement handed in the
-// room.
+// line, with other statements right before and after them: what comes out
+// is what comes of the same statement handed as a text of its own.
 struct HandingCase {
   const char* name;
   Lines statements;
@@ -390,7 +379,7 @@ std::string StatementOfLength(std::size_t length) { return "X = " + std::string(
 
 class HandingTest : public ::testing::TestWithParam<std::tuple<HandingCase, LayoutMode>> {};
 
-TEST_P(HandingTest, FromTheLineAsInTheRoom) {
+TEST_P(HandingTest, InALineAsAlone) {
   const auto& [c, mode] = GetParam();
   auto lay = [&](Handing handing) {
     LayoutHarness run(mode);
@@ -405,7 +394,7 @@ TEST_P(HandingTest, FromTheLineAsInTheRoom) {
     const std::string old_lead = run.listing().structure.OldLeadLine;
     return std::tuple{Joined(run.Lines()), lead, old_lead, names};
   };
-  EXPECT_EQ(lay(Handing::kFromLine), lay(Handing::kInRoom));
+  EXPECT_EQ(lay(Handing::kInALine), lay(Handing::kAlone));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -51,12 +51,15 @@ LayoutHarness::LayoutHarness(LayoutMode mode, bool keywords) : mode_(mode) {
 LayoutHarness::~LayoutHarness() { rig.console.CloseAll(); }
 
 void LayoutHarness::LayOne(std::string_view statement) {
-  std::string text = Utf8ToCp437(statement);
-  if (handing == Handing::kInRoom) return LayoutStatement(rig.run().layout, text);
-  const std::size_t blanks = LeadingBlanks(text);
-  const std::size_t length = TrimEndOutsideString(std::string_view(text).substr(blanks)).size();
-  LayoutStatement(rig.run().layout, text, StatementBounds{blanks, length},
-                  rig.run().intake.StatementText);
+  const std::string text = Utf8ToCp437(statement);
+  if (handing == Handing::kAlone) return LayoutStatement(rig.run().layout, Measured(text));
+  // Quotes, apostrophes and colons of other statements around it, which
+  // the layout must not look at.
+  const std::string before = "A$ = \"':";
+  const std::string line = before + text + ":' \"";
+  CutStatement cut = Measured(text);
+  cut.text = std::string_view(line).substr(before.size(), text.size());
+  LayoutStatement(rig.run().layout, cut);
 }
 
 void LayoutHarness::Lay(const std::vector<std::string>& statements) {

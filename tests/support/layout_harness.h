@@ -15,10 +15,10 @@
 
 namespace strata::testing {
 
-/// How a statement reaches LayoutStatement: in the room it is laid out in,
-/// or where it stands in a source line (as the reading loop hands most
-/// statements), with its outer blanks measured.
-enum class Handing { kInRoom, kFromLine };
+/// How a statement reaches LayoutStatement: as a text of its own, or seen
+/// where it stands in a longer source line (as the reading loop hands most
+/// statements), with text of other statements right before and after it.
+enum class Handing { kAlone, kInALine };
 
 enum class LayoutMode {
   kPrint,                 // listing on screen and printer
@@ -54,7 +54,7 @@ class LayoutHarness {
   Program& program = rig.program;
   /// The run the statements are laid out in, and its state.
   ListingRun& listing() { return rig.run(); }
-  Handing handing = Handing::kInRoom;
+  Handing handing = Handing::kAlone;
 
  private:
   LayoutMode mode_;

@@ -124,12 +124,13 @@ for file in "${copies[@]}"; do
 done
 
 echo
-echo "The listing against print (target <= 1.2)"
+echo "The listing against print, medians (target <= 1.2)"
 for file in "${copies[@]}"; do
-  hyperfine -N --warmup 3 --min-runs 20 --export-csv "$work/list.csv" \
+  hyperfine -N --warmup 3 --min-runs 30 --export-csv "$work/list.csv" \
     -n print "$STRATA print $file -o -" -n list "$STRATA list $file" \
     -n html "$STRATA list --html $file" >/dev/null 2>&1
-  job_ms() { awk -F, -v name="$1" '$1 == name { print $2 * 1000 }' "$work/list.csv"; }
+  # Medians: a few slow runs on a busy machine move a mean more than the jobs differ.
+  job_ms() { awk -F, -v name="$1" '$1 == name { print $4 * 1000 }' "$work/list.csv"; }
   for job in list html; do
     r=$(ratio "$(job_ms $job)" "$(job_ms print)")
     check "$r" 1.2

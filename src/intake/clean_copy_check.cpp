@@ -14,9 +14,9 @@ constexpr int kCopyReadBack = 3;
 }  // namespace
 
 LineSource FileTableLines(FileTable& files, int number) {
-  return [&files, number](std::string_view& line, std::string& room) {
+  return [&files, number](std::string_view& line, std::string& buffer) {
     if (files.AtEnd(number)) return false;
-    line = files.NextLine(number, room);
+    line = files.NextLine(number, buffer);
     return true;
   };
 }

@@ -101,10 +101,10 @@ std::string PrintoutMessage(const std::string& destination, const std::string& f
   std::string name = command ? Trim(destination.substr(1)) : destination;
   head += command ? " BY THE COMMAND " : " TO ";
   constexpr std::size_t kRow = ScreenModel::kCols;
-  const std::size_t room = kRow > head.size() + tail.size() ? kRow - head.size() - tail.size() : 0;
+  const std::size_t space = kRow > head.size() + tail.size() ? kRow - head.size() - tail.size() : 0;
   constexpr std::string_view kCut = "...";
-  if (name.size() > room && room > kCut.size()) {
-    name = std::string(kCut) + name.substr(name.size() - (room - kCut.size()));
+  if (name.size() > space && space > kCut.size()) {
+    name = std::string(kCut) + name.substr(name.size() - (space - kCut.size()));
   }
   return head + name + tail;
 }
@@ -134,7 +134,7 @@ ListingRun::ListingRun(Program& program, const RunRequest& request)
       emitter(program.console, program.modes, program.keywords, emitting, structure,
               program.PreviousLine, intake.SourceName, intake.CommentLineFlag, request.sink,
               &copy_failures),
-      layout{structure, program.modes, program.PreviousLine,   rooms,
+      layout{structure, program.modes, program.PreviousLine,   buffers,
              emitter,   names,         intake.keep_blank_lines},
       program_(program) {
   intake.progress = request.progress;
@@ -229,10 +229,10 @@ bool ListingRun::ReadSource() {
   Console& console = program_.console;
   long line_number = 0;
   uint64_t bytes_read = 0;
-  std::string room;  // a line not handed where it was read is gathered here
+  std::string buffer;  // a line not handed where it was read is gathered here
   while (!console.AtEnd(1)) {
     program_.where = Whereabouts{"reading the source file", ++line_number};
-    const std::string_view line = console.NextLine(1, room);
+    const std::string_view line = console.NextLine(1, buffer);
     intake.CommentLineFlag = 0;
     if (RunProgress* progress = intake.progress) {
       bytes_read += line.size() + 2;  // with its line end, about

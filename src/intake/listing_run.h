@@ -16,7 +16,7 @@
 #include "listing/lead_line_state.h"
 #include "listing/name_index.h"
 #include "structure/layout_context.h"
-#include "structure/layout_rooms.h"
+#include "structure/layout_buffers.h"
 
 namespace strata {
 
@@ -61,7 +61,7 @@ class ListingRun {
   IntakeState intake;
   EmitterState emitting;
   LeadLineState structure;
-  LayoutRooms rooms;
+  LayoutBuffers buffers;
   NameIndex names;
   NotingCopyFailures copy_failures{emitting.clean_copy_failure};
 

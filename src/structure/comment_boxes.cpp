@@ -12,7 +12,7 @@
 #include "listing/emitter.h"
 #include "structure/block_classifier.h"
 #include "structure/layout_context.h"
-#include "structure/layout_rooms.h"
+#include "structure/layout_buffers.h"
 #include "traps/statement_trap.h"
 
 namespace strata {
@@ -118,10 +118,10 @@ std::string_view MadeLine(const MadeBox& made, std::size_t i) {
 // The box made for this title, frame width and prefixes behind a lead line
 // of that many blanks, made now when it is not kept (in its place, over the
 // box kept there), its lines made one by one in `line`.
-MadeBox& FindMadeBox(LayoutRooms& rooms, int frame_width, std::size_t blanks,
+MadeBox& FindMadeBox(LayoutBuffers& buffers, int frame_width, std::size_t blanks,
                      std::string_view title, std::string_view frame_prefix,
                      std::string_view emit_prefix, std::string& line) {
-  MadeBox& made = rooms.made_boxes[MadeBoxPlace(frame_width, title, frame_prefix, emit_prefix)];
+  MadeBox& made = buffers.made_boxes[MadeBoxPlace(frame_width, title, frame_prefix, emit_prefix)];
   if (made.frame_width == frame_width && made.blanks == blanks && made.title == title &&
       made.frame_prefix == frame_prefix && made.emit_prefix == emit_prefix) {
     return made;
@@ -148,17 +148,18 @@ MadeBox& FindMadeBox(LayoutRooms& rooms, int frame_width, std::size_t blanks,
 }
 
 // A comment box: the three lines behind the emit prefix, each emitted as
-// its own step from the program's box line room, the title centred in the
+// its own step from the run's box line buffer, the title centred in the
 // middle one. A kept box that only the cleaned copy takes goes there in one
 // step, as the three lines would.
 void CommentBox(LayoutContext& context, StatementTrap& trap, int box_end, std::string_view title,
                 std::string_view frame_prefix, std::string_view emit_prefix) {
   const int frame_width = FrameWidthBehindLead(context, box_end);
   const std::size_t blanks = context.structure.LeadLine.size();
-  std::string& line = context.rooms.BoxLine;
+  std::string& line = context.buffers.box_line;
   MadeBox* made = nullptr;
   trap.Step([&] {
-    made = &FindMadeBox(context.rooms, frame_width, blanks, title, frame_prefix, emit_prefix, line);
+    made =
+        &FindMadeBox(context.buffers, frame_width, blanks, title, frame_prefix, emit_prefix, line);
   });
   // A cleaned copy of a UTF-8 source gets its boxes in UTF-8, so that the
   // copy stays valid in the source's encoding.
@@ -219,17 +220,17 @@ void LabelBox(LayoutContext& context, StatementTrap& trap) {
 BoxLines BuildProcBox(LayoutContext& context, StatementTrap& trap, std::string_view heading) {
   const int frame_width = FrameWidthBehindLead(context, kBoxEnd);
   BoxLines box;
-  AppendFrameLine(box.BoxTop, "", frame_width, kTopShape);
-  AppendFrameLine(box.BoxMiddle, "", frame_width, kMiddleShape);
-  AppendFrameLine(box.BoxBottom, "", frame_width, kBottomShape);
+  AppendFrameLine(box.top, "", frame_width, kTopShape);
+  AppendFrameLine(box.middle, "", frame_width, kMiddleShape);
+  AppendFrameLine(box.bottom, "", frame_width, kBottomShape);
   int position = 0;
   trap.Step([&] { position = ProcTitlePosition(frame_width, Length(heading)); });
-  WriteTitle(box.BoxMiddle, 0, position, heading);
+  WriteTitle(box.middle, 0, position, heading);
   return box;
 }
 
 void EmitProcBox(LayoutContext& context, StatementTrap& trap, const BoxLines& box) {
-  std::string& line = context.rooms.BoxLine;
+  std::string& line = context.buffers.box_line;
   // The top and the bottom line are Strata's own drawing, in code page 437
   // whatever the source's encoding. The middle one carries the heading in
   // the source's: its sides cannot be taken for part of a UTF-8 character.
@@ -238,8 +239,8 @@ void EmitProcBox(LayoutContext& context, StatementTrap& trap, const BoxLines& bo
     MadeLineMark(bool& flag, bool on) : made(flag) { made = on; }
     ~MadeLineMark() { made = false; }
   };
-  for (const std::string* box_line : {&box.BoxTop, &box.BoxMiddle, &box.BoxBottom}) {
-    const MadeLineMark mark(context.emitter.state.made_line, box_line != &box.BoxMiddle);
+  for (const std::string* box_line : {&box.top, &box.middle, &box.bottom}) {
+    const MadeLineMark mark(context.emitter.state.made_line, box_line != &box.middle);
     trap.Step([&] {
       line.assign(*box_line);
       EmitLine(context.emitter, line);

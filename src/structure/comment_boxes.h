@@ -24,9 +24,9 @@ inline constexpr std::string_view kLabelBoxTitle = "COMMENT FOR LABEL";
 
 /// The three lines of one box; each starts empty.
 struct BoxLines {
-  std::string BoxTop;
-  std::string BoxMiddle;
-  std::string BoxBottom;
+  std::string top;
+  std::string middle;
+  std::string bottom;
 };
 
 /// Where a comment box title starts in the middle line:

@@ -1,6 +1,6 @@
 #pragma once
 // What the structure engine works with in a run, handed to it once: the lead
-// line it keeps, the modes, the last line emitted, its rooms, the emitter
+// line it keeps, the modes, the last line emitted, its buffers, the emitter
 // its lines leave through and the name index it adds to.
 
 #include <string>
@@ -11,7 +11,7 @@
 namespace strata {
 
 class Emitter;
-struct LayoutRooms;
+struct LayoutBuffers;
 class NameIndex;
 
 struct LayoutContext {
@@ -19,7 +19,7 @@ struct LayoutContext {
   const Modes& modes;
   /// The last line emitted: the layout looks whether it was a comment.
   const std::string& PreviousLine;
-  LayoutRooms& rooms;
+  LayoutBuffers& buffers;
   Emitter& emitter;
   NameIndex& names;
   /// True when the source's blank lines are kept in the cleaned copy (the

@@ -13,7 +13,7 @@
 #include "structure/block_classifier.h"
 #include "structure/comment_boxes.h"
 #include "structure/layout_context.h"
-#include "structure/layout_rooms.h"
+#include "structure/layout_buffers.h"
 #include "structure/lead_line.h"
 #include "structure/single_if_expansion.h"
 #include "traps/statement_trap.h"
@@ -107,7 +107,7 @@ class StatementLayout {
       : context_(context),
         trap_(trap),
         lead_(context.structure.LeadLine),
-        line_(context.rooms.line),
+        line_(context.buffers.line),
         statement_(statement) {}
 
   void Lay() {

@@ -17,7 +17,7 @@
 #include "structure/block_classifier.h"
 #include "structure/comment_boxes.h"
 #include "structure/layout_context.h"
-#include "structure/layout_rooms.h"
+#include "structure/layout_buffers.h"
 #include "structure/lead_line.h"
 #include "traps/statement_trap.h"
 
@@ -509,7 +509,7 @@ class Expansion {
     EmitText();
   }
   // The line of the indent, the front and the piece, written into the
-  // room as one.
+  // line buffer as one.
   void Compose(std::string_view indent, std::string_view front, std::string_view piece) {
     text_.resize(indent.size() + front.size() + piece.size());
     char* out = text_.data();
@@ -550,37 +550,37 @@ class Expansion {
   PieceLayout lay_piece_;
 };
 
-// The program's rooms for one expansion, given back at its end. A second
-// expansion while one is under way works in rooms of its own, never in
+// The run's buffers for one expansion, given back at its end. A second
+// expansion while one is under way works in buffers of its own, never in
 // those in use.
-class TakenRooms {
+class TakenBuffers {
  public:
-  explicit TakenRooms(IfRooms& home) : rooms_(home.in_use ? own_.emplace() : home) {
-    rooms_.in_use = true;
+  explicit TakenBuffers(IfBuffers& home) : buffers_(home.in_use ? own_.emplace() : home) {
+    buffers_.in_use = true;
   }
-  ~TakenRooms() { rooms_.in_use = false; }
-  TakenRooms(const TakenRooms&) = delete;
-  TakenRooms& operator=(const TakenRooms&) = delete;
+  ~TakenBuffers() { buffers_.in_use = false; }
+  TakenBuffers(const TakenBuffers&) = delete;
+  TakenBuffers& operator=(const TakenBuffers&) = delete;
 
-  IfRooms& rooms() { return rooms_; }
+  IfBuffers& buffers() { return buffers_; }
 
  private:
-  std::optional<IfRooms> own_;
-  IfRooms& rooms_;
+  std::optional<IfBuffers> own_;
+  IfBuffers& buffers_;
 };
 
 }  // namespace
 
 bool ExpandSingleIf(LayoutContext& context, StatementTrap& trap, std::string_view s,
                     PieceLayout lay_piece) {
-  TakenRooms taken(context.rooms.single_if);
-  IfRooms& rooms = taken.rooms();
+  TakenBuffers taken(context.buffers.single_if);
+  IfBuffers& buffers = taken.buffers();
   bool read = false;
   trap.Step([&] {
-    read = FindStops(s, rooms.Stops) && IfReader(s, rooms.Stops, rooms.Lines).Read();
+    read = FindStops(s, buffers.stops) && IfReader(s, buffers.stops, buffers.lines).Read();
   });
   if (!read) return false;
-  Expansion(context, trap, s, rooms.Line, lay_piece).Lay(rooms.Lines);
+  Expansion(context, trap, s, buffers.line, lay_piece).Lay(buffers.lines);
   return true;
 }
 

@@ -283,7 +283,7 @@ TEST(SingleIfExpansionTest, WithoutThenInsideABlockIsAPlainStatement) {
   EXPECT_EQ(Joined(run.Lines()), Joined({"╔═══>DO", "║         IF X GOTO 10", "╚═══>LOOP"}));
 }
 
-// The rooms the expansion reuses carry nothing from one statement to the
+// The buffers the expansion reuses carry nothing from one statement to the
 // next: not the lines of one that could not be read, nor those of a longer one.
 TEST(SingleIfExpansionTest, EachStatementIsReadAfresh) {
   LayoutHarness run(LayoutMode::kPrint, false);

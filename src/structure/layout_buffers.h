@@ -1,8 +1,9 @@
 #pragma once
-// The rooms the structure engine fills anew for every statement and keeps
-// between statements, so that laying out a statement takes no new memory
-// once the first statements have set them up. None of them carries a
-// value from one statement to the next.
+// The buffers the structure engine fills anew for every statement and
+// keeps between statements, so that laying out a statement takes no new
+// memory once the first statements have set them up. None of them carries
+// a value from one statement to the next (the comment boxes made so far
+// are kept only to be emitted again as they were made).
 
 #include <cstddef>
 #include <string>
@@ -14,14 +15,14 @@
 namespace strata {
 
 /// What reading a single-line IF works with.
-struct IfRooms {
+struct IfBuffers {
   /// Where the statement's code can end a head or a statement.
-  std::vector<std::size_t> Stops;
+  std::vector<std::size_t> stops;
   /// The lines of its block form.
-  std::vector<BlockLine> Lines;
+  std::vector<BlockLine> lines;
   /// The text of the line being emitted.
-  std::string Line;
-  /// True while an expansion works with these rooms.
+  std::string line;
+  /// True while an expansion works with these buffers.
   bool in_use = false;
 };
 
@@ -47,16 +48,16 @@ struct MadeBox {
 /// The places for the comment boxes made so far.
 inline constexpr std::size_t kMadeBoxPlaces = 128;
 
-struct LayoutRooms {
+struct LayoutBuffers {
   /// The statement's line being emitted.
   std::string line;
   /// The box line being emitted.
-  std::string BoxLine;
+  std::string box_line;
   /// The comment boxes made so far, each kept in the place that its title,
   /// frame width and prefixes pick; another box that picks the same place
   /// is made over it.
   MadeBox made_boxes[kMadeBoxPlaces];
-  IfRooms single_if;
+  IfBuffers single_if;
 };
 
 }  // namespace strata

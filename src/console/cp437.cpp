@@ -81,8 +81,16 @@ ReverseTable BuildReverseTable() {
 
 char32_t Cp437ToUnicode(uint8_t byte) { return kGlyphs[byte]; }
 
-constinit const Cp437Forms kCp437Glyphs = Cp437Forms::FromGlyphs(kGlyphs);
-constinit const Cp437Forms kCp437Shown = kCp437Glyphs.With(7, "").With(9, "\t");
+namespace {
+
+// The glyph forms as a constant, so that the tables made from them are
+// constants too.
+constexpr Cp437Forms kGlyphForms = Cp437Forms::FromGlyphs(kGlyphs);
+
+}  // namespace
+
+constinit const Cp437Forms kCp437Glyphs = kGlyphForms;
+constinit const Cp437Forms kCp437Shown = kGlyphForms.With(7, "").With(9, "\t");
 
 std::string_view Cp437ToUtf8(uint8_t byte) { return kCp437Glyphs.Of(byte); }
 

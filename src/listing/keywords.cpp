@@ -17,7 +17,6 @@
 namespace strata {
 namespace {
 
-constexpr char kEsc = 27;
 constexpr std::string_view kEmphasisOn = "\033E";
 constexpr std::string_view kEmphasisOff = "\033F";
 constexpr std::string_view kContinuationIndent = "          ";  // 10 blanks

@@ -70,7 +70,7 @@ void PrintPageHeader(Emitter& emitter) {
   EmitterState& state = emitter.state;
   const int box_width = kLineWidth - Length(emitter.lead.OldLeadLine);
   const std::string page_text = NumberText(state.PageNumber);
-  // The title is made in a room kept from page to page.
+  // The title is made in a buffer kept from page to page.
   std::string& header = state.header_title;
   header.assign(emitter.source_name);
   header.append(" ");

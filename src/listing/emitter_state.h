@@ -23,10 +23,10 @@ struct EmitterState {
   /// The first failure while a line of the cleaned copy was made or
   /// written in this run: the copy is then incomplete and is not saved.
   std::optional<Failure> clean_copy_failure;
-  /// What KEYWORDS makes of a piece for the screen, and its room.
+  /// What KEYWORDS makes of a piece for the screen, and its buffer.
   HighlightedPiece highlighted;
-  /// A piece being shown, before it becomes PreviousLine; the room of the
-  /// piece before it is reused for the next.
+  /// A piece being shown, before it becomes PreviousLine; the buffer of the
+  /// piece before it is used again for the next.
   std::string shown_piece;
   /// A frame of the page header: the width it was made for (-1 before
   /// the first), its top and bottom lines and its middle line without the

@@ -58,11 +58,11 @@ void FailWhenTooLong(std::size_t length) {
   if (length > kMaxTextLength) Raise(Condition::kIllegalFunctionCall);
 }
 
-// The room of a piece: the rebuilt piece is written at its start; the
+// The buffer of a piece: the rebuilt piece is written at its start; the
 // piece itself is copied behind that, with a blank before it and a NUL
 // byte after it, so that the scan finds the end of a word or of the piece
 // without counting, and the search may read a whole word at once.
-// Each part has room to spare: spans are copied sixteen bytes at a time,
+// Each part has bytes to spare: spans are copied sixteen bytes at a time,
 // and a keyword as the sixteen bytes of its emphasised form, whatever
 // stands past their ends.
 constexpr std::size_t kSpare = 32;
@@ -77,7 +77,7 @@ char* CopySpan(char* out, const unsigned char* from, const unsigned char* to) {
 
 // A word of its own that begins with the capitals given, after the first:
 // no name character stands right before or right after it. The piece's
-// copy in the room has a byte on either side of it.
+// copy in the buffer has a byte on either side of it.
 bool IsWordOfItsOwn(const unsigned char* word, std::string_view rest_in_capitals) {
   for (std::size_t i = 0; i < rest_in_capitals.size(); ++i) {
     if (AsCapital(static_cast<char>(word[i + 1])) != rest_in_capitals[i]) return false;
@@ -165,12 +165,12 @@ void ScanCode(const KeywordTable& keywords, std::string_view piece, std::size_t 
   const std::size_t size = piece.size();
   // The four bytes of codes around each keyword, as many as a third of the
   // piece and one, are less than twice the piece and two.
-  const std::size_t rebuilt_room = indent + 3 * size + kSpare;
-  const std::size_t needed = rebuilt_room + size + kSpare;
-  std::string& room = result.room;
-  if (room.size() < needed) room.resize(std::max(needed, 2 * room.size()));
-  char* const rebuilt = room.data();
-  char* const copy = rebuilt + rebuilt_room;
+  const std::size_t rebuilt_size = indent + 3 * size + kSpare;
+  const std::size_t needed = rebuilt_size + size + kSpare;
+  std::string& buffer = result.buffer;
+  if (buffer.size() < needed) buffer.resize(std::max(needed, 2 * buffer.size()));
+  char* const rebuilt = buffer.data();
+  char* const copy = rebuilt + rebuilt_size;
   copy[-1] = ' ';
   CopyShort(copy, piece.data(), size);
   copy[size] = '\0';

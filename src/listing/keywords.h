@@ -96,7 +96,7 @@ struct HighlightedPiece {
   QuoteState quote = QuoteState::kCode;
   /// Where the code of a piece is highlighted: kept from piece to piece,
   /// made larger only for a longer piece than any before it.
-  std::string room;
+  std::string buffer;
 };
 
 /// Highlights one piece, scanned from the quote state left by the piece
@@ -106,7 +106,7 @@ struct HighlightedPiece {
 /// and what the cleaned copy gets in clean mode. A piece rebuilt too long
 /// for a text fails with "Illegal function call" and leaves `text` and the
 /// result as they were.
-/// Every field of the result is overwritten; its room is reused, so that
+/// Every field of the result is overwritten; its buffer is used again, so that
 /// one result kept from piece to piece costs no new string.
 /// - A piece whose first non-blank byte is "*" loses the star and its outer
 ///   blanks and is not scanned, in every mode.

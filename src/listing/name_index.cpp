@@ -75,7 +75,7 @@ void NameIndex::Add(NameType type, std::string_view name, int32_t page) {
 }
 
 void NameIndex::Clear() {
-  // The room goes too: a long index of one run is not kept for the next.
+  // The memory goes too: a long index of one run is not kept for the next.
   std::string().swap(names_);
   std::vector<Slot>().swap(slots_);
 }

@@ -586,6 +586,20 @@ TEST_F(ListSourceRun, AShortNameGetsTheExtensionToo) {
   EXPECT_EQ(ReadFile("A.NEW"), "PRINT 1\r\n");
 }
 
+// Each run starts afresh, but for the last line emitted: the first statement
+// of a run still looks back at the line the run before ended with. After a
+// comment there, a block gets no comment box.
+TEST_F(ListSourceRun, ANewRunStillSeesTheLastLineOfTheRunBefore) {
+  WriteFile("LOOP.BAS", "DO\r\nLOOP\r\n");
+  WriteFile("NOTE.BAS", "X = 1\r\n' the end\r\n");
+  EXPECT_EQ(Run(3, "LOOP"), RunEnd::kMenu);
+  EXPECT_NE(ReadFile("LOOP.NEW").find("COMMENT FOR DO LOOP"), std::string::npos);
+
+  EXPECT_EQ(Run(3, "NOTE"), RunEnd::kMenu);
+  EXPECT_EQ(Run(3, "LOOP"), RunEnd::kMenu);
+  EXPECT_EQ(ReadFile("LOOP.NEW"), "     DO\r\n     LOOP\r\n");
+}
+
 TEST_F(ListSourceRun, AFullDiskLeavesTheEarlierCopyAndSaysSo) {
   WriteFile("DEMO.NEW", "OLD\r\n");
   rig.files.room = 40;

@@ -10,7 +10,8 @@
 #   1,000,000 labels against the same program without them;
 # - what 100,000 labels add to the print job (the index sorted and
 #   listed), against the same program with plain statements in their place;
-# - strata clean over 20,000 files against the same lines in one file.
+# - strata clean over 20,000 files against the same lines in one file, in
+#   $TMPDIR and on a tmpfs.
 #
 #   bench/memory.sh [LINES]
 #
@@ -98,18 +99,34 @@ awk -v labels="$(grep -c '^Name[0-9]*:' "$work/NAMED.BAS")" '
   "$work/labels.json"
 
 # Many files: 20,000 small programs cleaned in one command, and the same
-# lines in one file.
-mkdir "$work/many"
-(cd "$work/many" && awk 'BEGIN { for (i = 0; i < 20000; i++) {
-  f = sprintf("p%05d.bas", i)
-  printf "FOR I = 1 TO 3\r\nIF I THEN PRINT I\r\nNEXT I\r\n" > f; close(f) } }')
-cat "$work/many"/*.bas >"$work/ONE.BAS"
-start=$(date +%s%N)
-(cd "$work/many" && "$STRATA" clean ./*.bas)
-many=$(($(date +%s%N) - start))
-start=$(date +%s%N)
-"$STRATA" clean "$work/ONE.BAS"
-one=$(($(date +%s%N) - start))
-awk -v many="$many" -v one="$one" 'BEGIN {
-  printf "strata clean *.bas over 20,000 files: %.2f s; the same lines in one file: %.3f s\n",
-    many / 1e9, one / 1e9 }'
+# lines in one file, in $TMPDIR and, where there is one, on a tmpfs
+# (/dev/shm), where no sync waits for a disk. Each is the median of three
+# runs; every run after the first replaces the copies of the one before.
+many_files() {
+  local where=$1 dir
+  dir=$(mktemp -d "$where/strata-many-XXXXXX")
+  mkdir "$dir/many"
+  (cd "$dir/many" && awk 'BEGIN { for (i = 0; i < 20000; i++) {
+    f = sprintf("p%05d.bas", i)
+    printf "FOR I = 1 TO 3\r\nIF I THEN PRINT I\r\nNEXT I\r\n" > f; close(f) } }')
+  cat "$dir/many"/*.bas >"$dir/ONE.BAS"
+  local many=() one=() start
+  for _ in 1 2 3; do
+    start=$(date +%s%N)
+    (cd "$dir/many" && "$STRATA" clean ./*.bas)
+    many+=($(($(date +%s%N) - start)))
+    start=$(date +%s%N)
+    "$STRATA" clean "$dir/ONE.BAS"
+    one+=($(($(date +%s%N) - start)))
+  done
+  rm -rf "$dir"
+  printf '%s\n' "${many[@]}" | sort -n | sed -n 2p >"$work/many"
+  printf '%s\n' "${one[@]}" | sort -n | sed -n 2p >"$work/one"
+  awk -v where="$where" -v many="$(cat "$work/many")" -v one="$(cat "$work/one")" 'BEGIN {
+    printf "strata clean *.bas over 20,000 files in %s: %.2f s; the same lines in one file: %.3f s\n",
+      where, many / 1e9, one / 1e9 }'
+}
+many_files "${TMPDIR:-/tmp}"
+if [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] && [ -w /dev/shm ]; then
+  many_files /dev/shm
+fi

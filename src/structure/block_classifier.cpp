@@ -20,7 +20,9 @@ namespace {
 // byte exactly when the text has the letter there in one case or the
 // other.
 struct Keyword {
-  consteval explicit Keyword(std::string_view word)
+  // constexpr, not consteval: clang 14 refuses a consteval call made with
+  // a function template's constant. Every Keyword is a constant all the same.
+  constexpr explicit Keyword(std::string_view word)
       : size(word.size()), head_size(word.size() < 8 ? word.size() : 8) {
     auto pack = [&](std::size_t from, std::size_t count, uint64_t& bytes, uint64_t& cases) {
       for (std::size_t i = 0; i < count; ++i) {

@@ -7,9 +7,10 @@
 #   bench/differential.sh OLD NEW [RANDOM]
 #
 # The programs are the corpus (../shared/corpus or $STRATA_CORPUS_DIR), two
-# programs of bench/make-program.sh and RANDOM (default 200) programs made
+# programs of bench/make-program.sh, UTF-8 forms of up to 12 corpus
+# programs and RANDOM (default 200) programs made
 # of corpus lines picked, joined with colons and cut at random, the same
-# ones on every run. Exits 0 when nothing differs; otherwise lists what
+# ones on every run; the jobs read files and standard input. Exits 0 when nothing differs; otherwise lists what
 # differs and keeps the outputs for a look.
 set -euo pipefail
 
@@ -26,7 +27,7 @@ corpus=${STRATA_CORPUS_DIR:-$here/../../shared/corpus}
 command -v pdftotext >/dev/null || { echo "$0: pdftotext (poppler-utils) is needed" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/strata-differential-XXXXXX")
-keep=0
+keep=${STRATA_DIFFERENTIAL_KEEP:-0}
 trap '[ $keep = 1 ] || rm -rf "$work"' EXIT
 
 # The programs, under short names of their own.
@@ -37,6 +38,15 @@ while IFS= read -r -d '' file; do
   n=$((n + 1))
   cp "$file" "$programs/C$n.BAS"
 done < <(find "$corpus" -type f -iname '*.bas' -print0 | sort -z)
+# UTF-8 forms of the corpus programs that use bytes above 127, so that the
+# jobs' reading of UTF-8 (from a file and from standard input) is compared too.
+u=0
+for file in "$programs"/C*.BAS; do
+  if LC_ALL=C grep -q '[^ -~[:cntrl:]]' "$file" && [ $u -lt 12 ]; then
+    u=$((u + 1))
+    tr -d '\032' < "$file" | iconv -f CP437 -t UTF-8 > "$programs/U$u.BAS"
+  fi
+done
 "$here/make-program.sh" 50000 > "$programs/G50000.BAS"
 "$here/make-program.sh" 700 > "$programs/G700.BAS"
 find "$corpus" -type f -iname '*.bas' -print0 | sort -z | xargs -0 cat |
@@ -61,12 +71,14 @@ find "$corpus" -type f -iname '*.bas' -print0 | sort -z | xargs -0 cat |
     }
   }'
 
-# Runs one job, keeping its status, standard output and standard error.
+# Runs one job, keeping its status, standard output and standard error;
+# its standard input is $input (nothing unless set).
+input=/dev/null
 job() {
   local name=$1
   shift
   local status=0
-  "$@" > "$out/$name.out" 2> "$out/$name.err" < /dev/null || status=$?
+  "$@" > "$out/$name.out" 2> "$out/$name.err" < "$input" || status=$?
   echo "$status" > "$out/$name.status"
 }
 
@@ -92,7 +104,8 @@ run_all() {
     fi
     job "$b.stdout" "$strata" clean --stdout "$f"
     job "$b.comments-stdout" "$strata" clean --comments --stdout "$f"
-    job "$b.stdin" "$strata" clean --stdout - < "$f"
+    input=$f job "$b.stdin" "$strata" clean --stdout -
+    input=$f job "$b.stdin-list" "$strata" list -
     job "$b.check" "$strata" clean --check "$f"
     job "$b.diff" "$strata" clean --diff "$f"
     job "$b.new" "$strata" clean "$f"

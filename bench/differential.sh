@@ -8,10 +8,11 @@
 #
 # The programs are the corpus (../shared/corpus or $STRATA_CORPUS_DIR), two
 # programs of bench/make-program.sh, UTF-8 forms of up to 12 corpus
-# programs and RANDOM (default 200) programs made
-# of corpus lines picked, joined with colons and cut at random, the same
-# ones on every run; the jobs read files and standard input. Exits 0 when nothing differs; otherwise lists what
-# differs and keeps the outputs for a look.
+# programs and RANDOM (default 200) programs made of corpus lines picked,
+# joined with colons and cut at random, the same ones on every run; the
+# jobs read them as files and from standard input. Exits 0 when nothing
+# differs; otherwise lists what differs and keeps the outputs for a look
+# (STRATA_DIFFERENTIAL_KEEP=1 keeps them always).
 set -euo pipefail
 
 if [ $# -lt 2 ]; then

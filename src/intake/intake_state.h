@@ -21,9 +21,9 @@ struct IntakeState {
   std::string CleanName;
   std::string StatusBar;
   int16_t PauseFlag = 0;
-  /// Why the cleaned copy of the last finished clean run was not saved (a
-  /// failed write, or a copy that is not the same program as its source);
-  /// empty when it was saved.
+  /// Why the cleaned copy of a finished clean run was not saved (a failed
+  /// write, or a copy that is not the same program as its source); empty
+  /// when it was saved.
   std::string clean_copy_failure;
   /// The failed write or line behind it, with what failed and why in the
   /// system's words; nothing when the copy was saved or refused.
@@ -37,8 +37,8 @@ struct IntakeState {
   /// The source line whose Ctrl-Z ended the file with text still after it
   /// (text no job reads); 0 when there was none.
   long text_after_end_mark_line = 0;
-  /// Why the printout of the last finished print run could not be
-  /// completed; empty when it was.
+  /// Why the printout of a finished print run could not be completed;
+  /// empty when it was.
   std::string print_failure;
   /// 1 while the current source line is a whole-line comment.
   int16_t CommentLineFlag = 0;

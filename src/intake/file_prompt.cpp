@@ -74,13 +74,11 @@ std::optional<std::string> AskSourceName(Console& console, const Modes& modes, W
     std::optional<std::string> name;
     if (!trap_armed) name = PromptForName(console);
     std::string_view refusal;
-    try {
+    const bool checked = MissingFileTrap(console, [&] {
       if (trap_armed) name = PromptForName(console);
       if (name && !name->empty()) refusal = CheckSourceOpens(console, modes, *name);
-    } catch (const Failure&) {
-      NoFileMessage(console);
-      continue;
-    }
+    });
+    if (!checked) continue;
     // A file that is not text, or that the print job would print into, is
     // refused like a missing one, with its own message.
     if (!refusal.empty()) {

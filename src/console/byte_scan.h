@@ -246,6 +246,21 @@ unsigned Block(const char* at) {
   return Bits<kSet>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
 }
 
+/// The bits of `left` bytes (kWidth to twice kWidth) from two reads of
+/// kWidth bytes, the second ending at the last of them.
+template <ByteSet kSet, class Word>
+unsigned TwoReads(const char* data, std::size_t left) {
+  constexpr std::size_t kWidth = sizeof(Word);
+  constexpr unsigned kAll = (1U << kWidth) - 1;
+  Word head;
+  Word tail;
+  std::memcpy(&head, data, kWidth);
+  std::memcpy(&tail, data + left - kWidth, kWidth);
+  const unsigned found =
+      Bits<kSet>(_mm_set_epi64x(static_cast<long long>(tail), static_cast<long long>(head)));
+  return (found & kAll) | ((found >> 8 & kAll) << (left - kWidth));
+}
+
 template <ByteSet kSet>
 unsigned At(std::string_view s, std::size_t at) {
   const std::size_t left = s.size() - at;
@@ -253,24 +268,8 @@ unsigned At(std::string_view s, std::size_t at) {
   if (s.size() >= 16) return Block<kSet>(s.data() + s.size() - 16) >> (16 - left);
   // A text shorter than sixteen bytes is gathered by two overlapping reads.
   const char* data = s.data() + at;
-  if (left >= 8) {
-    uint64_t head;
-    uint64_t tail;
-    std::memcpy(&head, data, sizeof head);
-    std::memcpy(&tail, data + left - 8, sizeof tail);
-    const unsigned found =
-        Bits<kSet>(_mm_set_epi64x(static_cast<long long>(tail), static_cast<long long>(head)));
-    return (found & 0xFFU) | (found >> 8 << (left - 8));
-  }
-  if (left >= 4) {
-    uint32_t head;
-    uint32_t tail;
-    std::memcpy(&head, data, sizeof head);
-    std::memcpy(&tail, data + left - 4, sizeof tail);
-    const unsigned found =
-        Bits<kSet>(_mm_set_epi32(0, 0, static_cast<int>(tail), static_cast<int>(head)));
-    return (found & 0xFU) | ((found >> 4 & 0xFU) << (left - 4));
-  }
+  if (left >= 8) return TwoReads<kSet, uint64_t>(data, left);
+  if (left >= 4) return TwoReads<kSet, uint32_t>(data, left);
   return BitsOneByOne<kSet>(data, left);
 }
 

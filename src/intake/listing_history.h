@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "host/private_spool.h"
 #include "console/screen_model.h"
+#include "host/private_spool.h"
 
 namespace strata {
 

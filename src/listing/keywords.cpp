@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "basic/words.h"
 #include "console/condition.h"
 #include "console/short_copy.h"
 #include "console/text_rules.h"
-#include "basic/words.h"
 #include "listing/keyword_table.h"
 
 namespace strata {

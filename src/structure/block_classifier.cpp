@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "console/text_rules.h"
 #include "basic/words.h"
+#include "console/text_rules.h"
 
 namespace strata {
 namespace {

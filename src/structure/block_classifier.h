@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "basic/block_keywords.h"
-#include "console/text_rules.h"
 #include "basic/words.h"
+#include "console/text_rules.h"
 
 namespace strata {
 

@@ -10,14 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "basic/words.h"
 #include "console/byte_scan.h"
 #include "console/text_rules.h"
-#include "basic/words.h"
 #include "listing/emit_line.h"
 #include "structure/block_classifier.h"
 #include "structure/comment_boxes.h"
-#include "structure/layout_context.h"
 #include "structure/layout_buffers.h"
+#include "structure/layout_context.h"
 #include "structure/lead_line.h"
 #include "traps/statement_trap.h"
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/text_rules.h"
 #include "basic/words.h"
+#include "console/text_rules.h"
 #include "support/case_names.h"
 
 namespace strata {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "host/headless_ports.h"
 #include "console/printer_channel.h"
+#include "host/headless_ports.h"
 #include "listing/keyword_table.h"
-#include "listing_fixture.h"
 #include "listing/lead_line_state.h"
 #include "listing/name_index.h"
+#include "listing_fixture.h"
 #include "traps/statement_trap.h"
 
 namespace strata::testing {

@@ -133,7 +133,7 @@ ListingRun::ListingRun(Program& program, const RunRequest& request)
     : emitting(FreshEmitterState(request)),
       emitter(program.console, program.modes, program.keywords, emitting, structure,
               program.PreviousLine, intake.SourceName, intake.CommentLineFlag, request.sink,
-              &copy_failures),
+              copy_failures),
       layout{structure, program.modes, program.PreviousLine,   buffers,
              emitter,   names,         intake.keep_blank_lines},
       program_(program) {

@@ -300,7 +300,7 @@ void EmitCopyLine(Emitter& emitter, std::string& text) {
 Emitter::Emitter(Console& console_in, const Modes& modes_in, const KeywordTable& keywords_in,
                  EmitterState& state_in, LeadLineState& lead_in, std::string& previous_line,
                  const std::string& source_name_in, const int16_t& comment_line_flag_in,
-                 ListingSink* sink, CopyLineRunner* copy_runner)
+                 ListingSink* sink, CopyLineRunner& copy_runner)
     : console(console_in),
       modes(modes_in),
       keywords(keywords_in),

@@ -40,7 +40,7 @@ class Emitter {
   /// `copy_runner` runs the lines of the clean modes.
   Emitter(Console& console, const Modes& modes, const KeywordTable& keywords, EmitterState& state,
           LeadLineState& lead, std::string& PreviousLine, const std::string& source_name,
-          const int16_t& comment_line_flag, ListingSink* sink, CopyLineRunner* copy_runner);
+          const int16_t& comment_line_flag, ListingSink* sink, CopyLineRunner& copy_runner);
   Emitter(const Emitter&) = delete;
   Emitter& operator=(const Emitter&) = delete;
 
@@ -65,14 +65,14 @@ class Emitter {
   /// True when the cleaned copy is the only taker that gets anything: no
   /// printer, and nothing drawn on a screen or for a sink.
   bool copy_only() const { return copy_only_; }
-  CopyLineRunner& copy_runner() { return *copy_runner_; }
+  CopyLineRunner& copy_runner() { return copy_runner_; }
 
  private:
   ScreenTaker screen_;
   std::optional<PrinterTaker> printer_;
   std::optional<CopyTaker> copy_;
   bool copy_only_;
-  CopyLineRunner* copy_runner_;
+  CopyLineRunner& copy_runner_;
 };
 
 }  // namespace strata

@@ -98,8 +98,8 @@ std::vector<std::string> BoxPicture(int outside, int inside, int frame_width,
   std::string middle = lead + "\xBA" + fill_blank + "\xBA";
   std::string bottom = lead + "\xC8" + fill_rule + "\xBC";
   if (p >= 1 && static_cast<std::size_t>(p) <= middle.size()) {
-    const std::size_t room = middle.size() - (p - 1);
-    middle.replace(p - 1, std::min(room, title.size()), title.substr(0, room));
+    const std::size_t space = middle.size() - (p - 1);
+    middle.replace(p - 1, std::min(space, title.size()), title.substr(0, space));
   }
   std::vector<std::string> lines;
   for (const std::string* line : {&top, &middle, &bottom}) {

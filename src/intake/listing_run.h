@@ -15,8 +15,8 @@
 #include "listing/emitter_state.h"
 #include "listing/lead_line_state.h"
 #include "listing/name_index.h"
-#include "structure/layout_context.h"
 #include "structure/layout_buffers.h"
+#include "structure/layout_context.h"
 
 namespace strata {
 

@@ -11,8 +11,8 @@
 #include "listing/emit_line.h"
 #include "listing/emitter.h"
 #include "structure/block_classifier.h"
-#include "structure/layout_context.h"
 #include "structure/layout_buffers.h"
+#include "structure/layout_context.h"
 #include "traps/statement_trap.h"
 
 namespace strata {

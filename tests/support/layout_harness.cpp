@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "console/text_rules.h"
 #include "basic/words.h"
+#include "console/text_rules.h"
 #include "listing/keyword_table.h"
 #include "structure/layout_statement.h"
 #include "support/screen_picture.h"

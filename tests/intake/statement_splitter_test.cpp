@@ -242,6 +242,15 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"  \trem a: b", {{"  \trem a: b", 1}}, 1},
         SplitCase{"REMARK = 1", {{"REMARK = 1", 0}}, 0},
         SplitCase{"REM$ x: y", {{"REM$ x: y", 1}}, 1},
+        // The words with rules of their own are told at the line's start
+        // in any letter case.
+        SplitCase{"rem x: y", {{"rem x: y", 1}}, 1},
+        SplitCase{"Rem x: y", {{"Rem x: y", 1}}, 1},
+        SplitCase{"else rem x: y", {{"else rem x: y", 0}}, 0},
+        SplitCase{"end if rem x: y", {{"end if rem x: y", 0}}, 0},
+        SplitCase{"elseif a then rem x: y", {{"elseif a then rem x: y", 0}}, 0},
+        SplitCase{"if a then b: c", {{"if a then b: c", 0}}, 0},
+        SplitCase{"Next i, j", {{"Next i", 0}, {"NEXT  j", 0}}, 0},
         // Blanks at the end of a string left open belong to the program.
         SplitCase{"X = 1: PRINT \"ab  ", {{"X = 1", 0}, {" PRINT \"ab  ", 0}}, 0},
         SplitCase{"X = 1: PRINT \"ab\"  ", {{"X = 1", 0}, {" PRINT \"ab\"", 0}}, 0},

@@ -38,61 +38,6 @@ bool BoxesHere(const LayoutContext& context) {
   return context.modes.CommentFlag == 1 && BoxAllowed(context);
 }
 
-// The steps of a block statement of the kind given around its own line,
-// which `emit` puts out: the lead line is opened, marked or closed, and in
-// the modes with boxes a box goes ahead of an opener's or a CASE's line.
-// A branch or a closer with no open block has no unit to change: it is
-// listed at the left margin and the lead line stays empty. The lead line
-// has changed after the line in every case.
-template <class Emit>
-void LayBlockSteps(LayoutContext& context, StatementTrap& trap, StatementKind kind, Emit&& emit) {
-  std::string& lead = context.structure.LeadLine;
-  auto set_last_unit = [&](std::string_view unit) {
-    if (!lead.empty()) trap.Step([&] { SetLastUnit(lead, unit); });
-  };
-  auto open = [&](std::string_view box_title) {
-    trap.Step([&] { OpenLeadLine(lead); });
-    if (BoxesHere(context)) trap.Step([&] { BlockBox(context, trap, box_title); });
-    emit();
-    set_last_unit(kContinueMarker);
-  };
-  switch (kind) {
-    case StatementKind::kBlockIf:
-      return open(kIfBoxTitle);
-    case StatementKind::kSelectCase:
-      return open(kCaseBoxTitle);
-    case StatementKind::kWhile:
-      return open(kWhileBoxTitle);
-    case StatementKind::kDo:
-      return open(kDoBoxTitle);
-    case StatementKind::kFor:
-      return open(kForBoxTitle);
-    case StatementKind::kElse:
-      set_last_unit(kBranchMarker);
-      emit();
-      return set_last_unit(kContinueMarker);
-    case StatementKind::kCase:
-      set_last_unit(kBranchMarker);
-      if (BoxesHere(context)) trap.Step([&] { CaseBox(context, trap); });
-      emit();
-      return set_last_unit(kContinueMarker);
-    case StatementKind::kEndIf:
-    case StatementKind::kEndSelect:
-    case StatementKind::kWend:
-    case StatementKind::kLoop:
-    case StatementKind::kNext:
-      set_last_unit(kCloseMarker);
-      emit();
-      if (!lead.empty()) trap.Step([&] { CloseLeadLine(lead); });
-      return;
-    case StatementKind::kSingleLineIf:
-    case StatementKind::kSub:
-    case StatementKind::kFunction:
-    case StatementKind::kPlain:
-      return;  // no block statement with steps of this kind
-  }
-}
-
 // Expands the single-line IF into its block form; false when it is not
 // expanded (and nothing of it went out).
 bool Expanded(LayoutContext& context, StatementTrap& trap, std::string_view text);
@@ -200,7 +145,7 @@ class StatementLayout {
       case StatementKind::kWend:
       case StatementKind::kLoop:
       case StatementKind::kNext:
-        LayBlockSteps(context_, trap_, kind, [&] { Emit(0); });
+        BlockSteps(kind);
         old_lead_kept_ = false;
         return;
       case StatementKind::kSub:
@@ -209,6 +154,59 @@ class StatementLayout {
         return ProcedureHeader(NameType::kFunction, 9);
       case StatementKind::kPlain:
         return Plain();
+    }
+  }
+
+  // The steps of a block statement around its own line: the lead line is
+  // opened, marked or closed, and in the modes with boxes a box goes ahead
+  // of an opener's or a CASE's line. A branch or a closer with no open
+  // block has no unit to change: it is listed at the left margin and the
+  // lead line stays empty. The lead line has changed after the line in
+  // every case.
+  void BlockSteps(StatementKind kind) {
+    auto set_last_unit = [&](std::string_view unit) {
+      if (!lead_.empty()) trap_.Step([&] { SetLastUnit(lead_, unit); });
+    };
+    auto open = [&](std::string_view box_title) {
+      trap_.Step([&] { OpenLeadLine(lead_); });
+      if (BoxesHere(context_)) trap_.Step([&] { BlockBox(context_, trap_, box_title); });
+      Emit(0);
+      set_last_unit(kContinueMarker);
+    };
+    switch (kind) {
+      case StatementKind::kBlockIf:
+        return open(kIfBoxTitle);
+      case StatementKind::kSelectCase:
+        return open(kCaseBoxTitle);
+      case StatementKind::kWhile:
+        return open(kWhileBoxTitle);
+      case StatementKind::kDo:
+        return open(kDoBoxTitle);
+      case StatementKind::kFor:
+        return open(kForBoxTitle);
+      case StatementKind::kElse:
+        set_last_unit(kBranchMarker);
+        Emit(0);
+        return set_last_unit(kContinueMarker);
+      case StatementKind::kCase:
+        set_last_unit(kBranchMarker);
+        if (BoxesHere(context_)) trap_.Step([&] { CaseBox(context_, trap_); });
+        Emit(0);
+        return set_last_unit(kContinueMarker);
+      case StatementKind::kEndIf:
+      case StatementKind::kEndSelect:
+      case StatementKind::kWend:
+      case StatementKind::kLoop:
+      case StatementKind::kNext:
+        set_last_unit(kCloseMarker);
+        Emit(0);
+        if (!lead_.empty()) trap_.Step([&] { CloseLeadLine(lead_); });
+        return;
+      case StatementKind::kSingleLineIf:
+      case StatementKind::kSub:
+      case StatementKind::kFunction:
+      case StatementKind::kPlain:
+        return;  // no block statement
     }
   }
 

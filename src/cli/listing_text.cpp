@@ -139,17 +139,6 @@ void HtmlListing::EndFile() {
   Add("</pre>\n");
 }
 
-void HtmlListing::Switch() {
-  if (emphasised_ != bright_) {
-    if (emphasised_) {
-      AddShort("<b>");
-    } else {
-      AddShort("</b>");
-    }
-    bright_ = emphasised_;
-  }
-}
-
 void HtmlListing::PutLine(std::string_view lead, std::string_view piece, TextEncoding encoding) {
   if (!lead.empty()) {
     Switch();

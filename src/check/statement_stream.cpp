@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "console/byte_scan.h"
+#include "console/file_table.h"
 
 namespace strata {
 namespace {
@@ -42,6 +43,21 @@ bool IsSuffix(char c) { return c == '%' || c == '&' || c == '!' || c == '#' || c
 /// A character that continues a name: a letter, a digit or a period.
 bool IsNameChar(char c) { return InClass(c, kLetterClass | kDigitClass | kPeriodClass); }
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+/// Whether a word starting with c may be one of the words a line's
+/// statements are read apart by (REM, ELSE, ELSEIF, IF, END IF, NEXT, DATA).
+bool StartsMarkedWord(char c) {
+  switch (Upper(c)) {
+    case 'D':
+    case 'E':
+    case 'I':
+    case 'N':
+    case 'R':
+      return true;
+    default:
+      return false;
+  }
+}
 
 /// The quotes, colons and apostrophes: where a statement, a string or a
 /// remark may begin or end.
@@ -218,7 +234,10 @@ class LineParser {
         TakeRemark(s_.substr(i_ + 1), "'");
         break;
       }
-      if (IsLetter(c)) {
+      // The words read apart here start with D, E, I, N or R: a statement
+      // starting with another letter is plain, its word unmeasured (clean of
+      // the 50,000-line bench program: 139.8 M instructions, 141.8 M measuring it).
+      if (StartsMarkedWord(c)) {
         std::size_t word_end = WordEnd(i_);
         const std::string_view word = s_.substr(i_, word_end - i_);
         if (IsUpperOf(word, "REM")) {
@@ -574,11 +593,18 @@ void ReadLineStatements(std::string_view line, long line_number,
 }
 
 StatementStream::StatementStream(LineReader reader)
-    : source_([reader = std::move(reader)](std::string_view& line, std::string& buffer) {
+    : source_(LineSource::Read([reader = std::move(reader)](std::string_view& line, std::string& buffer) {
         if (!reader(buffer)) return false;
         line = buffer;
         return true;
-      }) {}
+      })) {}
+
+bool LineSource::operator()(std::string_view& line, std::string& buffer) {
+  if (files_ == nullptr) return read_(line, buffer);
+  if (files_->AtEnd(number_)) return false;
+  line = files_->NextLine(number_, buffer);
+  return true;
+}
 
 StatementStream::StatementStream(LineSource source) : source_(std::move(source)) {}
 
@@ -602,12 +628,8 @@ void StatementStream::Fill(std::size_t n) {
   }
 }
 
-void StatementStream::Drop(std::size_t n) {
-  first_ = (first_ + n) & (kHeld - 1);
-  held_ -= n;
-}
-
 std::optional<std::string_view> StatementStream::UpcomingLine() {
+  if (upcoming_ready_) return upcoming_;
   if (next_pending_ < pending_.size()) return std::nullopt;
   // The statements of the first line held have all been handed out.
   if (first_read_) Drop(1);
@@ -617,9 +639,10 @@ std::optional<std::string_view> StatementStream::UpcomingLine() {
   Fill(1);
   if (held_ == 0) return std::nullopt;
   // What a line says does not hang on the blanks it starts with.
-  std::string_view line = Held(0);
-  line.remove_prefix(LeadingBlanks(line));
-  return line;
+  upcoming_ = Held(0);
+  upcoming_.remove_prefix(LeadingBlanks(upcoming_));
+  upcoming_ready_ = true;
+  return upcoming_;
 }
 
 bool StatementStream::StartsCommentBox(std::string_view line) {
@@ -632,6 +655,7 @@ const StatementRead* StatementStream::Next() {
     const std::optional<std::string_view> upcoming = UpcomingLine();
     if (!upcoming) return nullptr;
     std::string_view line = *upcoming;
+    upcoming_ready_ = false;
     // A comment box (top edge, one remark line, bottom edge) is no part
     // of the program.
     if (StartsCommentBox(line)) {

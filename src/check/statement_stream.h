@@ -16,9 +16,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace strata {
+
+class FileTable;
 
 enum class StatementKind {
   kLabel,      // a line number or a label; text is its name in capitals
@@ -89,7 +92,22 @@ using LineReader = std::function<bool(std::string& line)>;
 /// Gives the next line of a text without its line end, as a view of bytes
 /// in `buffer` or of bytes the source keeps until it is asked again; false at
 /// the end. Lines are handed without a copy where they stand whole.
-using LineSource = std::function<bool(std::string_view& line, std::string& buffer)>;
+class LineSource {
+ public:
+  using Read = std::function<bool(std::string_view& line, std::string& buffer)>;
+  /// Lines as the function given reads them.
+  LineSource(Read read) : read_(std::move(read)) {}
+  /// The lines of the file open for reading under a number in the table,
+  /// read from it straight (clean of the 50,000-line bench program: 141.8 M
+  /// instructions, 144.2 M through a function).
+  LineSource(FileTable& files, int number) : files_(&files), number_(number) {}
+  bool operator()(std::string_view& line, std::string& buffer);
+
+ private:
+  Read read_;
+  FileTable* files_ = nullptr;
+  int number_ = 0;
+};
 
 /// The statements of a whole text, one at a time, reading its lines only as
 /// they are needed: at most the current line and the two after it (to tell
@@ -121,7 +139,11 @@ class StatementStream {
   /// Reads lines in until n are held or the text ends.
   void Fill(std::size_t n);
   /// Lets the first n lines held go.
-  void Drop(std::size_t n);
+  void Drop(std::size_t n) {
+    first_ = (first_ + n) & (kHeld - 1);
+    held_ -= n;
+    upcoming_ready_ = false;
+  }
   std::string_view Held(std::size_t k) const { return lines_[(first_ + k) & (kHeld - 1)]; }
 
   static constexpr std::size_t kHeld = 4;  // three are needed; four make the ring a mask
@@ -136,6 +158,10 @@ class StatementStream {
   /// True once the first line held has been read into pending_: it stays
   /// until its statements have been handed out.
   bool first_read_ = false;
+  /// What UpcomingLine gave, until the stream moves on: the stream asks
+  /// for it again before it reads the line.
+  bool upcoming_ready_ = false;
+  std::string_view upcoming_;
   std::vector<StatementRead> pending_;
   std::size_t next_pending_ = 0;
   std::vector<OpenSingleIf> open_ifs_;

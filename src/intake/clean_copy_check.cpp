@@ -14,11 +14,7 @@ constexpr int kCopyReadBack = 3;
 }  // namespace
 
 LineSource FileTableLines(FileTable& files, int number) {
-  return [&files, number](std::string_view& line, std::string& buffer) {
-    if (files.AtEnd(number)) return false;
-    line = files.NextLine(number, buffer);
-    return true;
-  };
+  return LineSource(files, number);
 }
 
 std::optional<std::string> CheckCleanCopy(FileTable& files, Whereabouts& where) {

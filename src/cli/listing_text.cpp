@@ -73,32 +73,25 @@ void StreamedText::Finish() {
   if (const std::optional<Failure> failure = output_.first_failure()) throw *failure;
 }
 
-void TextListing::Switch() {
-  if (color_ && emphasised_ != bright_) {
-    if (emphasised_) {
-      AddShort("\x1b[1m");
-    } else {
-      AddShort("\x1b[0m");
-    }
-    bright_ = emphasised_;
-  }
-}
-
 void TextListing::PutLine(std::string_view lead, std::string_view piece, TextEncoding encoding) {
+  // The line is written into room taken once for all of it.
+  char* to = LineRoom(lead.size(), piece.size(), kCp437Shown);
   if (!lead.empty()) {
-    Switch();
-    AddShown(lead, TextEncoding::kCp437, kCp437Shown);
+    to = Switch(to);
+    to = kCp437Shown.Write(lead, to);
   }
   ForEachScreenRun(piece, [&](const ScreenRun& run) {
     if (run.colour != RunColour::kKeep) emphasised_ = run.colour == RunColour::kEmphasis;
     if (run.length == 0) return;
-    Switch();
-    AddShown(piece.substr(run.from, run.length), encoding, kCp437Shown);
+    to = Switch(to);
+    to = PutShown(to, piece.substr(run.from, run.length), encoding, kCp437Shown,
+                  piece.size() - run.from - run.length);
   });
   // Every line ends in the terminal's own colours.
-  if (bright_) AddShort("\x1b[0m");
+  if (bright_) to = PutShort(to, "\x1b[0m");
   bright_ = false;
-  Add('\n');
+  *to++ = '\n';
+  Used(to);
   WriteWhenFull();
 }
 
@@ -140,19 +133,23 @@ void HtmlListing::EndFile() {
 }
 
 void HtmlListing::PutLine(std::string_view lead, std::string_view piece, TextEncoding encoding) {
+  // The line is written into room taken once for all of it.
+  char* to = LineRoom(lead.size(), piece.size(), kHtmlShown);
   if (!lead.empty()) {
-    Switch();
-    AddShown(lead, TextEncoding::kCp437, kHtmlShown);
+    to = Switch(to);
+    to = kHtmlShown.Write(lead, to);
   }
   ForEachScreenRun(piece, [&](const ScreenRun& run) {
     if (run.colour != RunColour::kKeep) emphasised_ = run.colour == RunColour::kEmphasis;
     if (run.length == 0) return;
-    Switch();
-    AddShown(piece.substr(run.from, run.length), encoding, kHtmlShown);
+    to = Switch(to);
+    to = PutShown(to, piece.substr(run.from, run.length), encoding, kHtmlShown,
+                  piece.size() - run.from - run.length);
   });
-  if (bright_) AddShort("</b>");
+  if (bright_) to = PutShort(to, "</b>");
   bright_ = false;
-  Add('\n');
+  *to++ = '\n';
+  Used(to);
   WriteWhenFull();
 }
 

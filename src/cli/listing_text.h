@@ -37,18 +37,6 @@ class StreamedText {
     std::memcpy(Room(text.size()), text.data(), text.size());
     used_ += text.size();
   }
-  /// Add of a short text known when the program is built: copied without a
-  /// call.
-  template <std::size_t N>
-  void AddShort(const char (&text)[N]) {
-    static_assert(N >= 1 && N <= 9);
-    std::memcpy(Room(N - 1), text, N - 1);
-    used_ += N - 1;
-  }
-  void Add(char c) {
-    *Room(1) = c;
-    ++used_;
-  }
   /// Where `bytes` more bytes may be written behind what is gathered;
   /// Used says how many were.
   char* Room(std::size_t bytes) {
@@ -57,12 +45,32 @@ class StreamedText {
   }
   /// What is gathered ends at `end` now, inside the room just asked for.
   void Used(const char* end) { used_ = static_cast<std::size_t>(end - out_.data()); }
-  /// Appends a run of the listing as it shows, each byte of a code page
-  /// 437 text (an ASCII byte or a byte of no character of a UTF-8 one) in
-  /// its form in `forms`.
-  void AddShown(std::string_view text, TextEncoding encoding, const Cp437Forms& forms) {
-    if (encoding == TextEncoding::kUtf8) return AddUtf8Shown(text, forms);
-    Used(forms.Write(text, Room(forms.Room(text.size()))));
+  /// Room for the rest of a line of the listing: `lead` and `piece` bytes
+  /// in `forms`, a colour switch of up to four bytes in front of every run
+  /// (the runs of a piece lie between ESC pairs of two bytes), one after the
+  /// last, and the line end.
+  char* LineRoom(std::size_t lead, std::size_t piece, const Cp437Forms& forms) {
+    return Room(forms.Room(lead + piece) + 2 * piece + 16);
+  }
+  /// Writes a run of a line as the listing shows it at `to`, inside the
+  /// room LineRoom gave for the line, and returns where it ends: each byte
+  /// of a code page 437 text (an ASCII byte or a byte of no character of a
+  /// UTF-8 one) in its form in `forms`. A run of a UTF-8 text is added,
+  /// and room for the `rest` bytes of the piece behind it taken anew.
+  char* PutShown(char* to, std::string_view text, TextEncoding encoding, const Cp437Forms& forms,
+                 std::size_t rest) {
+    if (encoding == TextEncoding::kCp437) return forms.Write(text, to);
+    Used(to);
+    AddUtf8Shown(text, forms);
+    return LineRoom(0, rest, forms);
+  }
+  /// Copies a short text known when the program is built to `to` and
+  /// returns where it ends.
+  template <std::size_t N>
+  static char* PutShort(char* to, const char (&text)[N]) {
+    static_assert(N >= 1 && N <= 5);
+    std::memcpy(to, text, N - 1);
+    return to + N - 1;
   }
   /// Writes the gathered text once it fills a block.
   void WriteWhenFull() {
@@ -90,8 +98,14 @@ class TextListing : public ListingSink, public StreamedText {
   void BeginFile() { emphasised_ = false; }
 
  private:
-  /// The text's colour switched to the one the runs have left.
-  void Switch();
+  /// The text's colour switched to the one the runs have left, at `to`.
+  char* Switch(char* to) {
+    if (color_ && emphasised_ != bright_) {
+      to = PutShort(to, emphasised_ ? "\x1b[1m" : "\x1b[0m");
+      bright_ = emphasised_;
+    }
+    return to;
+  }
   bool color_;
   // The colour the runs have left, and the one the text is in.
   bool emphasised_ = false;
@@ -112,17 +126,14 @@ class HtmlListing : public ListingSink, public StreamedText {
   void EndPage();
 
  private:
-  /// The text's colour switched to the one the runs have left. Here, so
-  /// that it is made part of PutLine: 2.6 % of the HTML listing's
+  /// The text's colour switched to the one the runs have left, at `to`.
+  /// Here, so that it is made part of PutLine: 2.6 % of the HTML listing's
   /// instructions went to its calls.
-  void Switch() {
-    if (emphasised_ == bright_) return;
-    if (emphasised_) {
-      AddShort("<b>");
-    } else {
-      AddShort("</b>");
-    }
+  char* Switch(char* to) {
+    if (emphasised_ == bright_) return to;
+    to = emphasised_ ? PutShort(to, "<b>") : PutShort(to, "</b>");
     bright_ = emphasised_;
+    return to;
   }
   bool emphasised_ = false;
   bool bright_ = false;

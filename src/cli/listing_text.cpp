@@ -73,26 +73,33 @@ void StreamedText::Finish() {
   if (const std::optional<Failure> failure = output_.first_failure()) throw *failure;
 }
 
-void TextListing::PutLine(std::string_view lead, std::string_view piece, TextEncoding encoding) {
+template <typename SwitchTo>
+void StreamedText::PutListingLine(std::string_view lead, std::string_view piece,
+                                  TextEncoding encoding, const Cp437Forms& forms,
+                                  bool& emphasised, SwitchTo switch_to) {
   // The line is written into room taken once for all of it.
-  char* to = LineRoom(lead.size(), piece.size(), kCp437Shown);
+  char* to = LineRoom(lead.size(), piece.size(), forms);
   if (!lead.empty()) {
-    to = Switch(to);
-    to = kCp437Shown.Write(lead, to);
+    to = switch_to(to, emphasised);
+    to = forms.Write(lead, to);
   }
   ForEachScreenRun(piece, [&](const ScreenRun& run) {
-    if (run.colour != RunColour::kKeep) emphasised_ = run.colour == RunColour::kEmphasis;
+    if (run.colour != RunColour::kKeep) emphasised = run.colour == RunColour::kEmphasis;
     if (run.length == 0) return;
-    to = Switch(to);
-    to = PutShown(to, piece.substr(run.from, run.length), encoding, kCp437Shown,
+    to = switch_to(to, emphasised);
+    to = PutShown(to, piece.substr(run.from, run.length), encoding, forms,
                   piece.size() - run.from - run.length);
   });
-  // Every line ends in the terminal's own colours.
-  if (bright_) to = PutShort(to, "\x1b[0m");
-  bright_ = false;
+  to = switch_to(to, false);
   *to++ = '\n';
   Used(to);
   WriteWhenFull();
+}
+
+void TextListing::PutLine(std::string_view lead, std::string_view piece, TextEncoding encoding) {
+  // Every line ends in the terminal's own colours.
+  PutListingLine(lead, piece, encoding, kCp437Shown, emphasised_,
+                 [this](char* to, bool emphasis) { return Switch(to, emphasis); });
 }
 
 void HtmlListing::BeginPage() {
@@ -133,24 +140,8 @@ void HtmlListing::EndFile() {
 }
 
 void HtmlListing::PutLine(std::string_view lead, std::string_view piece, TextEncoding encoding) {
-  // The line is written into room taken once for all of it.
-  char* to = LineRoom(lead.size(), piece.size(), kHtmlShown);
-  if (!lead.empty()) {
-    to = Switch(to);
-    to = kHtmlShown.Write(lead, to);
-  }
-  ForEachScreenRun(piece, [&](const ScreenRun& run) {
-    if (run.colour != RunColour::kKeep) emphasised_ = run.colour == RunColour::kEmphasis;
-    if (run.length == 0) return;
-    to = Switch(to);
-    to = PutShown(to, piece.substr(run.from, run.length), encoding, kHtmlShown,
-                  piece.size() - run.from - run.length);
-  });
-  if (bright_) to = PutShort(to, "</b>");
-  bright_ = false;
-  *to++ = '\n';
-  Used(to);
-  WriteWhenFull();
+  PutListingLine(lead, piece, encoding, kHtmlShown, emphasised_,
+                 [this](char* to, bool emphasis) { return Switch(to, emphasis); });
 }
 
 }  // namespace strata

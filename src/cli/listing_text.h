@@ -72,6 +72,13 @@ class StreamedText {
     std::memcpy(to, text, N - 1);
     return to + N - 1;
   }
+  /// Writes one line of the listing: the lead line and the runs of the
+  /// piece in `forms`, each behind `switch_to(to, emphasised)` when it has
+  /// bytes, then `switch_to(to, false)` and the line end. `emphasised` is
+  /// the colour the runs have left, carried from line to line.
+  template <typename SwitchTo>
+  void PutListingLine(std::string_view lead, std::string_view piece, TextEncoding encoding,
+                      const Cp437Forms& forms, bool& emphasised, SwitchTo switch_to);
   /// Writes the gathered text once it fills a block.
   void WriteWhenFull() {
     if (used_ >= kBlockSize) WriteGathered();
@@ -98,11 +105,11 @@ class TextListing : public ListingSink, public StreamedText {
   void BeginFile() { emphasised_ = false; }
 
  private:
-  /// The text's colour switched to the one the runs have left, at `to`.
-  char* Switch(char* to) {
-    if (color_ && emphasised_ != bright_) {
-      to = PutShort(to, emphasised_ ? "\x1b[1m" : "\x1b[0m");
-      bright_ = emphasised_;
+  /// The text's colour switched to the emphasis or back, at `to`.
+  char* Switch(char* to, bool emphasis) {
+    if (color_ && emphasis != bright_) {
+      to = PutShort(to, emphasis ? "\x1b[1m" : "\x1b[0m");
+      bright_ = emphasis;
     }
     return to;
   }
@@ -126,13 +133,13 @@ class HtmlListing : public ListingSink, public StreamedText {
   void EndPage();
 
  private:
-  /// The text's colour switched to the one the runs have left, at `to`.
+  /// The text's colour switched to the emphasis or back, at `to`.
   /// Here, so that it is made part of PutLine: 2.6 % of the HTML listing's
   /// instructions went to its calls.
-  char* Switch(char* to) {
-    if (emphasised_ == bright_) return to;
-    to = emphasised_ ? PutShort(to, "<b>") : PutShort(to, "</b>");
-    bright_ = emphasised_;
+  char* Switch(char* to, bool emphasis) {
+    if (emphasis == bright_) return to;
+    to = emphasis ? PutShort(to, "<b>") : PutShort(to, "</b>");
+    bright_ = emphasis;
     return to;
   }
   bool emphasised_ = false;

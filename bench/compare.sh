@@ -1,36 +1,49 @@
 #!/usr/bin/env bash
-# Times Strata's batch print and clean jobs (with and without comment
-# boxes) side by side with the tools a
-# user would pick instead to paginate a listing (enscript, trueprint), on a
-# generated QuickBASIC program of 50,000 lines (about 1.9 MB), times the PDF
-# of the same printout beside enscript's PostScript made into a PDF by
-# ghostscript, and measures the peak memory of both jobs at 50,000 and
-# 500,000 lines. It times clean
-# to NAME.NEW (which reads back the copy and checks it is the same program)
-# against clean --stdout on that program and on the QuickBASIC corpus
-# concatenated (each file cut at its Ctrl-Z; skipped when the corpus is not
-# at ../shared/corpus or STRATA_CORPUS_DIR). It times the listing (list and
-# list --html) against print on both programs, and takes from a benchmark
-# of the in-memory console (bench/screen_job_bench.cpp, built in
-# build/compare-bench) the menu's screen job against the batch print job,
-# per source line.
+# Times Strata's jobs against the tools a user would pick instead and
+# against each other, and checks each ratio against its target:
 #
-#   bench/compare.sh [--strict]
+# - print, clean --stdout and clean --comments --stdout against enscript
+#   (and, for information, trueprint) paginating the same file;
+# - the PDF of the printout against enscript's PostScript made into a PDF
+#   by ghostscript (enscript | ps2pdf);
+# - clean to NAME.NEW (which checks that the copy is the same program)
+#   against clean --stdout;
+# - the listing (list and list --html) against print;
+# - print over a program with 100,000 labels against the same program with
+#   a plain statement in each label's place (what the name index adds);
+# - the menu's screen job against the batch print job, per source line,
+#   from a benchmark of the in-memory console (bench/screen_job_bench.cpp,
+#   built in build/compare-bench);
+# - the peak memory of print and clean at 50,000 and 500,000 lines.
 #
-# Every command but the PDF writes to /dev/null. Strata is built in build/compare
-# (Release) unless STRATA names a binary to use. The Debian packages the
-# script needs (hyperfine, enscript, trueprint, ghostscript, time) are
-# installed when missing. The targets: print in at most a third of
-# enscript's time, clean in at most a fifth, clean to NAME.NEW in at most
-# twice clean --stdout, the PDF in at most a sixth of enscript | ps2pdf,
-# list and list --html in at most 1.2 times print, the menu's screen job in
-# at most 1.2 times the batch print job per line, peak memory at most 4 MiB. With --strict the script
-# ends with status 1 when one of them is missed.
+# The programs: one of 50,000 lines (about 1.9 MB) made by
+# bench/make-program.sh, and the QuickBASIC corpus concatenated (each file
+# cut at its Ctrl-Z; left out when the corpus is not at ../shared/corpus or
+# STRATA_CORPUS_DIR).
+#
+#   bench/compare.sh [--strict] [ROUNDS]
+#
+# Each ratio is the median over ROUNDS rounds (default 9) of the ratio of
+# the two jobs' median times in one round, where a round runs every job
+# being compared a few times, one job after another: a machine that slows
+# down for a while slows both sides of a ratio alike.
+#
+# Every command but the PDF writes to /dev/null. Strata is built in
+# build/compare (Release) unless STRATA names a binary to use. The Debian
+# packages the script needs (hyperfine, enscript, trueprint, ghostscript,
+# time) are installed when missing. The targets: print in at most a quarter
+# of enscript's time, both clean jobs in at most a sixth, the PDF in at most
+# a sixth of enscript | ps2pdf, clean to NAME.NEW in at most twice clean
+# --stdout, list and list --html in at most 1.2 times print, 100,000 labels
+# adding at most half to print, the menu's screen job in at most 1.2 times
+# the batch print job per line, peak memory at most 4 MiB. With --strict the
+# script ends with status 1 when one of them is missed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 strict=0
-[ "${1:-}" = --strict ] && strict=1
+[ "${1:-}" = --strict ] && { strict=1; shift; }
+rounds=${1:-9}
 
 scripts/ensure-packages hyperfine enscript trueprint ghostscript time cmake g++ make \
   libbenchmark-dev libgtest-dev
@@ -43,36 +56,47 @@ small=$work/BENCH.BAS
 large=$work/LARGE.BAS
 bench/make-program.sh 50000 >"$small"
 bench/make-program.sh 500000 >"$large"
+programs=("$small")
+corpus_dir=${STRATA_CORPUS_DIR:-$PWD/../shared/corpus}
+if [ -d "$corpus_dir" ]; then
+  corpus=$work/CORPUS.BAS
+  find "$corpus_dir" -iname '*.bas' -print0 | sort -z |
+    while IFS= read -r -d '' f; do awk 'BEGIN { RS = "\032" } NR == 1 { printf "%s", $0 }' "$f"; done >"$corpus"
+  programs+=("$corpus")
+fi
 
-echo "Program: $(wc -l <"$small") lines, $(wc -c <"$small") bytes"
 echo "Strata: $STRATA"
-echo
+for file in "${programs[@]}"; do
+  echo "Program $(basename "$file"): $(wc -l <"$file") lines, $(wc -c <"$file") bytes"
+done
+echo "Rounds: $rounds"
 
 # The jobs must work before they are timed.
 "$STRATA" print "$small" -o - >/dev/null
 "$STRATA" clean "$small" --stdout >/dev/null
 
-hyperfine -N --warmup 3 --min-runs 20 --export-csv "$work/times.csv" \
-  -n print "$STRATA print $small -o -" \
-  -n clean "$STRATA clean $small --stdout" \
-  -n clean-boxes "$STRATA clean --comments $small --stdout" \
-  -n enscript "enscript -q -p - $small" \
-  -n trueprint "trueprint -s - $small"
-
-# A PDF file is the job's output here: /dev/null is no PDF destination.
-"$STRATA" print "$small" -o "$work/strata.pdf"
-hyperfine -N --warmup 2 --min-runs 10 --export-csv "$work/pdf-times.csv" \
-  -n pdf "$STRATA print $small -o $work/strata.pdf" \
-  -n enscript-ps2pdf "bash -c 'enscript -q -p - $small | ps2pdf - $work/enscript.pdf'"
-
-mean() { awk -F, -v name="$1" '$1 == name { print $2 * 1000 }' "$work/times.csv" "$work/pdf-times.csv"; }
-print_ms=$(mean print)
-clean_ms=$(mean clean)
-boxes_ms=$(mean clean-boxes)
-enscript_ms=$(mean enscript)
-trueprint_ms=$(mean trueprint)
-pdf_ms=$(mean pdf)
-ps2pdf_ms=$(mean enscript-ps2pdf)
+# run_rounds OUT RUNS NAME COMMAND [NAME COMMAND ...]: the rounds, each
+# running every command RUNS times (after one warm-up run) one after
+# another; each round's median time of each command is appended to OUT as
+# "ROUND NAME MS".
+run_rounds() {
+  local out=$1 runs=$2 r
+  shift 2
+  local args=()
+  while [ $# -gt 0 ]; do args+=(-n "$1" "$2"); shift 2; done
+  for ((r = 1; r <= rounds; r++)); do
+    hyperfine -N --warmup 1 --runs "$runs" --export-csv "$work/round.csv" "${args[@]}" >/dev/null 2>&1
+    awk -F, -v r="$r" 'NR > 1 { print r, $1, $4 * 1000 }' "$work/round.csv" >>"$out"
+  done
+}
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# time_of OUT NAME: the median over the rounds of NAME's time.
+time_of() { awk -v a="$2" '$2 == a { print $3 }' "$1" | median; }
+# ratio_of OUT A B: the median over the rounds of A's time over B's.
+ratio_of() {
+  awk -v a="$2" -v b="$3" '$2 == a { ta[$1] = $3 } $2 == b { tb[$1] = $3 }
+    END { for (r in ta) printf "%.4f\n", ta[r] / tb[r] }' "$1" | median
+}
 
 missed=0
 check() {  # check VALUE LIMIT: sets verdict, notes a miss
@@ -81,63 +105,65 @@ check() {  # check VALUE LIMIT: sets verdict, notes a miss
     missed=1
   fi
 }
+# report OUT A B LIMIT LABEL: prints the ratio of A to B against its limit.
+report() {
+  local r
+  r=$(ratio_of "$1" "$2" "$3")
+  check "$r" "$4"
+  printf '  %-34s %7.1f ms / %7.1f ms = %.3f  (target <= %.3f: %s)\n' "$5" \
+    "$(time_of "$1" "$2")" "$(time_of "$1" "$3")" "$r" "$4" "$verdict"
+}
 
-echo
-echo "Mean times (ms) and ratios"
-printf '  %-16s %8.1f\n' print "$print_ms" clean "$clean_ms" clean-boxes "$boxes_ms" \
-  enscript "$enscript_ms" trueprint "$trueprint_ms" pdf "$pdf_ms" "enscript|ps2pdf" "$ps2pdf_ms"
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
-r=$(ratio "$print_ms" "$enscript_ms")
-check "$r" 0.3334
-echo "  print / enscript  = $r  (target <= 0.333: $verdict)"
-r=$(ratio "$clean_ms" "$enscript_ms")
-check "$r" 0.2
-echo "  clean / enscript  = $r  (target <= 0.200: $verdict)"
-r=$(ratio "$boxes_ms" "$enscript_ms")
-check "$r" 0.2
-echo "  clean-boxes / enscript = $r  (target <= 0.200: $verdict)"
-r=$(ratio "$pdf_ms" "$ps2pdf_ms")
-check "$r" 0.1667
-echo "  pdf / enscript|ps2pdf = $r  (target <= 0.167: $verdict)"
-echo "  print / trueprint = $(ratio "$print_ms" "$trueprint_ms")"
-echo "  clean / trueprint = $(ratio "$clean_ms" "$trueprint_ms")"
+for file in "${programs[@]}"; do
+  name=$(basename "$file" .BAS)
+  echo
+  echo "$(basename "$file"): medians (ms) and ratios"
+  run_rounds "$work/batch-$name" 5 \
+    print "$STRATA print $file -o -" \
+    clean "$STRATA clean $file --stdout" \
+    clean-boxes "$STRATA clean --comments $file --stdout" \
+    enscript "enscript -q -p - $file" \
+    trueprint "trueprint -s - $file"
+  report "$work/batch-$name" print enscript 0.25 "print / enscript"
+  report "$work/batch-$name" clean enscript 0.1667 "clean / enscript"
+  report "$work/batch-$name" clean-boxes enscript 0.1667 "clean --comments / enscript"
+  printf '  %-34s %.3f, clean / trueprint %.3f\n' "print / trueprint" \
+    "$(ratio_of "$work/batch-$name" print trueprint)" "$(ratio_of "$work/batch-$name" clean trueprint)"
 
-# Clean to NAME.NEW against clean --stdout.
-corpus_dir=${STRATA_CORPUS_DIR:-$PWD/../shared/corpus}
-copies=("$small")
-if [ -d "$corpus_dir" ]; then
-  corpus=$work/CORPUS.BAS
-  find "$corpus_dir" -iname '*.bas' -print0 | sort -z |
-    while IFS= read -r -d '' f; do awk 'BEGIN { RS = "\032" } NR == 1 { printf "%s", $0 }' "$f"; done >"$corpus"
-  copies+=("$corpus")
-fi
-echo
-echo "Clean to NAME.NEW against clean --stdout (target <= 2.0)"
-for file in "${copies[@]}"; do
-  hyperfine -N --warmup 3 --min-runs 20 --export-csv "$work/new.csv" \
-    -n new "$STRATA clean $file" -n stdout "$STRATA clean $file --stdout" >/dev/null 2>&1
-  new_ms=$(awk -F, '$1 == "new" { print $2 * 1000 }' "$work/new.csv")
-  stdout_ms=$(awk -F, '$1 == "stdout" { print $2 * 1000 }' "$work/new.csv")
-  r=$(ratio "$new_ms" "$stdout_ms")
-  check "$r" 2
-  printf '  %-12s %6.1f ms / %5.1f ms = %s  (%s)\n' "$(basename "$file")" "$new_ms" "$stdout_ms" "$r" "$verdict"
+  # A PDF file is the job's output here: /dev/null is no PDF destination.
+  "$STRATA" print "$file" -o "$work/strata.pdf"
+  run_rounds "$work/pdf-$name" 1 \
+    pdf "$STRATA print $file -o $work/strata.pdf" \
+    enscript-ps2pdf "bash -c 'enscript -q -p - $file | ps2pdf - $work/enscript.pdf'"
+  report "$work/pdf-$name" pdf enscript-ps2pdf 0.1667 "pdf / enscript | ps2pdf"
+
+  # Clean to NAME.NEW reads back the copy and checks it is the same program.
+  run_rounds "$work/new-$name" 3 \
+    new "$STRATA clean $file" \
+    stdout "$STRATA clean $file --stdout"
+  report "$work/new-$name" new stdout 2 "clean to NAME.NEW / clean --stdout"
+
+  run_rounds "$work/list-$name" 5 \
+    print "$STRATA print $file -o -" \
+    list "$STRATA list $file" \
+    html "$STRATA list --html $file"
+  report "$work/list-$name" list print 1.2 "list / print"
+  report "$work/list-$name" html print 1.2 "list --html / print"
 done
 
+# 100,000 labels spread evenly over the 500,000-line program, in random
+# order of their names, against the same program with a plain statement in
+# each label's place: what sorting and listing the index adds to print.
+awk 'BEGIN { seed = 7 } { print }
+  NR % 5 == 0 && n < 100000 { seed = (seed * 16807) % 2147483647; printf "Name%d:\r\n", seed; ++n }' \
+  "$large" >"$work/NAMED.BAS"
+sed 's/^Name\([0-9]*\):\r$/N\1 = 1\r/' "$work/NAMED.BAS" >"$work/UNNAMED.BAS"
 echo
-echo "The listing against print, medians (target <= 1.2)"
-for file in "${copies[@]}"; do
-  hyperfine -N --warmup 3 --min-runs 30 --export-csv "$work/list.csv" \
-    -n print "$STRATA print $file -o -" -n list "$STRATA list $file" \
-    -n html "$STRATA list --html $file" >/dev/null 2>&1
-  # Medians: a few slow runs on a busy machine move a mean more than the jobs differ.
-  job_ms() { awk -F, -v name="$1" '$1 == name { print $4 * 1000 }' "$work/list.csv"; }
-  for job in list html; do
-    r=$(ratio "$(job_ms $job)" "$(job_ms print)")
-    check "$r" 1.2
-    printf '  %-12s %-4s %6.1f ms / %5.1f ms = %s  (%s)\n' "$(basename "$file")" $job \
-      "$(job_ms $job)" "$(job_ms print)" "$r" "$verdict"
-  done
-done
+echo "The name index: print with 100,000 labels against print without"
+run_rounds "$work/labels" 3 \
+  labels "$STRATA print -o /dev/null $work/NAMED.BAS" \
+  plain "$STRATA print -o /dev/null $work/UNNAMED.BAS"
+report "$work/labels" labels plain 1.5 "with labels / without"
 
 # The menu's screen job needs a terminal: it is timed through the in-memory
 # console by a benchmark, against the batch print job over the same program.
@@ -150,13 +176,13 @@ if [ -d "$corpus_dir" ]; then
   build/compare-bench/bench/strata_bench --benchmark_filter='^ScreenJobAgainstPrint' \
     --benchmark_repetitions=5 --benchmark_format=csv 2>/dev/null >"$work/screen.csv"
   # A counter's median over the repetitions.
-  median() {
+  counter_median() {
     awk -F, -v name="$1" 'NR == 1 { for (i = 1; i <= NF; i++) { gsub(/"/, "", $i); col[$i] = i }; next }
       $1 ~ /_median"?$/ { print $col[name] }' "$work/screen.csv"
   }
-  r=$(median screen_per_print)
-  screen_ns=$(median screen_ns_per_line)
-  print_ns=$(median print_ns_per_line)
+  r=$(counter_median screen_per_print)
+  screen_ns=$(counter_median screen_ns_per_line)
+  print_ns=$(counter_median print_ns_per_line)
   check "$r" 1.2
   printf '  screen job %.0f ns / print %.0f ns a line = %.3f  (%s)\n' "$screen_ns" "$print_ns" "$r" "$verdict"
 else
@@ -175,5 +201,9 @@ for file in "$small" "$large"; do
   done
 done
 
+echo
+if [ $missed = 1 ]; then echo "Some targets are missed on this machine (MISSES above)."; else
+  echo "Every target is met on this machine."
+fi
 if [ $strict = 1 ] && [ $missed = 1 ]; then exit 1; fi
 exit 0

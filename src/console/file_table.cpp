@@ -60,6 +60,10 @@ struct FileTable::Slot {
   bool straight = false;
   /// The lines end in LF alone: CRs are left out as the bytes are written.
   bool lf_line_ends = false;
+  /// Shown every write the file took.
+  std::unique_ptr<WriteTap> tap;
+  /// The table's change of written bytes, for tests (null, or empty, for none).
+  const std::function<std::string(std::string_view)>* change = nullptr;
 
   /// True when a byte is waiting at chunk[next], reading the next chunk
   /// when this one is used up.
@@ -84,7 +88,11 @@ struct FileTable::Slot {
       char* const bytes = pending.bytes.get();
       pending.size = static_cast<std::size_t>(std::remove(bytes, bytes + pending.size, '\r') - bytes);
     }
-    output->Write(std::string_view(pending.bytes.get(), pending.size));
+    std::string_view bytes(pending.bytes.get(), pending.size);
+    std::string changed;
+    if (change != nullptr && *change) bytes = changed = (*change)(bytes);
+    output->Write(bytes);
+    if (tap) tap->Take(bytes);
   }
 
   /// Room for `more` bytes behind the gathered ones.
@@ -214,6 +222,7 @@ std::string FileTable::OpenStaged(int number, const std::string& host_target,
 }
 
 void FileTable::PlaceWriting(int number, std::unique_ptr<Slot> slot) {
+  slot->change = &change_written_;
   slots_[number] = std::move(slot);
   writing_[number] = &slots_[number]->pending;
 }
@@ -232,6 +241,19 @@ void FileTable::ReadStagedBack(int read_number, int staged_number) {
   }
   staged->output->Close();
   OpenReadAt(read_number, staged->staged_path);
+}
+
+void FileTable::Tap(int number, std::unique_ptr<WriteTap> tap) {
+  WriteSlot(number).tap = std::move(tap);
+}
+
+std::unique_ptr<WriteTap> FileTable::Untap(int number) {
+  if (number < 1 || number > 255 || !slots_[number]) return nullptr;
+  return std::move(slots_[number]->tap);
+}
+
+void FileTable::ChangeWrittenBytes(std::function<std::string(std::string_view)> change) {
+  change_written_ = std::move(change);
 }
 
 bool FileTable::Staged(int number) const {
@@ -369,6 +391,13 @@ void FileTable::Rewind(int number) {
   slot.end = 0;
   slot.at_end = false;
   slot.ended_by_mark = false;
+}
+
+std::unique_ptr<InputFile> FileTable::OpenAgain(int number) {
+  Slot& slot = ReadSlot(number);
+  if (std::unique_ptr<InputFile> another = slot.input->Another()) return another;
+  if (!slot.from_file) Raise(Condition::kBadFileMode);
+  return files_.Open(slot.host_path);
 }
 
 bool FileTable::AtEnd(int number) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,17 @@ class FileSystem;
 struct FileIdentity;
 class InputFile;
 class OutputFile;
+
+/// Shown the bytes of a file open for writing as they go to it (the
+/// same-program check of a cleaned copy reads the copy from here as it is
+/// written).
+class WriteTap {
+ public:
+  virtual ~WriteTap() = default;
+  /// The bytes just written to the file, in order: each write that the
+  /// file took, once.
+  virtual void Take(std::string_view bytes) = 0;
+};
 
 /// Which file a staged copy replaces.
 enum class StagedNames {
@@ -79,6 +91,17 @@ class FileTable {
   void ReadStagedBack(int read_number, int staged_number);
   /// True when the number is open as a staged copy.
   bool Staged(int number) const;
+  /// From here on the bytes written to the number, open for writing, are
+  /// also shown to the tap, each write after the file took it. The tap
+  /// goes with the number: closing it or committing it ends the tap.
+  void Tap(int number, std::unique_ptr<WriteTap> tap);
+  /// Takes the number's tap back (null when it has none); the bytes
+  /// written from here on are shown to no one.
+  std::unique_ptr<WriteTap> Untap(int number);
+  /// For tests: every write of a file open for writing, now or later,
+  /// passes its bytes through `change` first, on their way to the file
+  /// and to its tap alike (a fault in the making of a copy).
+  void ChangeWrittenBytes(std::function<std::string(std::string_view bytes)> change);
   /// Writes what is waiting, closes a staged file and moves it over its
   /// target durably (FileSystem::Replace: on the disk before and after the
   /// move, with the permissions of the copy it replaces). No other file is
@@ -101,6 +124,10 @@ class FileTable {
   /// A number open for reading starts again at its first byte: bytes in
   /// hand are read again, a file is opened anew.
   void Rewind(int number);
+  /// Another reader of the number's bytes from the first, apart from the
+  /// number's own (for a reader on another thread): over the same bytes
+  /// in hand, or the file opened anew as Rewind opens it.
+  std::unique_ptr<InputFile> OpenAgain(int number);
   /// True when no byte is left or the next byte is Ctrl-Z.
   bool AtEnd(int number);
   /// At the end of a file ended by Ctrl-Z: whether text follows the mark
@@ -195,6 +222,9 @@ class FileTable {
   /// The blanks an indentation is written with at a time.
   static constexpr std::size_t kBlanksAtOnce = 16;
   static constexpr char kBlanksAtOnceBytes[kBlanksAtOnce + 1] = "                ";
+
+  /// What every write's bytes pass through first, for tests.
+  std::function<std::string(std::string_view)> change_written_;
 
   /// Puts a slot open for writing in place as the number.
   void PlaceWriting(int number, std::unique_ptr<Slot> slot);

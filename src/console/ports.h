@@ -105,6 +105,10 @@ class InputFile {
   /// Starts again at the first byte where that needs no new opening (bytes
   /// in hand); false where it cannot.
   virtual bool Rewind() { return false; }
+  /// Another reader of the same bytes from the first, apart from this one
+  /// (it may be read on another thread), where one can be had without a
+  /// new opening (bytes in hand); nothing where it cannot.
+  virtual std::unique_ptr<InputFile> Another() const { return nullptr; }
   /// The regular file of the host being read, when it is one.
   virtual std::optional<FileIdentity> Identity() const { return std::nullopt; }
   /// The size in bytes the file had when it was opened, when that is known.

@@ -48,6 +48,11 @@ class SpoolInputFile : public InputFile {
     next_ = 0;
     return true;
   }
+  /// Reading a spool that no one appends to any more is safe from several
+  /// threads at once.
+  std::unique_ptr<InputFile> Another() const override {
+    return std::make_unique<SpoolInputFile>(spool_);
+  }
 
  private:
   std::shared_ptr<PrivateSpool> spool_;

@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "run_fixture.h"
 #include "console/condition.h"
+#include "console/text_rules.h"
 
 namespace strata::testing {
 namespace {
@@ -613,27 +615,45 @@ TEST_F(ListSourceRun, AFullDiskLeavesTheEarlierCopyAndSaysSo) {
 }
 
 TEST_F(ListSourceRun, ACopyThatIsNotTheSameProgramLeavesTheEarlierCopyAndSaysWhere) {
-  WriteFile("DEMO.NEW", "OLD\r\n");
-  // A fault on the way to the disk changes the copy's PRINT "two" into a
-  // PRINT "TWO": the source's line 6 would mean something else.
-  rig.files.alter = [](std::string_view bytes) {
-    std::string altered(bytes);
-    if (std::size_t at = altered.find("\"two\""); at != std::string::npos) {
-      altered.replace(at, 5, "\"TWO\"");
-    }
-    return altered;
+  // A fault in the making of the copy changes what is written: early, at
+  // the very end, a copy cut short or one with a line too many. The
+  // earlier copy stays and row 23 names the first source line whose
+  // meaning would change.
+  struct Fault {
+    const char* what;
+    std::function<std::string(std::string)> change;
+    long line;
   };
-  for (int mode : {3, 4}) {
-    SCOPED_TRACE("job " + std::to_string(mode));
-    EXPECT_EQ(Run(mode, "DEMO"), RunEnd::kMenu);
-    EXPECT_EQ(ReadFile("DEMO.NEW"), "OLD\r\n");
-    EXPECT_EQ(Names(), (std::vector<std::string>{"DEMO.BAS", "DEMO.NEW"}));
-    const std::string message =
-        "YOUR CLEANED FILE COULD NOT BE SAVED: Meaning would change at line 6";
-    EXPECT_EQ(RowText(screen(), 23, 6, 73), message);
+  auto replaced = [](std::string from, std::string to) {
+    return [from, to](std::string bytes) {
+      if (std::size_t at = bytes.rfind(from); at != std::string::npos) {
+        bytes.replace(at, from.size(), to);
+      }
+      return bytes;
+    };
+  };
+  const std::vector<Fault> faults = {
+      {"PRINT \"two\" made PRINT \"TWO\"", replaced("\"two\"", "\"TWO\""), 6},
+      {"the last statement changed", replaced("END FUNCTION", "END SUB"), 20},
+      {"the last line lost", replaced("END FUNCTION\r\n", ""), 20},
+      {"a line too many", [](std::string bytes) { return bytes + "BEEP\r\n"; }, 20},
+  };
+  for (const Fault& fault : faults) {
+    program.console.files().ChangeWrittenBytes(
+        [&fault](std::string_view bytes) { return fault.change(std::string(bytes)); });
+    for (int mode : {3, 4}) {
+      SCOPED_TRACE(std::string(fault.what) + ", job " + std::to_string(mode));
+      WriteFile("DEMO.NEW", "OLD\r\n");
+      EXPECT_EQ(Run(mode, "DEMO"), RunEnd::kMenu);
+      EXPECT_EQ(ReadFile("DEMO.NEW"), "OLD\r\n");
+      EXPECT_EQ(Names(), (std::vector<std::string>{"DEMO.BAS", "DEMO.NEW"}));
+      const std::string message = "YOUR CLEANED FILE COULD NOT BE SAVED: Meaning would change at line " +
+                                  std::to_string(fault.line);
+      EXPECT_EQ(Trim(RowText(screen(), 23)), message);
+    }
   }
   // The same run without the fault saves the copy.
-  rig.files.alter = nullptr;
+  program.console.files().ChangeWrittenBytes(nullptr);
   EXPECT_EQ(Run(4, "DEMO"), RunEnd::kMenu);
   EXPECT_EQ(ReadFile("DEMO.NEW"), CrLfLines(DemoCleaned(false)));
 }

@@ -11,14 +11,8 @@ class MemoryOutputFile : public OutputFile {
  public:
   MemoryOutputFile(std::shared_ptr<std::string> content, MemoryFileSystem& owner)
       : content_(std::move(content)), owner_(owner) {}
-  void Write(std::string_view original) override {
+  void Write(std::string_view bytes) override {
     if (!content_) Fail(Condition::kBadFileNameOrNumber);
-    std::string altered;
-    std::string_view bytes = original;
-    if (owner_.alter) {
-      altered = owner_.alter(original);
-      bytes = altered;
-    }
     if (owner_.room) {
       if (bytes.size() > *owner_.room) {
         content_->append(bytes.substr(0, *owner_.room));

@@ -8,7 +8,6 @@
 // meanwhile, as an open file does on the host.
 
 #include <cstddef>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -47,9 +46,6 @@ class MemoryFileSystem : public FileSystem {
   /// written in all (a disk that fills up); nothing means unlimited.
   std::optional<std::size_t> room;
   Condition fail_with = Condition::kDiskFull;
-  /// When set, the bytes of every write pass through it first (a fault on
-  /// the way to the disk that changes what is written).
-  std::function<std::string(std::string_view bytes)> alter;
 
   // The port.
   EntryKind Kind(const std::string& path) override;

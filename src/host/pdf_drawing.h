@@ -16,8 +16,9 @@
 
 namespace strata {
 
-/// A PDF drawn a sheet at a time, its bytes handed on as cairo makes them:
-/// only the sheet being drawn is held, and what cairo keeps for the faces.
+/// A PDF drawn a sheet at a time, its bytes handed on 64 KB at a time as
+/// cairo makes them: only the sheet being drawn is held, those bytes, and
+/// what cairo keeps for the faces.
 class PdfDocument {
  public:
   using ByteTaker = std::function<void(std::string_view bytes)>;

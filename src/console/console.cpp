@@ -13,6 +13,13 @@ constexpr int kIdleAfterPolls = 64;
 // The shortest time between two reads of the terminal.
 constexpr int64_t kReadIntervalMs = 1;
 
+// The most polls of the reading loop made in a row without the clock: at
+// about 300 ns a source line a key waits some 20 microseconds longer. A
+// clock read at every poll cost the menu's screen job 7 M of its 219 M
+// instructions (bench ScreenJob) and 7 % of its time (ScreenJobAgainstPrint
+// 2.32 to 2.14 times the print job).
+constexpr int kLongestSkip = 63;
+
 std::string TwoDigits(int n) {
   char buffer[8];
   std::snprintf(buffer, sizeof buffer, "%02d", n % 100);
@@ -51,6 +58,15 @@ Key Console::PollKeyboard() {
   if (keys_typed_) {
     const int64_t now = ports_.keys.NowMs();
     due = now - last_read_ms_ >= kReadIntervalMs;
+    // The reading loop polls for every source line, thousands of times a
+    // millisecond: while the clock keeps finding no read due, the next polls
+    // do without it (PollFindsNoKey), more of them each time.
+    if (!due && lines_read_ != idle_lines_read_) {
+      skip_span_ = std::min(2 * skip_span_ + 1, kLongestSkip);
+    } else {
+      skip_span_ = 0;
+    }
+    reads_to_skip_ = skip_span_;
     // The window is looked at when the keys are read, at most once a
     // millisecond; while it is too small the program waits here.
     if (!window_fits_ || (due && !ports_.display.CheckWindow())) return WaitForRoom();

@@ -65,12 +65,19 @@ class Console {
   /// waits in its buffer (a failure is raised here), and a loop that goes
   /// on waiting rests between polls.
   Key PollKey() { return PollFindsNoKey() ? Key() : PollKeyboard(); }
-  /// True when a poll is sure to find no key and has nothing else to do:
-  /// without a keyboard, a poll that follows a line read only notes that
-  /// the program is busy. That poll is then made. False when PollKey must
-  /// be asked.
+  /// True when a poll is sure to find no key and has nothing else to do;
+  /// that poll is then made. Such is a poll that follows a line read: one
+  /// without a keyboard only notes that the program is busy, and so does
+  /// one with a keyboard while the clock need not be read (the clock read
+  /// of one of the polls just before found the terminal read too recently,
+  /// no bytes wait in the decoder, and the window fits). False when PollKey
+  /// must be asked.
   bool PollFindsNoKey() {
-    if (keys_typed_ || lines_read_ == idle_lines_read_) return false;
+    if (lines_read_ == idle_lines_read_) return false;
+    if (keys_typed_) {
+      if (reads_to_skip_ == 0 || !window_fits_ || decoder_.Holding()) return false;
+      --reads_to_skip_;
+    }
     idle_version_ = SeenVersion();
     idle_lines_read_ = lines_read_;
     idle_polls_ = 0;
@@ -212,6 +219,11 @@ class Console {
   // was last offered a frame.
   int64_t last_read_ms_ = INT64_MIN / 2;
   int lines_since_present_ = 0;
+  // Polls of the reading loop still to be made without reading the clock,
+  // and how many the last clock read that found no read due allowed: it
+  // doubles while the reads keep finding none, up to kLongestSkip.
+  int reads_to_skip_ = 0;
+  int skip_span_ = 0;
   // False while the window is too small for the screen.
   bool window_fits_ = true;
 };

@@ -39,6 +39,9 @@ class KeyDecoder {
   /// otherwise); other escape sequences are dropped whole; an ESC with
   /// nothing after it for kEscapeWaitMs is the ESC key 27.
   std::optional<Key> Next(int64_t now_ms);
+  /// True while bytes fed wait to become keys (Next may then answer
+  /// differently at a later time).
+  bool Holding() const { return !pending_.empty(); }
 
  private:
   std::deque<uint8_t> pending_;

@@ -1,12 +1,14 @@
 #include "cli/listing_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <utility>
 
 #include "console/condition.h"
 #include "console/cp437.h"
 #include "console/ports.h"
+#include "console/short_copy.h"
 #include "listing/keywords.h"
 
 namespace strata {
@@ -51,12 +53,6 @@ void StreamedText::Grow(std::size_t bytes) {
   out_.resize(std::max({2 * kBlockSize, 2 * out_.size(), used_ + bytes}));
 }
 
-void StreamedText::AddUtf8Shown(std::string_view text, const Cp437Forms& forms) {
-  utf8_.clear();
-  AppendUtf8Shown(text, forms, utf8_);
-  Add(utf8_);
-}
-
 void StreamedText::WriteGathered() {
   if (!output_.first_failure()) {
     try {
@@ -73,23 +69,105 @@ void StreamedText::Finish() {
   if (const std::optional<Failure> failure = output_.first_failure()) throw *failure;
 }
 
-template <typename SwitchTo>
+namespace {
+
+constexpr char kEscape = 27;
+
+/// The bytes of a code page 437 text that the listing's text does not show
+/// as they are (kCp437Shown), and ESC; the HTML listing's (kHtmlShown).
+constexpr ByteSet kTextChanged = ByteSet::Below(32) | ByteSet::High() | ByteSet::Of("\x7f");
+constexpr ByteSet kHtmlChanged = kTextChanged | ByteSet::Of("&<>\"");
+
+/// Writes `text` at `to` as the listing shows it and returns where it ends:
+/// the bytes outside `kChanged` as they are, the others in their `forms`,
+/// except that a UTF-8 text keeps its characters of more than one byte.
+/// With `kPairs`, the text is a piece: its ESC pairs are left out and set
+/// `emphasised` as ForEachScreenRun reads them. `switch_to(to, emphasised)`
+/// comes in front of every byte shown. Pre: sixteen bytes of `kChanged`
+/// follow the text, and the room at `to` holds sixteen bytes more than the
+/// text's forms.
+// One pass over a copy of the line, sixteen bytes looked at a step, against
+// finding the ESC pairs first and converting each run from the table: list
+// 141.4 M -> 131.1 M, list --html 148.9 M -> 141.6 M instructions (callgrind,
+// 50,000-line generated program).
+template <ByteSet kChanged, bool kPairs, typename SwitchTo>
+char* WriteShown(std::string_view text, TextEncoding encoding, const Cp437Forms& forms,
+                 bool& emphasised, SwitchTo& switch_to, char* to) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (at < end) {
+    // The bytes shown as they are, up to the next one that is not (at the
+    // latest the first byte behind the text).
+    const auto plain =
+        static_cast<std::size_t>(std::countr_zero(ScanBlock<kChanged>(at) | 0x10000U));
+    if (plain > 0) {
+      to = switch_to(to, emphasised);
+      std::memcpy(to, at, 16);
+      to += plain;
+      at += plain;
+    }
+    // The bytes that are not, up to the next one shown as it is.
+    while (at < end && byte_scan::In<kChanged>(*at)) {
+      if (kPairs && *at == kEscape) {
+        if (end - at >= 2) {
+          if (at[1] == 'E') emphasised = true;
+          if (at[1] == 'F') emphasised = false;
+        }
+        if (end - at <= 2) return to;
+        at += 2;
+        // The byte behind a pair is shown, even another ESC.
+        if (*at == kEscape) {
+          to = switch_to(to, emphasised);
+          to = forms.Put(*at++, to);
+        }
+        continue;
+      }
+      to = switch_to(to, emphasised);
+      if (encoding == TextEncoding::kUtf8 && static_cast<uint8_t>(*at) >= 0x80) {
+        // A character of a UTF-8 text stays as it is; a byte of none takes
+        // its form.
+        const auto left = static_cast<std::size_t>(end - at);
+        const Utf8Front front = DecodeUtf8Front(std::string_view(at, left));
+        const std::size_t length = std::min(front.length, left);
+        if (front.kind == Utf8Front::Kind::kCharacter) {
+          CopyShort(to, at, length);
+          to += length;
+          at += length;
+        } else {
+          for (std::size_t i = 0; i < length; ++i) to = forms.Put(*at++, to);
+        }
+        continue;
+      }
+      to = forms.Put(*at++, to);
+    }
+  }
+  return to;
+}
+
+}  // namespace
+
+template <ByteSet kChanged, typename SwitchTo>
 void StreamedText::PutListingLine(std::string_view lead, std::string_view piece,
                                   TextEncoding encoding, const Cp437Forms& forms,
                                   bool& emphasised, SwitchTo switch_to) {
   // The line is written into room taken once for all of it.
   char* to = LineRoom(lead.size(), piece.size(), forms);
-  if (!lead.empty()) {
-    to = switch_to(to, emphasised);
-    to = forms.Write(lead, to);
+  // The lead line and the piece are read from a copy with sixteen zero
+  // bytes behind each (a byte below 32 is not its own form in any of the
+  // listing's forms).
+  const std::size_t piece_at = lead.size() + 16;
+  if (padded_.size() < piece_at + piece.size() + 16) {
+    padded_.resize(2 * (piece_at + piece.size() + 16));
   }
-  ForEachScreenRun(piece, [&](const ScreenRun& run) {
-    if (run.colour != RunColour::kKeep) emphasised = run.colour == RunColour::kEmphasis;
-    if (run.length == 0) return;
-    to = switch_to(to, emphasised);
-    to = PutShown(to, piece.substr(run.from, run.length), encoding, forms,
-                  piece.size() - run.from - run.length);
-  });
+  char* const padded = padded_.data();
+  CopyShort(padded, lead.data(), lead.size());
+  std::memset(padded + lead.size(), 0, 16);
+  CopyShort(padded + piece_at, piece.data(), piece.size());
+  std::memset(padded + piece_at + piece.size(), 0, 16);
+  to = WriteShown<kChanged, false>(std::string_view(padded, lead.size()), TextEncoding::kCp437,
+                                   forms, emphasised, switch_to, to);
+  to = WriteShown<kChanged, true>(std::string_view(padded + piece_at, piece.size()), encoding,
+                                  forms, emphasised, switch_to, to);
   to = switch_to(to, false);
   *to++ = '\n';
   Used(to);
@@ -98,7 +176,7 @@ void StreamedText::PutListingLine(std::string_view lead, std::string_view piece,
 
 void TextListing::PutLine(std::string_view lead, std::string_view piece, TextEncoding encoding) {
   // Every line ends in the terminal's own colours.
-  PutListingLine(lead, piece, encoding, kCp437Shown, emphasised_,
+  PutListingLine<kTextChanged>(lead, piece, encoding, kCp437Shown, emphasised_,
                  [this](char* to, bool emphasis) { return Switch(to, emphasis); });
 }
 
@@ -140,7 +218,7 @@ void HtmlListing::EndFile() {
 }
 
 void HtmlListing::PutLine(std::string_view lead, std::string_view piece, TextEncoding encoding) {
-  PutListingLine(lead, piece, encoding, kHtmlShown, emphasised_,
+  PutListingLine<kHtmlChanged>(lead, piece, encoding, kHtmlShown, emphasised_,
                  [this](char* to, bool emphasis) { return Switch(to, emphasis); });
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/byte_scan.h"
 #include "console/cp437.h"
 #include "listing/listing_sink.h"
 
@@ -48,21 +49,10 @@ class StreamedText {
   /// Room for the rest of a line of the listing: `lead` and `piece` bytes
   /// in `forms`, a colour switch of up to four bytes in front of every run
   /// (the runs of a piece lie between ESC pairs of two bytes), one after the
-  /// last, and the line end.
+  /// last, the line end, and the sixteen bytes a stretch of plain bytes is
+  /// copied in.
   char* LineRoom(std::size_t lead, std::size_t piece, const Cp437Forms& forms) {
     return Room(forms.Room(lead + piece) + 2 * piece + 16);
-  }
-  /// Writes a run of a line as the listing shows it at `to`, inside the
-  /// room LineRoom gave for the line, and returns where it ends: each byte
-  /// of a code page 437 text (an ASCII byte or a byte of no character of a
-  /// UTF-8 one) in its form in `forms`. A run of a UTF-8 text is added,
-  /// and room for the `rest` bytes of the piece behind it taken anew.
-  char* PutShown(char* to, std::string_view text, TextEncoding encoding, const Cp437Forms& forms,
-                 std::size_t rest) {
-    if (encoding == TextEncoding::kCp437) return forms.Write(text, to);
-    Used(to);
-    AddUtf8Shown(text, forms);
-    return LineRoom(0, rest, forms);
   }
   /// Copies a short text known when the program is built to `to` and
   /// returns where it ends.
@@ -72,11 +62,14 @@ class StreamedText {
     std::memcpy(to, text, N - 1);
     return to + N - 1;
   }
-  /// Writes one line of the listing: the lead line and the runs of the
-  /// piece in `forms`, each behind `switch_to(to, emphasised)` when it has
-  /// bytes, then `switch_to(to, false)` and the line end. `emphasised` is
-  /// the colour the runs have left, carried from line to line.
-  template <typename SwitchTo>
+  /// Writes one line of the listing: the lead line and the screen runs of
+  /// the piece (ForEachScreenRun), each behind `switch_to(to, emphasised)`
+  /// when it has bytes, then `switch_to(to, false)` and the line end.
+  /// `emphasised` is the colour the runs have left, carried from line to
+  /// line. Each byte of a code page 437 text (an ASCII byte or a byte of no
+  /// character of a UTF-8 one) takes its form in `forms`; `kChanged` holds
+  /// every byte that is not its own form there, and ESC.
+  template <ByteSet kChanged, typename SwitchTo>
   void PutListingLine(std::string_view lead, std::string_view piece, TextEncoding encoding,
                       const Cp437Forms& forms, bool& emphasised, SwitchTo switch_to);
   /// Writes the gathered text once it fills a block.
@@ -87,13 +80,13 @@ class StreamedText {
  private:
   void WriteGathered();
   void Grow(std::size_t bytes);
-  void AddUtf8Shown(std::string_view text, const Cp437Forms& forms);
   OutputFile& output_;
   // The text gathered is the first used_ bytes; the rest is room.
   std::string out_;
   std::size_t used_ = 0;
-  // The shown form of a run of a UTF-8 text, made before it is added.
-  std::string utf8_;
+  // The lead line and the piece of a line copied with sixteen zero bytes
+  // behind each, so that they may be read sixteen bytes at a time.
+  std::string padded_;
 };
 
 /// UTF-8 text, one line per screen line.

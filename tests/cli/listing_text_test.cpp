@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -94,35 +95,84 @@ TEST(StreamedListingTest, AFailedWriteStopsTheOutputAndFinishRaisesIt) {
   EXPECT_EQ(out.writes, 2);
 }
 
-/// The text listing of some lines made run by run from the screen runs, as
-/// the screen draws them: each run shown in the colour the runs before it
-/// left, the bold switched on or off in front of a run that shows
-/// something, every line ended in the terminal's own colours.
-std::string TextMadeRunByRun(const std::vector<std::pair<std::string, std::string>>& lines,
-                             bool color) {
+/// How a listing shows its runs: each byte's form, and the switches to the
+/// emphasis and back (none for text without colour).
+struct ListingForms {
+  const char* what;
+  bool html;
+  bool color;
+  TextEncoding encoding;
+  const char* on;
+  const char* off;
+};
+
+/// A code page 437 byte as the listing shows it, made from its code point:
+/// the tab kept, the beep dropped, HTML's four characters escaped.
+std::string ShownByte(uint8_t byte, bool html) {
+  if (html) {
+    switch (byte) {
+      case '&':
+        return "&amp;";
+      case '<':
+        return "&lt;";
+      case '>':
+        return "&gt;";
+      case '"':
+        return "&quot;";
+    }
+  }
+  if (byte == 9) return "\t";
+  if (byte == 7) return "";
+  std::string utf8;
+  AppendUtf8(Cp437ToUnicode(byte), utf8);
+  return utf8;
+}
+
+/// A run as the listing shows it: byte by byte in code page 437; a UTF-8
+/// text keeps its characters of more than one byte.
+std::string ShownRun(std::string_view run, const ListingForms& forms) {
+  std::string out;
+  if (forms.encoding == TextEncoding::kUtf8) {
+    std::string utf8;
+    AppendUtf8Shown(run, utf8);
+    // Only ASCII bytes and bytes of no character were converted; HTML's
+    // four are escaped after.
+    for (char c : utf8) {
+      out += forms.html && (c == '&' || c == '<' || c == '>' || c == '"')
+                 ? ShownByte(static_cast<uint8_t>(c), true)
+                 : std::string(1, c);
+    }
+    return out;
+  }
+  for (char c : run) out += ShownByte(static_cast<uint8_t>(c), forms.html);
+  return out;
+}
+
+/// The listing of some lines made run by run from the screen runs, as the
+/// screen draws them: each run shown in the colour the runs before it
+/// left, the emphasis switched on or off in front of a run that shows
+/// something, every line ended in the listing's colour.
+std::string MadeRunByRun(const std::vector<std::pair<std::string, std::string>>& lines,
+                         const ListingForms& forms) {
   std::string out;
   bool emphasised = false;
   bool bright = false;
-  auto put = [&](std::string_view text) {
+  auto put = [&](std::string_view text, bool lead) {
     if (text.empty()) return;
-    if (color && emphasised != bright) out += emphasised ? "\x1b[1m" : "\x1b[0m";
+    if (forms.color && emphasised != bright) out += emphasised ? forms.on : forms.off;
     bright = emphasised;
-    for (char c : text) {
-      const auto byte = static_cast<uint8_t>(c);
-      if (byte == 9) {
-        out += '\t';
-      } else if (byte != 7) {
-        AppendUtf8(Cp437ToUnicode(byte), out);
-      }
-    }
+    ListingForms run_forms = forms;
+    // The lead line is code page 437 always.
+    if (lead) run_forms.encoding = TextEncoding::kCp437;
+    out += ShownRun(text, run_forms);
   };
   for (const auto& [lead, piece] : lines) {
-    put(lead);
+    put(lead, true);
     ForEachScreenRun(piece, [&](const ScreenRun& run) {
       if (run.colour != RunColour::kKeep) emphasised = run.colour == RunColour::kEmphasis;
-      if (run.length > 0) put(std::string_view(piece).substr(run.from, run.length));
+      if (run.length > 0) put(std::string_view(piece).substr(run.from, run.length), false);
     });
-    if (color && bright) out += "\x1b[0m";
+    if (forms.color && bright) out += forms.off;
     bright = false;
     out += '\n';
   }
@@ -143,20 +193,65 @@ TEST(StreamedListingTest, PiecesShowAsTheirScreenRuns) {
       {"", "\x1b" "X\x1b" "F still bright"},
       {"  ", "\x1b\x1b" "E"},
       {"", "tab\there beep\x07 \x01\xB1 plain text longer than eight bytes \x1b" "E"},
+      {"\xBA    \xBA    \xBA    \xC8\xCD\xCD\xCD>", std::string(100, 'x') + "\x1b" "F"},
+      {"", "Gr\u00FC\u00DFe \u2551 caf\u00E9\x1b" "E\u00E9\x1b" "F\xC3\x1b" "F\xE2\x95"},
   };
-  std::mt19937 random(23);
-  const char kBytes[] = {'\x1b', 'E', 'F', 'a', ' ', '\xBA', '\t', '\x07', '<', '"'};
-  for (int n = 0; n < 2000; ++n) {
-    std::string piece(random() % 40, ' ');
-    for (char& c : piece) c = kBytes[random() % sizeof kBytes];
-    lines.emplace_back(n % 3 == 0 ? "" : "\xBA    ", piece);
+  // Every byte alone and in runs, behind a pair and across every place of
+  // the sixteen bytes looked at a step.
+  std::string all;
+  for (int byte = 0; byte < 256; ++byte) all.push_back(static_cast<char>(byte));
+  lines.emplace_back(all, all);
+  for (int byte = 0; byte < 256; ++byte) {
+    const std::string b(1, static_cast<char>(byte));
+    lines.emplace_back(b, b);
+    lines.emplace_back("", "\x1b" "E" + b + "\x1b" "F" + b + b + std::string(byte % 20, 'a') + b);
   }
-  for (bool color : {false, true}) {
+  std::mt19937 random(23);
+  const char kBytes[] = {'\x1b', 'E', 'F', 'a', ' ', '\xBA', '\t', '\x07', '<', '"',
+                         '&', '\xC3', '\xA9', '\xE2', '\x95', '\x91', '\x7f', '\0'};
+  for (int n = 0; n < 3000; ++n) {
+    std::string piece(random() % (n % 10 == 0 ? 90 : 40), ' ');
+    for (char& c : piece) {
+      c = random() % 8 == 0 ? static_cast<char>(random() % 256) : kBytes[random() % sizeof kBytes];
+    }
+    std::string lead(n % 3 == 0 ? 0 : 5 * (random() % 4), ' ');
+    for (std::size_t i = 0; i < lead.size(); i += 5) lead[i] = "\xBA\xC9\xCC\xC8"[random() % 4];
+    lines.emplace_back(lead, piece);
+  }
+  const ListingForms cases[] = {
+      {"text", false, false, TextEncoding::kCp437, "", ""},
+      {"text in colour", false, true, TextEncoding::kCp437, "\x1b[1m", "\x1b[0m"},
+      {"HTML", true, true, TextEncoding::kCp437, "<b>", "</b>"},
+      {"UTF-8 text", false, false, TextEncoding::kUtf8, "", ""},
+      {"UTF-8 text in colour", false, true, TextEncoding::kUtf8, "\x1b[1m", "\x1b[0m"},
+      {"UTF-8 HTML", true, true, TextEncoding::kUtf8, "<b>", "</b>"},
+  };
+  for (const ListingForms& forms : cases) {
     RecordingOutput out;
-    TextListing listing(color, out);
-    for (const auto& [lead, piece] : lines) listing.PutLine(lead, piece, TextEncoding::kCp437);
-    listing.Finish();
-    EXPECT_EQ(out.text, TextMadeRunByRun(lines, color)) << (color ? "colour" : "plain");
+    TextListing text(forms.color, out);
+    HtmlListing html(out);
+    ListingSink& sink = forms.html ? static_cast<ListingSink&>(html) : text;
+    for (const auto& [lead, piece] : lines) {
+      // Each text on the heap at its own size, so that a read past its end
+      // is seen by the address sanitizer.
+      const std::unique_ptr<char[]> lead_bytes(new char[lead.size() + 1]);
+      const std::unique_ptr<char[]> piece_bytes(new char[piece.size() + 1]);
+      lead.copy(lead_bytes.get(), lead.size());
+      piece.copy(piece_bytes.get(), piece.size());
+      sink.PutLine(std::string_view(lead_bytes.get(), lead.size()),
+                   std::string_view(piece_bytes.get(), piece.size()), forms.encoding);
+    }
+    text.Finish();
+    html.Finish();
+    const std::string expected = MadeRunByRun(lines, forms);
+    // The first line that differs is told.
+    std::size_t line = 0;
+    for (std::size_t at = 0; at < expected.size(); at = expected.find('\n', at) + 1, ++line) {
+      const std::size_t until = expected.find('\n', at) + 1;
+      ASSERT_EQ(out.text.substr(at, until - at), expected.substr(at, until - at))
+          << forms.what << ", line " << line;
+    }
+    EXPECT_EQ(out.text, expected) << forms.what;
   }
 }
 

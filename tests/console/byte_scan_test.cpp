@@ -46,6 +46,11 @@ constexpr ByteSet kHigh = ByteSet::High();
 constexpr ByteSet kLetters = ByteSet::Letters();
 constexpr ByteSet kStops = ByteSet::Of(":\"'") | ByteSet::EitherCase("teg");
 constexpr ByteSet kBlanks = ByteSet::Of(" \t");
+// All but printable ASCII, and that with the bytes HTML escapes: the
+// listing's bytes that do not stand for themselves.
+constexpr ByteSet kUnprintable = ByteSet::Below(32) | ByteSet::High() | ByteSet::Of("\x7f");
+constexpr ByteSet kMarkup = kUnprintable | ByteSet::Of("&<>\"");
+constexpr ByteSet kAllBytes = ByteSet::Below(128) | ByteSet::High();
 
 // A text of exactly `size` bytes on the heap, so that a read past either
 // end is seen by the address sanitizer.
@@ -144,6 +149,9 @@ TYPED_TEST(ByteScanTier, EveryByteAtEveryPlaceAgreesWithTheSet) {
   ExpectEveryByteAtEveryPlace<TypeParam, kLetters>();
   ExpectEveryByteAtEveryPlace<TypeParam, kStops>();
   ExpectEveryByteAtEveryPlace<TypeParam, kBlanks>();
+  ExpectEveryByteAtEveryPlace<TypeParam, kUnprintable>();
+  ExpectEveryByteAtEveryPlace<TypeParam, kMarkup>();
+  ExpectEveryByteAtEveryPlace<TypeParam, kAllBytes>();
 }
 
 TYPED_TEST(ByteScanTier, TextsOfManyMarksAgreeFromEveryOffset) {
@@ -166,6 +174,8 @@ TYPED_TEST(ByteScanTier, TextsOfManyMarksAgreeFromEveryOffset) {
     ExpectAgrees<TypeParam, kLetters>(text, "letters in [" + text + "]");
     ExpectAgrees<TypeParam, kStops>(text, "stops in [" + text + "]");
     ExpectAgrees<TypeParam, kBlanks>(text, "blanks in [" + text + "]");
+    ExpectAgrees<TypeParam, kUnprintable>(text, "unprintable in [" + text + "]");
+    ExpectAgrees<TypeParam, kMarkup>(text, "markup in [" + text + "]");
   }
 }
 

@@ -2,15 +2,15 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "check/written_copy_check.h"
 #include "console/condition.h"
 #include "console/dos_names.h"
-#include "console/file_table.h"
 #include "console/ports.h"
 #include "host/stream_ports.h"
-#include "intake/clean_copy_check.h"
 
 namespace strata {
 namespace {
@@ -33,6 +33,24 @@ void ReadThrough(InputFile& input, Action&& action) {
     action(std::string_view(chunk.get(), n));
   }
 }
+
+/// The formatted copy's spool, whose every write the check is shown once
+/// the spool took it.
+class CheckedSpoolOutput final : public OutputFile {
+ public:
+  CheckedSpoolOutput(std::shared_ptr<PrivateSpool> spool, WrittenCopyCheck& check)
+      : spool_(std::move(spool)), check_(check) {}
+  void Write(std::string_view bytes) override {
+    spool_.Write(bytes);
+    check_.Take(bytes);
+  }
+  void Close() override { spool_.Close(); }
+  std::optional<Failure> first_failure() const override { return spool_.first_failure(); }
+
+ private:
+  SpoolOutputFile spool_;
+  WrittenCopyCheck& check_;
+};
 
 }  // namespace
 
@@ -71,16 +89,6 @@ void SourceShape::Add(std::string_view bytes) {
 }
 
 bool SourceShape::CrLf() const { return cr_lf_ > lf_ || (cr_lf_ == lf_ && first_ == LineEnd::kCrLf); }
-
-SameProgramVerdict CheckFormattedCopy(FileSystem& files, const FormattedCopy& result) {
-  FileTable table(files);
-  table.OpenInput(1, OpenSource(files, result), result.host_path);
-  table.OpenInput(2, std::make_unique<SpoolInputFile>(result.copy), "copy");
-  SameProgramVerdict verdict =
-      CompareStatementStreams(FileTableLines(table, 1), FileTableLines(table, 2));
-  table.CloseAll();
-  return verdict;
-}
 
 bool CopyDiffers(FileSystem& files, const FormattedCopy& result) {
   std::unique_ptr<InputFile> source = OpenSource(files, result);
@@ -126,10 +134,29 @@ FormattedCopy FormatSource(Batch& batch, bool comments, const std::string& argum
     request.keep_blank_lines = true;
     request.lf_line_ends = !shape.CrLf();
     result.copy = std::make_shared<PrivateSpool>();
-    request.clean_output = std::make_unique<SpoolOutputFile>(result.copy);
+    // The check reads the source again on a thread of its own while the
+    // run writes the copy; a run that fails drops it with its verdict. A
+    // source that cannot be opened is the run's to report.
+    std::optional<Failure> unopened;
+    std::unique_ptr<InputFile> again;
+    try {
+      again = OpenSource(files, result);
+    } catch (const Failure& failure) {
+      unopened = failure;
+    }
+    std::optional<WrittenCopyCheck> check;
+    if (again) {
+      check.emplace(std::move(again));
+      request.clean_output = std::make_unique<CheckedSpoolOutput>(result.copy, *check);
+    } else {
+      request.clean_output = std::make_unique<SpoolOutputFile>(result.copy);
+    }
     if (!batch.Run(argument, CleanMode(comments), std::move(request))) {
       result.end = FormatEnd::kTrouble;
-    } else if (const SameProgramVerdict verdict = CheckFormattedCopy(files, result); !verdict.same) {
+    } else if (!check) {
+      // A copy that could not be checked is not let out.
+      throw *unopened;
+    } else if (const SameProgramVerdict verdict = check->Verdict(); !verdict.same) {
       ReportProblem(argument + ":" + std::to_string(verdict.source_line),
                     "Meaning would change");
       result.end = FormatEnd::kRefused;

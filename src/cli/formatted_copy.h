@@ -1,7 +1,8 @@
 #pragma once
 // The formatter's copy of one source: the clean job's copy with the
 // source's line ends and blank lines kept, made into a private spool and
-// checked to be the same program before anything is let out.
+// checked to be the same program, as it is written, before anything is let
+// out.
 
 #include <memory>
 #include <string>
@@ -59,17 +60,14 @@ class SourceShape {
   long cut_line_ = 0;
 };
 
-/// Whether the copy in the spool is the same program as the source (its
-/// host path, or the bytes in hand when it has none), both read by the
-/// rules a run reads a file by.
-SameProgramVerdict CheckFormattedCopy(FileSystem& files, const FormattedCopy& formatted);
-
 /// True when the copy in the spool holds other bytes than the source.
 bool CopyDiffers(FileSystem& files, const FormattedCopy& formatted);
 
 /// Formats the source of one FILE argument (comment boxes with
-/// `comments`) through the batch's run, as the clean jobs make their copy.
-/// Messages are kept in the result, not told.
+/// `comments`) through the batch's run, as the clean jobs make their copy,
+/// and checks the copy to be the same program as it is written (the source
+/// read again, by the rules a run reads a file by). Messages are kept in
+/// the result, not told.
 FormattedCopy FormatSource(Batch& batch, bool comments, const std::string& argument,
                            RunRequest request);
 

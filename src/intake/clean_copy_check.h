@@ -1,7 +1,8 @@
 #pragma once
-// The last step of a clean run before its copy replaces NAME.NEW: the
-// source and the staged copy are read back from the file system and
-// compared as programs.
+// The same-program check of a clean run's staged copy: started with the
+// copy, it reads the source again and the copy as it is written, on a
+// thread of its own, and gives its verdict before the copy replaces
+// NAME.NEW.
 
 #include <optional>
 #include <string>
@@ -18,12 +19,18 @@ class FileTable;
 /// a line lying whole in the bytes read in is handed where it stands.
 LineSource FileTableLines(FileTable& files, int number);
 
-/// Reads the source (file 1, again from its first line) and the staged
-/// cleaned copy (file 2) as statement streams, line by line, and compares
-/// them. Returns why the copy must not be saved, naming the first source
-/// line whose meaning it would change, or nothing when it is the same
-/// program. Leaves file 2 staged and uncommitted. A copy that is not staged
-/// (written straight through) is not checked.
+/// Starts the check of the staged cleaned copy open as file 2 against the
+/// source open as file 1, read again from its first line: from here on the
+/// check is shown every write of the copy. A copy that is not staged
+/// (written straight through) is not checked. Closing file 2 in any way
+/// stops the check.
+void StartCleanCopyCheck(FileTable& files);
+
+/// The copy is complete: the check's verdict on it. Returns why the copy
+/// must not be saved, naming the first source line whose meaning it would
+/// change, or nothing when it is the same program; raises what the check
+/// raised. Leaves file 2 staged and uncommitted. A copy that is not staged
+/// is not checked.
 std::optional<std::string> CheckCleanCopy(FileTable& files, Whereabouts& where);
 
 /// Why a copy that is not the same program is not saved, naming the first

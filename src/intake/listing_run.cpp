@@ -180,6 +180,7 @@ void ListingRun::Start(RunRequest& request) {
       intake.CleanName = files.OpenStaged(2, intake.CleanName);
     }
     if (request.lf_line_ends) files.EndLinesWithLf(2);
+    StartCleanCopyCheck(files);
   }
   // From the first line of the listing on, the rows the run draws are kept.
   if (request.screen_rows != nullptr) console.screen().KeepRowsIn(*request.screen_rows);

@@ -93,37 +93,6 @@ std::string LongProgram(const std::string& line_end, const std::string& joint = 
   return text;
 }
 
-TEST(FormattedCopy, TheCheckTellsTheSameProgramFromAnother) {
-  PosixFileSystem files;
-  struct Case {
-    std::string source;
-    std::string copy;
-    bool same;
-    long line;  // the first source line told, when not the same
-  };
-  const std::string long_copy = LongProgram("\n", "\n");
-  std::string long_changed = long_copy;
-  long_changed[long_changed.find("PRINT 15000") + 10] = '1';
-  const std::vector<Case> cases = {
-      {"IF A THEN B\n", "IF A THEN\n     B\nEND IF\n", true, 0},
-      {"X = 1: Y = 2\r\n", "X = 1\r\n\r\nY = 2\r\n", true, 0},
-      {"X = 1\nY = 2\n", "X = 1\nY = 3\n", false, 2},
-      {"X = 1\nY = 2\n", "X = 1\n", false, 2},
-      {"PRINT \"a\"\n", "PRINT \"A\"\n", false, 1},
-      {LongProgram("\r\n"), long_copy, true, 0},
-      {LongProgram("\r\n"), long_changed, false, 15001},
-  };
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    SCOPED_TRACE("case " + std::to_string(i));
-    const Case& c = cases[i];
-    const SameProgramVerdict verdict = CheckFormattedCopy(files, Formatted(c.source, c.copy));
-    EXPECT_EQ(verdict.same, c.same) << verdict.detail;
-    if (!c.same) {
-      EXPECT_EQ(verdict.source_line, c.line);
-    }
-  }
-}
-
 TEST(FormattedCopy, AnyByteOfDifferenceMakesACopyChanged) {
   PosixFileSystem files;
   const std::string source = LongProgram("\n");

@@ -208,6 +208,54 @@ TEST_F(FileTableTest, AStagedCopyReadBackIsStillUncommitted) {
   EXPECT_EQ(Raised([&] { table.ReadStagedBack(4, 2); }), Condition::kBadFileNameOrNumber);
 }
 
+/// Keeps what it is shown.
+struct KeptTap final : WriteTap {
+  explicit KeptTap(std::string& into) : bytes(into) {}
+  void Take(std::string_view shown) override { bytes.append(shown); }
+  std::string& bytes;
+};
+
+TEST_F(FileTableTest, ATapIsShownWhatTheFileTookAndNothingElse) {
+  std::string shown;
+  table.OpenStaged(2, PathOf("T.NEW"));
+  table.EndLinesWithLf(2);
+  table.Tap(2, std::make_unique<KeptTap>(shown));
+  table.WriteLine(2, "A = 1");
+  EXPECT_EQ(shown, "") << "nothing before the write";
+  for (int i = 0; i < 10000; ++i) table.WriteLine(2, "PRINT " + std::to_string(i));
+  table.Flush(2);
+  // Bytes changed on their way are shown as the file has them.
+  table.ChangeWrittenBytes([](std::string_view bytes) { return std::string(bytes) + "*\n"; });
+  table.WriteLine(2, "B");
+  table.Flush(2);
+  table.ChangeWrittenBytes(nullptr);
+  EXPECT_NE(table.Untap(2), nullptr);
+  EXPECT_EQ(table.Untap(2), nullptr);
+  table.WriteLine(2, "C");
+  table.CommitStaged(2);
+  EXPECT_TRUE(Load("T.NEW") == shown + "C\n");
+  EXPECT_TRUE(shown.starts_with("A = 1\nPRINT 0\n"));
+  EXPECT_TRUE(shown.ends_with("PRINT 9999\nB\n*\n"));
+  // A number not open for writing takes no tap.
+  table.OpenRead(1, PathOf("T.NEW"));
+  EXPECT_EQ(Raised([&] { table.Tap(1, std::make_unique<KeptTap>(shown)); }),
+            Condition::kBadFileMode);
+}
+
+TEST_F(FileTableTest, ASourceOpenedAgainIsReadFromItsFirstByteApart) {
+  Store("S.BAS", "AB\r\nCD\r\n");
+  table.OpenRead(1, PathOf("S.BAS"));
+  EXPECT_EQ(table.ReadLine(1), "AB");
+  std::unique_ptr<InputFile> again = table.OpenAgain(1);
+  std::string bytes(16, '\0');
+  bytes.resize(again->Read(bytes.data(), bytes.size()));
+  EXPECT_EQ(bytes, "AB\r\nCD\r\n");
+  EXPECT_EQ(table.ReadLine(1), "CD");
+  // An input made elsewhere is opened again only where it can be.
+  table.OpenInput(3, std::make_unique<TextInputFile>("X\r\n"), "-");
+  EXPECT_EQ(Raised([&] { table.OpenAgain(3); }), Condition::kBadFileMode);
+}
+
 TEST_F(FileTableTest, LinesUpToTheTextLimitAreRead) {
   const std::string longest(32767, 'L');
   EXPECT_EQ(LinesOf(longest + "\r\n" + std::string("\0", 1) + longest + "\r\nX"), (Lines{longest, longest, "X"}));

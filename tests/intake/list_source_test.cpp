@@ -614,6 +614,24 @@ TEST_F(ListSourceRun, AFullDiskLeavesTheEarlierCopyAndSaysSo) {
             ClosingBar());
 }
 
+TEST_F(ListSourceRun, ADiskThatFillsUpMidWayStopsTheCheckAndLeavesTheEarlierCopy) {
+  // A copy of many writes, the third of which fails: the check being shown
+  // the copy gives it up with the run, which tells the failure, not a
+  // change of meaning.
+  std::string source;
+  for (int i = 1; i <= 20000; ++i) source += "PRINT " + std::to_string(i) + ": X = X + 1\r\n";
+  WriteFile("LONG.BAS", source);
+  WriteFile("LONG.NEW", "OLD\r\n");
+  rig.files.room = 150000;
+  EXPECT_EQ(Run(4, "LONG", 20001), RunEnd::kMenu);
+  EXPECT_EQ(ReadFile("LONG.NEW"), "OLD\r\n");
+  EXPECT_EQ(Trim(RowText(screen(), 23)), "YOUR CLEANED FILE COULD NOT BE SAVED: Disk full");
+  // The next run checks its copy afresh.
+  rig.files.room = std::nullopt;
+  EXPECT_EQ(Run(4, "LONG", 20001), RunEnd::kMenu);
+  EXPECT_TRUE(ReadFile("LONG.NEW").starts_with("PRINT 1\r\nX = X + 1\r\nPRINT 2\r\n"));
+}
+
 TEST_F(ListSourceRun, ACopyThatIsNotTheSameProgramLeavesTheEarlierCopyAndSaysWhere) {
   // A fault in the making of the copy changes what is written: early, at
   // the very end, a copy cut short or one with a line too many. The

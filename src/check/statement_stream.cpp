@@ -650,6 +650,24 @@ bool StatementStream::StartsCommentBox(std::string_view line) {
          IsBoxEdge(line, kBoxTopLeft, kBoxTopRight, kUtf8TopLeft, kUtf8TopRight);
 }
 
+bool StatementStream::ReadsAs(std::string_view line, const StatementRead& statement) {
+  switch (statement.kind) {
+    case StatementKind::kStatement:
+      // Its code holds no colon, apostrophe or word that would end it
+      // (the statement ended there), no blank at either end (a canonical
+      // code has none, but for an open string's); a line that starts with
+      // a letter or a mark reads it whole.
+      return statement.form == TextForm::kCanonical && statement.prefix.empty() &&
+             !line.empty() && !IsDigit(line[0]) && line == statement.code;
+    case StatementKind::kElse:
+      return line == "ELSE";
+    case StatementKind::kEndIf:
+      return line == "END IF";
+    default:
+      return false;
+  }
+}
+
 const StatementRead* StatementStream::Next() {
   while (next_pending_ >= pending_.size()) {
     const std::optional<std::string_view> upcoming = UpcomingLine();

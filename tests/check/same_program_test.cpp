@@ -147,6 +147,19 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"IndentCaseAndBlanks", "for i = 1 to 3\r\nprint  i\r\nnext i\r\n",
                  "FOR I = 1 TO 3\r\n     PRINT i\r\nNEXT I\r\n\r\n\r\n", true, 0},
         PairCase{"LineEnds", "A\nB\rC\r\n", "A\r\nB\r\nC", true, 0},
+        // A statement split off its line is told from the copy's line
+        // alone only where that line reads as it: else the line is read.
+        PairCase{"SplitPieces", "IF A THEN B: C ELSE D\r\nX = 1: Y\r\n",
+                 "IF A THEN\r\n B\r\n C\r\nELSE\r\n D\r\nEND IF\r\nX = 1\r\nY\r\n", true, 0},
+        PairCase{"SplitPieceInOtherLetters", "X = 1: y = 1  \r\nIF A THEN B\r\n",
+                 "X = 1\r\nY = 1\r\nIF A THEN\r\nB\r\nend  if\r\n", true, 0},
+        PairCase{"SplitPieceChanged", "X = 1: Y\r\nZ\r\n", "X = 1\r\nW\r\nZ\r\n", false, 1},
+        PairCase{"SplitPieceJoinedToTheNext", "X = 1: Y\r\nZ\r\n", "X = 1\r\nY: Z\r\n", false, 1},
+        PairCase{"SplitPiecesJoinedAgain", "X = 1: Y = 2: Z\r\n", "X = 1\r\nY = 2: Z\r\n", true, 0},
+        PairCase{"SplitEndIfLost", "IF A THEN B\r\nC\r\n", "IF A THEN\r\nB\r\nC\r\n", false, 1},
+        PairCase{"SplitElseLost", "IF A THEN B ELSE C\r\n", "IF A THEN\r\nB\r\nC\r\nEND IF\r\n",
+                 false, 1},
+        PairCase{"SplitPieceAsARemark", "X = 1: REMARK\r\n", "X = 1\r\nREM ARK\r\n", false, 1},
         PairCase{"CtrlZEndsTheText",
                  "A\r\n\x1a"
                  "B\r\n",

@@ -34,13 +34,13 @@ SameProgramVerdict CompareStreams(Reader source, Reader copy) {
         continue;
       }
     }
-    // A statement the source's line still holds, written alone on the
-    // copy's next line (a colon-joined statement split, a branch of a
-    // single-line IF): the line is passed over unread (clean of the
-    // 50,000-line bench program: the check's thread 69.3 M instructions, 80.7 M without).
-    if (const StatementRead* pending = from.Pending()) {
+    // The source's next statement written alone on the copy's next line
+    // (a colon-joined statement split, a single-line IF in block form): the
+    // line is passed over unread (clean of the 50,000-line bench program:
+    // the check's thread 62.3 M instructions, 80.7 M without).
+    if (const StatementRead* next = from.Peek()) {
       const std::optional<std::string_view> copy_line = to.UpcomingLine();
-      if (copy_line && StatementStream::ReadsAs(*copy_line, *pending)) {
+      if (copy_line && StatementStream::ReadsAs(*copy_line, *next)) {
         from.Next();
         to.SkipUpcomingLine();
         continue;

@@ -659,6 +659,12 @@ bool StatementStream::ReadsAs(std::string_view line, const StatementRead& statem
       // a letter or a mark reads it whole.
       return statement.form == TextForm::kCanonical && statement.prefix.empty() &&
              !line.empty() && !IsDigit(line[0]) && line == statement.code;
+    case StatementKind::kIf:
+      // IF, its condition, THEN: the scan of the condition finds the same
+      // first THEN as it found in the source.
+      return line.size() == statement.code.size() + 8 && line.starts_with("IF ") &&
+             line.ends_with(" THEN") && !statement.code.empty() &&
+             line.substr(3, statement.code.size()) == statement.code;
     case StatementKind::kElse:
       return line == "ELSE";
     case StatementKind::kEndIf:
@@ -669,6 +675,12 @@ bool StatementStream::ReadsAs(std::string_view line, const StatementRead& statem
 }
 
 const StatementRead* StatementStream::Next() {
+  const StatementRead* next = Peek();
+  if (next != nullptr) ++next_pending_;
+  return next;
+}
+
+const StatementRead* StatementStream::Peek() {
   while (next_pending_ >= pending_.size()) {
     const std::optional<std::string_view> upcoming = UpcomingLine();
     if (!upcoming) return nullptr;
@@ -690,7 +702,7 @@ const StatementRead* StatementStream::Next() {
     LineParser(line, numbers_[first_], pending_, open_ifs_).Parse();
     first_read_ = true;
   }
-  return &pending_[next_pending_++];
+  return &pending_[next_pending_];
 }
 
 }  // namespace strata

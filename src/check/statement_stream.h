@@ -132,15 +132,15 @@ class StatementStream {
   /// Passes over the line UpcomingLine gave, without reading its
   /// statements.
   void SkipUpcomingLine() { Drop(1); }
-  /// The statement Next gives from the line being read, without taking it;
-  /// null when that line's statements have all been given.
-  const StatementRead* Pending() const {
-    return next_pending_ < pending_.size() ? &pending_[next_pending_] : nullptr;
-  }
+  /// The statement Next gives, without taking it (reading its line when
+  /// the statements of the lines before it have all been given); null at
+  /// the end of the text. It stays valid until Next is called.
+  const StatementRead* Peek();
   /// Whether a line UpcomingLine gave would be read as that one statement
   /// alone, told from its bytes: a plain statement written as its code
   /// (not starting with a digit, which would make a line number of it),
-  /// ELSE or END IF in capitals.
+  /// an IF head as IF, its condition and THEN, ELSE or END IF, in capitals
+  /// and single blanks.
   static bool ReadsAs(std::string_view line, const StatementRead& statement);
   /// The number of the last line read so far.
   long lines_read() const { return lines_read_; }

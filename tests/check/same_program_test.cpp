@@ -159,6 +159,13 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"SplitEndIfLost", "IF A THEN B\r\nC\r\n", "IF A THEN\r\nB\r\nC\r\n", false, 1},
         PairCase{"SplitElseLost", "IF A THEN B ELSE C\r\n", "IF A THEN\r\nB\r\nC\r\nEND IF\r\n",
                  false, 1},
+        PairCase{"SplitIfHeadInOtherBlanks", "IF a  THEN B\r\n", "IF A  THEN\r\nB\r\nEND IF\r\n",
+                 true, 0},
+        PairCase{"SplitIfHeadChanged", "IF A THEN B\r\n", "IF B THEN\r\nB\r\nEND IF\r\n", false, 1},
+        PairCase{"SplitIfHeadWithARemark", "IF A THEN B\r\n", "IF A THEN ' B\r\nEND IF\r\n", false, 1},
+        PairCase{"SplitIfGoto", "IF A GOTO 10\r\n", "IF A THEN\r\nGOTO 10\r\nEND IF\r\n", true, 0},
+        PairCase{"SplitIfInAnIf", "IF A THEN IF B THEN C\r\n",
+                 "IF A THEN\r\nIF B THEN\r\nC\r\nEND IF\r\nEND IF\r\n", true, 0},
         PairCase{"SplitPieceAsARemark", "X = 1: REMARK\r\n", "X = 1\r\nREM ARK\r\n", false, 1},
         PairCase{"CtrlZEndsTheText",
                  "A\r\n\x1a"

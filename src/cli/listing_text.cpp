@@ -10,6 +10,7 @@
 #include "console/ports.h"
 #include "console/short_copy.h"
 #include "listing/keywords.h"
+#include "structure/lead_line.h"
 
 namespace strata {
 namespace {
@@ -109,12 +110,11 @@ char* WriteShown(std::string_view text, TextEncoding encoding, const Cp437Forms&
     // The bytes that are not, up to the next one shown as it is.
     while (at < end && byte_scan::In<kChanged>(*at)) {
       if (kPairs && *at == kEscape) {
-        if (end - at >= 2) {
-          if (at[1] == 'E') emphasised = true;
-          if (at[1] == 'F') emphasised = false;
-        }
-        if (end - at <= 2) return to;
+        // The byte behind an ESC at the end is a zero.
+        const char code = at[1];
+        emphasised = code == 'E' || (emphasised && code != 'F');
         at += 2;
+        if (at >= end) return to;
         // The byte behind a pair is shown, even another ESC.
         if (*at == kEscape) {
           to = switch_to(to, emphasised);
@@ -146,26 +146,59 @@ char* WriteShown(std::string_view text, TextEncoding encoding, const Cp437Forms&
 
 }  // namespace
 
+template <ByteSet kChanged>
+void StreamedText::MakeUnitForm(UnitForm& unit, uint64_t key, const char* bytes,
+                                const Cp437Forms& forms) {
+  char text[kLeadUnitWidth + 16] = {};
+  std::memcpy(text, bytes, kLeadUnitWidth);
+  char form[sizeof unit.form + 32];
+  bool emphasised = false;
+  auto no_switch = [](char* to, bool) { return to; };
+  const char* const end = WriteShown<kChanged, false>(std::string_view(text, kLeadUnitWidth),
+                                                      TextEncoding::kCp437, forms, emphasised,
+                                                      no_switch, form);
+  unit.key = key;
+  unit.length = static_cast<uint8_t>(end - form);
+  std::memcpy(unit.form, form, sizeof unit.form);
+}
+
 template <ByteSet kChanged, typename SwitchTo>
 void StreamedText::PutListingLine(std::string_view lead, std::string_view piece,
                                   TextEncoding encoding, const Cp437Forms& forms,
                                   bool& emphasised, SwitchTo switch_to) {
   // The line is written into room taken once for all of it.
   char* to = LineRoom(lead.size(), piece.size(), forms);
-  // The lead line and the piece are read from a copy with sixteen zero
-  // bytes behind each (a byte below 32 is not its own form in any of the
-  // listing's forms).
-  const std::size_t piece_at = lead.size() + 16;
+  // The lead line a unit at a time, each unit's form made once.
+  // Against the lead line read like the piece: list 129.1 M -> 126.9 M,
+  // list --html 140.2 M -> 135.8 M instructions (callgrind, 50,000 lines).
+  std::size_t unit_at = 0;
+  for (; lead.size() - unit_at >= kLeadUnitWidth; unit_at += kLeadUnitWidth) {
+    uint32_t front;
+    std::memcpy(&front, lead.data() + unit_at, sizeof front);
+    const uint64_t key = front | uint64_t{static_cast<uint8_t>(lead[unit_at + 4])} << 32;
+    UnitForm& unit = unit_forms_[(key * 0x9E37'79B9'7F4A'7C15ULL) >> 60];
+    if (unit.key != key) MakeUnitForm<kChanged>(unit, key, lead.data() + unit_at, forms);
+    to = switch_to(to, emphasised);
+    std::memcpy(to, unit.form, sizeof unit.form);
+    to += unit.length;
+  }
+  // The rest of the lead line and the piece are read from a copy with
+  // sixteen zero bytes behind each (a byte below 32 is not its own form in
+  // any of the listing's forms).
+  const std::size_t rest = lead.size() - unit_at;
+  const std::size_t piece_at = rest + 16;
   if (padded_.size() < piece_at + piece.size() + 16) {
     padded_.resize(2 * (piece_at + piece.size() + 16));
   }
   char* const padded = padded_.data();
-  CopyShort(padded, lead.data(), lead.size());
-  std::memset(padded + lead.size(), 0, 16);
+  if (rest > 0) {
+    CopyShort(padded, lead.data() + unit_at, rest);
+    std::memset(padded + rest, 0, 16);
+    to = WriteShown<kChanged, false>(std::string_view(padded, rest), TextEncoding::kCp437, forms,
+                                     emphasised, switch_to, to);
+  }
   CopyShort(padded + piece_at, piece.data(), piece.size());
   std::memset(padded + piece_at + piece.size(), 0, 16);
-  to = WriteShown<kChanged, false>(std::string_view(padded, lead.size()), TextEncoding::kCp437,
-                                   forms, emphasised, switch_to, to);
   to = WriteShown<kChanged, true>(std::string_view(padded + piece_at, piece.size()), encoding,
                                   forms, emphasised, switch_to, to);
   to = switch_to(to, false);

@@ -6,7 +6,9 @@
 // is exactly what the screen job shows, without page headers and without
 // the 80-column fold.
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -49,10 +51,9 @@ class StreamedText {
   /// Room for the rest of a line of the listing: `lead` and `piece` bytes
   /// in `forms`, a colour switch of up to four bytes in front of every run
   /// (the runs of a piece lie between ESC pairs of two bytes), one after the
-  /// last, the line end, and the sixteen bytes a stretch of plain bytes is
-  /// copied in.
+  /// last, the line end, and the 32 bytes a lead line's unit is copied in.
   char* LineRoom(std::size_t lead, std::size_t piece, const Cp437Forms& forms) {
-    return Room(forms.Room(lead + piece) + 2 * piece + 16);
+    return Room(forms.Room(lead + piece) + 2 * piece + 48);
   }
   /// Copies a short text known when the program is built to `to` and
   /// returns where it ends.
@@ -84,6 +85,19 @@ class StreamedText {
   // The text gathered is the first used_ bytes; the rest is room.
   std::string out_;
   std::size_t used_ = 0;
+  // The form of a unit of the lead line as the listing shows it; `key`
+  // holds its five bytes.
+  struct UnitForm {
+    uint64_t key = ~uint64_t{0};
+    char form[32];
+    uint8_t length = 0;
+  };
+  template <ByteSet kChanged>
+  static void MakeUnitForm(UnitForm& unit, uint64_t key, const char* bytes,
+                           const Cp437Forms& forms);
+  // The forms of the lead line's units met so far, at a hash of their bytes
+  // (a listing's forms never change).
+  std::array<UnitForm, 16> unit_forms_{};
   // The lead line and the piece of a line copied with sixteen zero bytes
   // behind each, so that they may be read sixteen bytes at a time.
   std::string padded_;

@@ -196,6 +196,14 @@ TEST(StreamedListingTest, PiecesShowAsTheirScreenRuns) {
       {"\xBA    \xBA    \xBA    \xC8\xCD\xCD\xCD>", std::string(100, 'x') + "\x1b" "F"},
       {"", "Gr\u00FC\u00DFe \u2551 caf\u00E9\x1b" "E\u00E9\x1b" "F\xC3\x1b" "F\xE2\x95"},
   };
+  // Units of a lead line alike but for one byte, each after the other.
+  for (int place = 0; place < 5; ++place) {
+    for (const char other : {'>', '&', '\xCD', '\x07', '\0'}) {
+      std::string unit = "\xC9\xCD\xCD\xCD>";
+      unit[place] = other;
+      lines.emplace_back("\xC9\xCD\xCD\xCD>" + unit + unit.substr(0, place), "x");
+    }
+  }
   // Every byte alone and in runs, behind a pair and across every place of
   // the sixteen bytes looked at a step.
   std::string all;
@@ -214,8 +222,14 @@ TEST(StreamedListingTest, PiecesShowAsTheirScreenRuns) {
     for (char& c : piece) {
       c = random() % 8 == 0 ? static_cast<char>(random() % 256) : kBytes[random() % sizeof kBytes];
     }
+    // Lead lines of the units of the box characters, or of any bytes at
+    // all, whole units or not.
     std::string lead(n % 3 == 0 ? 0 : 5 * (random() % 4), ' ');
     for (std::size_t i = 0; i < lead.size(); i += 5) lead[i] = "\xBA\xC9\xCC\xC8"[random() % 4];
+    if (n % 7 == 0) {
+      lead.assign(random() % 24, ' ');
+      for (char& c : lead) c = static_cast<char>(random() % 256);
+    }
     lines.emplace_back(lead, piece);
   }
   const ListingForms cases[] = {

@@ -155,62 +155,51 @@ const Typeface& LoadTypeface(bool bold) {
   return *slot;
 }
 
-/// The glyphs of one face on one sheet, for one cairo_show_glyphs. Their
+/// One face's glyphs of a sheet, drawn in one cairo_show_glyphs. Their
 /// characters are not passed along: the PDF's ToUnicode map takes each from
 /// the face's own character map, which maps every glyph of the table back
 /// to its code page 437 character (5 % fewer instructions than handing
 /// cairo the text and a cluster for every glyph).
-struct GlyphRun {
-  std::vector<cairo_glyph_t> glyphs;
+void ShowGlyphs(cairo_t* cr, const std::vector<cairo_glyph_t>& glyphs, const Typeface& typeface,
+                double x_size, double y_size) {
+  if (glyphs.empty()) return;
+  Cairo().cairo_set_font_face(cr, typeface.face.get());
+  cairo_matrix_t font_matrix;
+  Cairo().cairo_matrix_init_scale(&font_matrix, x_size, y_size);
+  Cairo().cairo_set_font_matrix(cr, &font_matrix);
+  Cairo().cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+}
 
-  void Add(unsigned long index, double x, double y) { glyphs.push_back(cairo_glyph_t{index, x, y}); }
-
-  void Show(cairo_t* cr, const Typeface& typeface, double x_size, double y_size) const {
-    if (glyphs.empty()) return;
-    Cairo().cairo_set_font_face(cr, typeface.face.get());
-    cairo_matrix_t font_matrix;
-    Cairo().cairo_matrix_init_scale(&font_matrix, x_size, y_size);
-    Cairo().cairo_set_font_matrix(cr, &font_matrix);
-    Cairo().cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
-  }
+/// A sheet's glyphs in each face where they stand on it.
+struct SheetGlyphs {
+  std::vector<cairo_glyph_t> regular;
+  std::vector<cairo_glyph_t> bold;
+  /// The width of the type in points: condensed on a wide sheet.
+  double x_size = 0;
 };
 
-void DrawSheet(cairo_t* cr, const PrintedPage& page, const Typeface& regular,
-               const Typeface& bold) {
-  const double cell_width = kPointsPerInch / CharactersPerInch(page);
-  // The type is cut for 10 characters per inch; a narrower pitch condenses
-  // it sideways only.
-  const double y_size = kPointsPerInch / 10 / regular.advance;
-  const double x_size = cell_width / regular.advance;
+/// The height of the type in points: it is cut for 10 characters per inch.
+double TypeHeight(const Typeface& regular) { return kPointsPerInch / 10 / regular.advance; }
 
+/// The type at its exact design metrics, for every sheet the context draws:
+/// the cells are laid out here, not by hinting.
+void SetTypeOptions(cairo_t* cr) {
   cairo_font_options_t* options = Cairo().cairo_font_options_create();
   Cairo().cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
   Cairo().cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
   Cairo().cairo_set_font_options(cr, options);
   Cairo().cairo_font_options_destroy(options);
+}
+
+/// Where the baseline stands below the top of a line: it divides the line as
+/// the face divides its height.
+double Baseline(cairo_t* cr, const Typeface& regular) {
   Cairo().cairo_set_font_face(cr, regular.face.get());
-  Cairo().cairo_set_font_size(cr, y_size);
+  Cairo().cairo_set_font_size(cr, TypeHeight(regular));
   cairo_font_extents_t extents;
   Cairo().cairo_font_extents(cr, &extents);
-  // The baseline divides the line as the face divides its height.
   const double total = extents.ascent + extents.descent;
-  const double baseline = total > 0 ? kLinePitch * extents.ascent / total : kLinePitch * 0.8;
-
-  GlyphRun normal_run, bold_run;
-  for (std::size_t row = 0; row < page.lines.size(); ++row) {
-    const double y = row * kLinePitch + baseline;
-    const auto& line = page.lines[row];
-    for (std::size_t column = 0; column < line.size(); ++column) {
-      const PrintedCell& cell = line[column];
-      if (cell.byte == ' ') continue;
-      const double x = kLeftMargin + column * cell_width;
-      const Typeface& typeface = cell.bold ? bold : regular;
-      (cell.bold ? bold_run : normal_run).Add(typeface.glyphs[cell.byte], x, y);
-    }
-  }
-  Cairo().cairo_set_source_rgb(cr, 0, 0, 0);
-  normal_run.Show(cr, regular, x_size, y_size);
-  bold_run.Show(cr, bold, x_size, y_size);
+  return total > 0 ? kLinePitch * extents.ascent / total : kLinePitch * 0.8;
 }
 
 /// The creation date the file records: SOURCE_DATE_EPOCH when it is set
@@ -259,6 +248,9 @@ struct PdfDocument::Drawing {
   std::exception_ptr failure;
   const Typeface* regular = nullptr;
   const Typeface* bold = nullptr;
+  double baseline = 0;
+  /// The glyphs of the sheet being drawn, their room kept for the next.
+  SheetGlyphs sheet;
   std::unique_ptr<cairo_surface_t, SurfaceRelease> surface;
   std::unique_ptr<cairo_t, ContextRelease> cr;
 
@@ -308,6 +300,11 @@ PdfDocument::PdfDocument(ByteTaker out) : drawing_(std::make_unique<Drawing>()) 
                                            date->c_str());
   }
   d.cr.reset(Cairo().cairo_create(d.surface.get()));
+  // The type's options, its baseline and the black ink are the same on
+  // every sheet.
+  SetTypeOptions(d.cr.get());
+  d.baseline = Baseline(d.cr.get(), *d.regular);
+  Cairo().cairo_set_source_rgb(d.cr.get(), 0, 0, 0);
 }
 
 PdfDocument::~PdfDocument() {
@@ -318,7 +315,29 @@ PdfDocument::~PdfDocument() {
 
 void PdfDocument::Draw(const PrintedPage& page) {
   Drawing& d = *drawing_;
-  DrawSheet(d.cr.get(), page, *d.regular, *d.bold);
+  SheetGlyphs& glyphs = d.sheet;
+  glyphs.regular.clear();
+  glyphs.bold.clear();
+  const double cell_width = kPointsPerInch / CharactersPerInch(page);
+  // A narrower pitch condenses the type sideways only.
+  glyphs.x_size = cell_width / d.regular->advance;
+  for (std::size_t row = 0; row < page.lines.size(); ++row) {
+    const double y = row * kLinePitch + d.baseline;
+    const auto& line = page.lines[row];
+    for (std::size_t column = 0; column < line.size(); ++column) {
+      const PrintedCell& cell = line[column];
+      if (cell.byte == ' ') continue;
+      const double x = kLeftMargin + column * cell_width;
+      if (cell.bold) {
+        glyphs.bold.push_back(cairo_glyph_t{d.bold->glyphs[cell.byte], x, y});
+      } else {
+        glyphs.regular.push_back(cairo_glyph_t{d.regular->glyphs[cell.byte], x, y});
+      }
+    }
+  }
+  const double y_size = TypeHeight(*d.regular);
+  ShowGlyphs(d.cr.get(), glyphs.regular, *d.regular, glyphs.x_size, y_size);
+  ShowGlyphs(d.cr.get(), glyphs.bold, *d.bold, glyphs.x_size, y_size);
   Cairo().cairo_show_page(d.cr.get());
   d.RaiseFailure();
 }

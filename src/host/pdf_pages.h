@@ -67,7 +67,8 @@ class PrintoutLayout {
   void Finish();
 
  private:
-  void Print(uint8_t byte);
+  /// Characters printed from the head on (no printer codes among them).
+  void Print(std::string_view glyphs);
   void LineFeed();
   void FormFeed();
   void NextSheet();
@@ -75,6 +76,8 @@ class PrintoutLayout {
 
   SheetTaker take_;
   PrintedPage page_;
+  /// Lines of sheets handed on, their room kept for the lines to come.
+  std::vector<std::vector<PrintedCell>> spare_lines_;
   long handed_ = 0;
   int line_ = 0;
   int column_ = 0;

@@ -55,6 +55,8 @@ TEST(PdfPagesTest, PrinterCodesPlaceTheCharacters) {
       {"LF alone keeps the column", "AB\nCD", {{"AB", "  CD"}}},
       {"CR alone prints over the line", "ABC\rX", {{"XBC"}}},
       {"a blank printed over a character leaves it", "ABC\r  Z", {{"ABZ"}}},
+      {"blanks alone print no line nor lengthen one", "A\r\n   \r\nB  \r\n", {{"A", "", "B"}}},
+      {"a run printed over a longer line", "ABCDEFG\rX Y\r\n", {{"XBYDEFG"}}},
       {"tab stops every 8 columns",
        "A\tB\r\n1234567\tC\r\n12345678\tD",
        {{"A       B", "1234567 C", "12345678        D"}}},

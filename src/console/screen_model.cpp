@@ -5,7 +5,9 @@
 #include <cstring>
 #include <type_traits>
 
+#include "console/byte_scan.h"
 #include "console/condition.h"
+#include "console/emphasis_runs.h"
 
 namespace strata {
 
@@ -13,11 +15,10 @@ void ScreenModel::SetColor(int foreground, int background) {
   if (foreground < 0 || foreground > 31 || background < 0 || background > 15) {
     Raise(Condition::kIllegalFunctionCall);
   }
-  int attr = (foreground & 15) + (background & 7) * 16;
-  if (foreground >= 16) attr += 0x80;
+  const uint8_t attr = Attribute(foreground, background);
   // The waiting scrolls bring in blank rows of the colour they were made in.
   if (pending_scrolls_ != 0 && attr != color_) MakePendingScrolls();
-  color_ = static_cast<uint8_t>(attr);
+  color_ = attr;
 }
 
 void ScreenModel::SetCursor(int row, int col) {
@@ -100,6 +101,66 @@ void ScreenModel::PutLine(std::string_view text) {
   EndLine();
 }
 
+void RowKeeper::KeepLine(const ScreenLine& line) {
+  std::array<Cell, ScreenModel::kCols> cells;
+  line.LayInto(cells.data());
+  KeepRow(cells.data());
+}
+
+void ScreenLine::LayInto(Cell* cells) const {
+  constexpr int kCols = ScreenModel::kCols;
+  for (int col = 0; col < kCols; ++col) cells[col] = Cell{' ', fill};
+  uint8_t color = start;
+  int col = 0;
+  for (std::size_t i = 0; i < lead && col < kCols; ++i) {
+    cells[col++] = Cell{static_cast<uint8_t>(bytes[i]), color};
+  }
+  const std::string_view text(bytes + lead, static_cast<std::size_t>(size - lead));
+  ForEachScreenRun(text, [&](const ScreenRun& run) {
+    if (run.colour == RunColour::kEmphasis) color = emphasis;
+    if (run.colour == RunColour::kListing) color = listing;
+    for (std::size_t i = 0; i < run.length && col < kCols; ++i) {
+      cells[col++] = Cell{static_cast<uint8_t>(text[run.from + i]), color};
+    }
+  });
+}
+
+bool ScreenModel::PutListingLine(std::string_view lead, std::string_view text,
+                                 std::span<const ScreenRun> runs, uint8_t emphasis,
+                                 uint8_t listing) {
+  if (col_ != 1 || row_ > kWindowRows) return false;
+  if (lead.size() + text.size() > ScreenLine::kMaxBytes) return false;
+  // No byte of the lead below 32, none of the text but ESC: then nothing
+  // acts, and the runs say how wide the line is and the colour it leaves.
+  constexpr ByteSet kControlButEsc = ByteSet::Below(27) | ByteSet::Of("\x1c\x1d\x1e\x1f");
+  if (PlainPrefix(lead) != lead.size() || FindByte<kControlButEsc>(text) != text.size()) {
+    return false;
+  }
+  std::size_t shown = lead.size();
+  uint8_t color = color_;
+  for (const ScreenRun& run : runs) {
+    if (run.colour == RunColour::kEmphasis) color = emphasis;
+    if (run.colour == RunColour::kListing) color = listing;
+    shown += run.length;
+  }
+  if (shown > static_cast<std::size_t>(kCols)) return false;
+  if (pending_scrolls_ != 0) MakePendingScrolls();
+  const auto slot = static_cast<std::size_t>(SlotOf(row_));
+  ScreenLine& line = lines_[slot];
+  if (laid_[slot] || line.size != 0) return false;
+  line.start = color_;
+  line.emphasis = emphasis;
+  line.listing = listing;
+  line.lead = static_cast<uint8_t>(lead.size());
+  line.size = static_cast<uint8_t>(lead.size() + text.size());
+  std::memcpy(line.bytes, lead.data(), lead.size());
+  std::memcpy(line.bytes + lead.size(), text.data(), text.size());
+  color_ = color;
+  col_ = 1 + static_cast<int>(shown);
+  if (shown > 0) ++version_;
+  return true;
+}
+
 void ScreenModel::PutByte(uint8_t byte) {
   switch (byte) {
     case 7:
@@ -169,6 +230,15 @@ void ScreenModel::EndLines(uint64_t count) {
 }
 
 void ScreenModel::MakePendingScrolls() {
+  if (pending_scrolls_ == 1 && unkept_rows_ == 0) {
+    // One scroll, the listing's own: row 1 leaves, its slot comes back as
+    // the blank row 24.
+    if (keeper_ != nullptr) KeepSlot(top_);
+    pending_scrolls_ = 0;
+    Blank(top_, color_);
+    top_ = top_ + 1 == kWindowRows ? 0 : top_ + 1;
+    return;
+  }
   // The top rows leave the ring and their slots come back as the blank rows
   // at the bottom; 24 scrolls or more replace every row.
   const uint64_t scrolls = pending_scrolls_;
@@ -176,10 +246,23 @@ void ScreenModel::MakePendingScrolls() {
   pending_scrolls_ = 0;
   const int blank_rows = static_cast<int>(std::min<uint64_t>(scrolls, kWindowRows));
   top_ = static_cast<int>((static_cast<uint64_t>(top_) + scrolls) % kWindowRows);
-  if (blank_row_[0].attr != color_) blank_row_.fill(Cell{' ', color_});
-  static_assert(std::is_trivially_copyable_v<Cell>);
   for (int row = kWindowRows - blank_rows + 1; row <= kWindowRows; ++row) {
-    std::memcpy(&cells_[RowStart(row)], blank_row_.data(), sizeof blank_row_);
+    Blank(SlotOf(row), color_);
+  }
+}
+
+void ScreenModel::KeepSlot(int slot) {
+  const auto at = static_cast<std::size_t>(slot);
+  if (laid_[at]) {
+    keeper_->KeepRow(&cells_[at * kCols]);
+  } else {
+    keeper_->KeepLine(lines_[at]);
+  }
+}
+
+void ScreenModel::LayAll() const {
+  for (int slot = 0; slot < kRows; ++slot) {
+    if (!laid_[static_cast<std::size_t>(slot)]) Lay(slot);
   }
 }
 
@@ -192,9 +275,7 @@ void ScreenModel::KeepRowsIn(RowKeeper& keeper) {
 void ScreenModel::StopKeepingRows() {
   if (keeper_ == nullptr) return;
   if (pending_scrolls_ != 0) MakePendingScrolls();
-  for (int row = unkept_rows_ + 1; row <= kWindowRows; ++row) {
-    keeper_->KeepRow(&cells_[RowStart(row)]);
-  }
+  for (int row = unkept_rows_ + 1; row <= kWindowRows; ++row) KeepSlot(SlotOf(row));
   keeper_ = nullptr;
 }
 
@@ -204,7 +285,7 @@ void ScreenModel::KeepLeavingRows(uint64_t scrolls) {
   const int rows_out = static_cast<int>(std::min<uint64_t>(scrolls, kWindowRows));
   const int skipped = std::min(unkept_rows_, rows_out);
   unkept_rows_ -= skipped;
-  for (int row = skipped + 1; row <= rows_out; ++row) keeper_->KeepRow(&cells_[RowStart(row)]);
+  for (int row = skipped + 1; row <= rows_out; ++row) KeepSlot(SlotOf(row));
   if (scrolls > kWindowRows) {
     std::array<Cell, kCols> blank;
     blank.fill(pending_blank_);
@@ -217,7 +298,9 @@ const Cell& ScreenModel::AtBeforeScrolls(int row, int col) const {
   // Row `row` will show what stands `pending_scrolls_` rows further down
   // now, or a blank when that is past the window.
   if (pending_scrolls_ >= static_cast<uint64_t>(kWindowRows - row + 1)) return pending_blank_;
-  return cells_[RowStart(row + static_cast<int>(pending_scrolls_)) + (col - 1)];
+  const int slot = SlotOf(row + static_cast<int>(pending_scrolls_));
+  if (!laid_[static_cast<std::size_t>(slot)]) Lay(slot);
+  return cells_[static_cast<std::size_t>(slot) * kCols + (col - 1)];
 }
 
 void ScreenModel::ClearWindow() {
@@ -226,11 +309,11 @@ void ScreenModel::ClearWindow() {
     // The rows written so far go to the keeper before they are wiped; the
     // cleared window is written afresh from row 1.
     for (int row = unkept_rows_ + 1; row <= std::min(row_, kWindowRows); ++row) {
-      keeper_->KeepRow(&cells_[RowStart(row)]);
+      KeepSlot(SlotOf(row));
     }
     unkept_rows_ = 0;
   }
-  std::fill(cells_.begin(), cells_.begin() + kWindowRows * kCols, Cell{' ', color_});
+  for (int slot = 0; slot < kWindowRows; ++slot) Blank(slot, color_);
   row_ = 1;
   col_ = 1;
   // Every window row is replaced; a display redraws them rather than scrolling.
@@ -259,6 +342,7 @@ void ScreenModel::PutPlain(std::string_view text) {
 
 void ScreenModel::Unroll() {
   if (pending_scrolls_ != 0) MakePendingScrolls();
+  LayAll();
   std::rotate(cells_.begin(), cells_.begin() + top_ * kCols, cells_.begin() + kWindowRows * kCols);
   top_ = 0;
 }
@@ -292,7 +376,10 @@ ScreenModel::Row ScreenModel::RowCells(int row) const {
 
 void ScreenModel::PutRow(int row, const Row& cells) {
   if (row < 1 || row > kRows) Raise(Condition::kIllegalFunctionCall);
-  std::copy(cells.begin(), cells.end(), &CellAt(row, 1));
+  if (pending_scrolls_ != 0) MakePendingScrolls();
+  const auto slot = static_cast<std::size_t>(SlotOf(row));
+  std::copy(cells.begin(), cells.end(), &cells_[slot * kCols]);
+  laid_[slot] = true;
   ++version_;
 }
 

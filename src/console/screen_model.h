@@ -5,9 +5,13 @@
 // This model is the truth; a display only shows it.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "console/emphasis_runs.h"
 
 namespace strata {
 
@@ -15,6 +19,29 @@ struct Cell {
   uint8_t ch = ' ';
   uint8_t attr = 0x07;
   bool operator==(const Cell&) const = default;
+};
+
+/// A window row that one line of a listing was written into from its
+/// first column, kept as the line until its cells are looked at: the lead
+/// line as it is, then the text, whose printer codes ESC E and ESC F switch
+/// between two colours as ForEachScreenRun reads them, and blanks behind.
+/// A blank row is a line of no bytes.
+struct ScreenLine {
+  static constexpr std::size_t kMaxBytes = 160;
+  /// The colour of the blanks behind the line.
+  uint8_t fill = 0x07;
+  /// The colour the line begins in, and the two that ESC E and ESC F
+  /// switch to.
+  uint8_t start = 0x07;
+  uint8_t emphasis = 0x07;
+  uint8_t listing = 0x07;
+  /// The bytes of the lead line, then those of the text.
+  uint8_t lead = 0;
+  uint8_t size = 0;
+  char bytes[kMaxBytes];
+
+  /// The row's 80 cells.
+  void LayInto(Cell* cells) const;
 };
 
 /// Takes the rows of the text window that a screen keeps for later: each
@@ -25,6 +52,9 @@ class RowKeeper {
   virtual ~RowKeeper() = default;
   /// One row of 80 cells. Never raises.
   virtual void KeepRow(const Cell* cells) = 0;
+  /// One row kept as the line written into it; by default its cells. Never
+  /// raises.
+  virtual void KeepLine(const ScreenLine& line);
 };
 
 class ScreenModel {
@@ -33,6 +63,13 @@ class ScreenModel {
   static constexpr int kCols = 80;
   static constexpr int kWindowRows = 24;
 
+  /// The attribute byte of a foreground 0-31 (16 and up blink) and a
+  /// background 0-15.
+  static uint8_t Attribute(int foreground, int background) {
+    int attr = (foreground & 15) + (background & 7) * 16;
+    if (foreground >= 16) attr += 0x80;
+    return static_cast<uint8_t>(attr);
+  }
   /// Current colour from a foreground 0-31 (16 and up blink) and a
   /// background 0-15; out of range raises "Illegal function call".
   void SetColor(int foreground, int background);
@@ -73,6 +110,16 @@ class ScreenModel {
   /// EndLine that many times.
   void EndLines(uint64_t count);
   void PutLine(std::string_view text);
+  /// Writes a line of a listing from column 1 of a blank window row: the
+  /// lead as it stands, then `runs`, the runs of the text as
+  /// ForEachScreenRun makes them, ESC E switching to the colour `emphasis` and ESC F to `listing`, just
+  /// as PutText of the lead and SetColor and PutText of each run would; the
+  /// cursor stays behind the line. The row keeps the line until its cells
+  /// are looked at. False, with nothing done, where the line cannot be
+  /// written so: the cursor elsewhere, a row with cells of its own, a byte
+  /// that acts, a line wider than the row or longer than ScreenLine holds.
+  bool PutListingLine(std::string_view lead, std::string_view text,
+                      std::span<const ScreenRun> runs, uint8_t emphasis, uint8_t listing);
   /// Rows 1-24 blank in the current colour, cursor to row 1, column 1.
   void ClearWindow();
 
@@ -102,7 +149,9 @@ class ScreenModel {
 
   const Cell& At(int row, int col) const {
     if (pending_scrolls_ != 0) return AtBeforeScrolls(row, col);
-    return cells_[RowStart(row) + (col - 1)];
+    const int slot = SlotOf(row);
+    if (!laid_[slot]) Lay(slot);
+    return cells_[slot * kCols + (col - 1)];
   }
 
   // Change tracking for displays.
@@ -117,16 +166,35 @@ class ScreenModel {
   /// Where the cells of a row begin. The window's rows are kept as a ring
   /// that starts at top_, so that scrolling the window moves no cells; row
   /// 25 keeps its place after them.
-  int RowStart(int row) const {
-    if (row > kWindowRows) return kWindowRows * kCols;
+  int SlotOf(int row) const {
+    if (row > kWindowRows) return kWindowRows;
     int slot = top_ + row - 1;
     if (slot >= kWindowRows) slot -= kWindowRows;
-    return slot * kCols;
+    return slot;
   }
+  int RowStart(int row) const { return SlotOf(row) * kCols; }
   Cell& CellAt(int row, int col) {
     if (pending_scrolls_ != 0) MakePendingScrolls();
-    return cells_[RowStart(row) + (col - 1)];
+    const int slot = SlotOf(row);
+    if (!laid_[slot]) Lay(slot);
+    return cells_[slot * kCols + (col - 1)];
   }
+  /// Lays the line a slot keeps into its cells.
+  void Lay(int slot) const {
+    lines_[static_cast<std::size_t>(slot)].LayInto(&cells_[static_cast<std::size_t>(slot) * kCols]);
+    laid_[static_cast<std::size_t>(slot)] = true;
+  }
+  void LayAll() const;
+  /// A window slot becomes a blank row in the colour.
+  void Blank(int slot, uint8_t attr) {
+    ScreenLine& line = lines_[static_cast<std::size_t>(slot)];
+    line.fill = attr;
+    line.lead = 0;
+    line.size = 0;
+    laid_[static_cast<std::size_t>(slot)] = false;
+  }
+  /// Hands the keeper the row of a slot.
+  void KeepSlot(int slot);
   /// At while scrolls are counted but not made: the cell as they will
   /// leave it.
   const Cell& AtBeforeScrolls(int row, int col) const;
@@ -138,10 +206,18 @@ class ScreenModel {
   void DrawGlyph(uint8_t byte);
   void ScrollWhole();
 
-  std::array<Cell, kRows * kCols> cells_{};
+  // The cells of every row, those of a slot that keeps a line laid only
+  // when they are looked at (the listing is written far faster than a
+  // display shows it: most of its rows leave the window as lines).
+  mutable std::array<Cell, kRows * kCols> cells_{};
+  mutable std::array<bool, kRows> laid_ = Laid();
+  std::array<ScreenLine, kWindowRows + 1> lines_{};
+  static constexpr std::array<bool, kRows> Laid() {
+    std::array<bool, kRows> laid{};
+    for (bool& row : laid) row = true;
+    return laid;
+  }
   int top_ = 0;  // the slot of window row 1
-  // A row of blanks in the colour last scrolled in, copied in by a scroll.
-  std::array<Cell, kCols> blank_row_{};
   uint8_t color_ = 0x07;
   int row_ = 1;
   int col_ = 1;

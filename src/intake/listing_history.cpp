@@ -13,6 +13,11 @@ constexpr int kCols = ScreenModel::kCols;
 constexpr std::size_t kOffsetSize = sizeof(uint64_t);
 // One offset is noted for this many rows.
 constexpr uint64_t kRowsPerOffset = 64;
+// The second byte of a record that holds a line rather than cells (a
+// record of cells has the number of them there, at most 80), and the bytes
+// before the line's own.
+constexpr uint8_t kLineRecord = 0xFF;
+constexpr std::size_t kLineHead = 7;
 
 uint64_t OffsetAt(const std::string& bytes, std::size_t index) {
   uint64_t offset = 0;
@@ -40,8 +45,27 @@ void ListingHistory::KeepRow(const Cell* cells) {
   record[0] = static_cast<char>(blank.attr);
   record[1] = static_cast<char>(used);
   std::memcpy(record + 2, cells, sizeof(Cell) * static_cast<std::size_t>(used));
-  const std::string_view bytes(record, 2 + sizeof(Cell) * static_cast<std::size_t>(used));
+  Keep(std::string_view(record, 2 + sizeof(Cell) * static_cast<std::size_t>(used)));
+}
 
+void ListingHistory::KeepLine(const ScreenLine& line) {
+  if (!complete_) return;
+  // A record: the colour of the blanks behind the line, kLineRecord, the
+  // colours and sizes of the line and its bytes. Most rows of a listing
+  // leave the screen as lines; their cells are laid when they are read.
+  char record[kLineHead + ScreenLine::kMaxBytes];
+  record[0] = static_cast<char>(line.fill);
+  record[1] = static_cast<char>(kLineRecord);
+  record[2] = static_cast<char>(line.start);
+  record[3] = static_cast<char>(line.emphasis);
+  record[4] = static_cast<char>(line.listing);
+  record[5] = static_cast<char>(line.lead);
+  record[6] = static_cast<char>(line.size);
+  std::memcpy(record + kLineHead, line.bytes, line.size);
+  Keep(std::string_view(record, kLineHead + line.size));
+}
+
+void ListingHistory::Keep(std::string_view bytes) {
   // Every kRowsPerOffset-th row's offset is noted: a row is found from
   // the one before it that was noted, each record telling its own length.
   const bool noted = rows_ % kRowsPerOffset == 0;
@@ -85,6 +109,25 @@ std::vector<ScreenModel::Row> ListingHistory::ReadRows(uint64_t first, std::size
   std::size_t at = 0;
   for (uint64_t row = from_note * kRowsPerOffset; row < first + count; ++row) {
     if (at + 2 > records.size()) Raise(Condition::kDeviceIoError);
+    if (in[at + 1] == kLineRecord) {
+      if (at + kLineHead > records.size()) Raise(Condition::kDeviceIoError);
+      ScreenLine line;
+      line.fill = in[at];
+      line.start = in[at + 2];
+      line.emphasis = in[at + 3];
+      line.listing = in[at + 4];
+      line.lead = in[at + 5];
+      line.size = in[at + 6];
+      const std::size_t length = kLineHead + line.size;
+      if (line.lead > line.size || line.size > ScreenLine::kMaxBytes ||
+          at + length > records.size()) {
+        Raise(Condition::kDeviceIoError);
+      }
+      std::memcpy(line.bytes, in + at + kLineHead, line.size);
+      if (row >= first) line.LayInto(rows.emplace_back().data());
+      at += length;
+      continue;
+    }
     const std::size_t used = in[at + 1];
     const std::size_t length = 2 + sizeof(Cell) * used;
     if (used > static_cast<std::size_t>(kCols) || at + length > records.size()) {

@@ -16,11 +16,18 @@ ScreenTaker::ScreenTaker(Console& console, ListingSink* sink)
     : console_(console),
       sink_(sink),
       on_screen_(console.ScreenShown()),
-      draws_(sink != nullptr || on_screen_) {}
+      draws_(sink != nullptr || on_screen_),
+      emphasis_(ScreenModel::Attribute(kEmphasisColor.foreground, kEmphasisColor.background)),
+      listing_(ScreenModel::Attribute(kListingColor.foreground, kListingColor.background)) {}
 
 void ScreenTaker::Take(std::string_view lead, const HighlightedPiece& piece,
                        std::string_view text, TextEncoding text_encoding) {
-  if (on_screen_) {
+  // A line that fills a blank row from its first column stays a line until
+  // the row is looked at (ScreenModel::PutListingLine); the others, and
+  // those of a screen that is written otherwise, are drawn run by run. The
+  // menu's screen job: 212 M to 175 M instructions (bench ScreenJob), 2.14
+  // to 1.70 times the print job's time (ScreenJobAgainstPrint).
+  if (on_screen_ && !console_.screen().PutListingLine(lead, text, piece.screen, emphasis_, listing_)) {
     console_.PutText(lead);
     for (const ScreenRun& run : piece.screen) {
       if (run.colour == RunColour::kEmphasis) console_.SetColor(kEmphasisColor);

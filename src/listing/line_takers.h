@@ -4,6 +4,7 @@
 // them once for a run from the modes; each knows only its own device.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,9 @@ class ScreenTaker {
   ListingSink* sink_;
   bool on_screen_;
   bool draws_;
+  // The attributes of the emphasis and listing colours.
+  uint8_t emphasis_;
+  uint8_t listing_;
 };
 
 /// The printer, which takes code page 437: a UTF-8 source is printed in

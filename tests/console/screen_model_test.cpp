@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "console/condition.h"
+#include "console/emphasis_runs.h"
 #include "support/screen_picture.h"
 namespace strata {
 namespace {
@@ -349,6 +351,95 @@ TEST(ScreenModel, TextAtOnceDrawsWhatItsBytesOneByOneDraw) {
       ASSERT_EQ(at_once.RowCells(r), one_by_one.RowCells(r)) << "case " << n << ", row " << r;
     }
   }
+}
+
+
+/// Every row handed over, as cells.
+struct KeptCells : RowKeeper {
+  void KeepRow(const Cell* cells) override { rows.emplace_back(cells, cells + ScreenModel::kCols); }
+  std::vector<std::vector<Cell>> rows;
+};
+
+TEST(ScreenModel, AListingLineKeptAsALineShowsWhatItsRunsDrawnOneByOneShow) {
+  // Lines of a listing (a lead, then text with ESC E / ESC F pairs, other
+  // ESC pairs, lone ESCs and now and then a control byte) of every width
+  // around the row's, written as lines where the screen takes them so and
+  // run by run on a second screen, with the window scrolling and its rows
+  // kept: the cells, the cursor, the colour and the rows kept are the same.
+  std::mt19937 random(23);
+  const char kOdd[] = {'\x1b', '\x1b', '\x1b', '\x01', '\t', '\x1c', '\a', '\xB3', '\xFF'};
+  constexpr uint8_t kEmphasis = 0x1F;
+  constexpr uint8_t kListing = 0x1B;
+  int as_lines = 0;
+  for (int n = 0; n < 200; ++n) {
+    ScreenModel as_line;
+    ScreenModel by_runs;
+    KeptCells kept_line;
+    KeptCells kept_runs;
+    const int row = 1 + static_cast<int>(random() % 25);
+    const int col = 1 + static_cast<int>(random() % 3 == 0 ? random() % 80 : 0);
+    for (ScreenModel* screen : {&as_line, &by_runs}) {
+      screen->SetColor(11, 1);
+      screen->ClearWindow();
+      screen->SetCursor(row, col);
+    }
+    as_line.KeepRowsIn(kept_line);
+    by_runs.KeepRowsIn(kept_runs);
+    for (int piece = 0; piece < 40; ++piece) {
+      std::string lead(random() % 20, ' ');
+      for (char& c : lead) c = random() % 2 == 0 ? '\xB3' : random() % 30 == 0 ? '\x01' : ' ';
+      std::string text;
+      const std::size_t size = random() % 110;
+      while (text.size() < size) {
+        const unsigned pick = random() % 12;
+        if (pick == 0) {
+          text += "\x1b" "E";
+        } else if (pick == 1) {
+          text += "\x1b" "F";
+        } else if (pick == 2 && random() % 4 == 0) {
+          text += kOdd[random() % sizeof kOdd];
+        } else {
+          text += static_cast<char>('a' + random() % 26);
+        }
+      }
+      std::vector<ScreenRun> runs;
+      ForEachScreenRun(text, [&runs](const ScreenRun& run) { runs.push_back(run); });
+      if (as_line.PutListingLine(lead, text, runs, kEmphasis, kListing)) {
+        ++as_lines;
+      } else {
+        as_line.PutText(lead);
+        for (const ScreenRun& run : runs) {
+          if (run.colour == RunColour::kEmphasis) as_line.SetColor(15, 1);
+          if (run.colour == RunColour::kListing) as_line.SetColor(11, 1);
+          as_line.PutText(std::string_view(text).substr(run.from, run.length));
+        }
+      }
+      by_runs.PutText(lead);
+      for (const ScreenRun& run : runs) {
+        if (run.colour == RunColour::kEmphasis) by_runs.SetColor(15, 1);
+        if (run.colour == RunColour::kListing) by_runs.SetColor(11, 1);
+        by_runs.PutText(std::string_view(text).substr(run.from, run.length));
+      }
+      ASSERT_EQ(as_line.row(), by_runs.row()) << n;
+      ASSERT_EQ(as_line.col(), by_runs.col()) << n;
+      ASSERT_EQ(as_line.color(), by_runs.color()) << n;
+      if (random() % 5 == 0) {
+        for (int r = 1; r <= ScreenModel::kRows; ++r) {
+          ASSERT_EQ(as_line.RowCells(r), by_runs.RowCells(r)) << "case " << n << ", row " << r;
+        }
+      }
+      as_line.EndLine();
+      by_runs.EndLine();
+    }
+    for (int r = 1; r <= ScreenModel::kRows; ++r) {
+      ASSERT_EQ(as_line.RowCells(r), by_runs.RowCells(r)) << "case " << n << ", row " << r;
+    }
+    as_line.StopKeepingRows();
+    by_runs.StopKeepingRows();
+    ASSERT_EQ(kept_line.rows, kept_runs.rows) << n;
+  }
+  // Most of them went in as lines.
+  EXPECT_GT(as_lines, 200 * 40 / 3);
 }
 
 }  // namespace

@@ -54,6 +54,28 @@ ScreenModel::Row MadeRow(int n) {
   return row;
 }
 
+/// Row n of the history when it is kept as a line: a lead, then text with
+/// an emphasised number, with as many bytes as the row number says.
+ScreenLine MadeLine(int n) {
+  ScreenLine line;
+  line.fill = static_cast<uint8_t>(0x10 + n % 7);
+  line.start = 0x1B;
+  line.emphasis = 0x1F;
+  line.listing = 0x1B;
+  const std::string lead = std::string(n % 9, '\xB3');
+  const std::string text = "LINE \x1b" "E" + std::to_string(n) + "\x1b" "F" + std::string(n % 40, 'x');
+  line.lead = static_cast<uint8_t>(lead.size());
+  line.size = static_cast<uint8_t>(lead.size() + text.size());
+  (lead + text).copy(line.bytes, line.size);
+  return line;
+}
+
+ScreenModel::Row LaidLine(int n) {
+  ScreenModel::Row row;
+  MadeLine(n).LayInto(row.data());
+  return row;
+}
+
 class ReadBackTest : public ::testing::Test {
  protected:
   ReadBackTest() {
@@ -106,9 +128,15 @@ class ReadBackTest : public ::testing::Test {
 
 TEST_F(ReadBackTest, RowsComeBackAsTheyWereKept) {
   ListingHistory history;
+  // Every third row is kept as the line written into it.
+  const auto expected = [](int n) { return n % 3 == 1 ? LaidLine(n) : MadeRow(n); };
   for (int n = 0; n < 300; ++n) {
-    const ScreenModel::Row row = MadeRow(n);
-    history.KeepRow(row.data());
+    if (n % 3 == 1) {
+      history.KeepLine(MadeLine(n));
+    } else {
+      const ScreenModel::Row row = MadeRow(n);
+      history.KeepRow(row.data());
+    }
   }
   EXPECT_EQ(history.rows(), 300u);
   EXPECT_TRUE(history.complete());
@@ -125,7 +153,7 @@ TEST_F(ReadBackTest, RowsComeBackAsTheyWereKept) {
     const std::vector<ScreenModel::Row> rows = history.ReadRows(c.first, c.count);
     ASSERT_EQ(rows.size(), c.expected);
     for (std::size_t k = 0; k < rows.size(); ++k) {
-      EXPECT_EQ(rows[k], MadeRow(static_cast<int>(c.first + k))) << k;
+      EXPECT_EQ(rows[k], expected(static_cast<int>(c.first + k))) << k;
     }
   }
 }

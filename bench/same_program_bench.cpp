@@ -1,14 +1,20 @@
 // The same-program check over real programs: every text file of the
 // QuickBASIC corpus read as a statement stream beside its cleaned copy
 // (without and with comment boxes), as clean does before a copy replaces
-// NAME.NEW.
+// NAME.NEW: both texts in hand, and the copy given to the check on its own
+// thread in the file table's writes while the source is read there.
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check/same_program.h"
+#include "check/written_copy_check.h"
+#include "console/file_table.h"
+#include "host/stream_ports.h"
 #include "corpus_bench.h"
 #include "intake/list_source.h"
 #include "listing/keyword_table.h"
@@ -74,6 +80,35 @@ void SameProgramCheck(benchmark::State& state) {
 }
 
 BENCHMARK(SameProgramCheck)->Arg(4)->Arg(3)->Unit(benchmark::kMillisecond);
+
+void WrittenCopyCheckOnItsThread(benchmark::State& state) {
+  if (!bench::HaveCorpusFor(state)) return;
+  const std::vector<CleanedPair>& pairs = Pairs(4);
+  if (pairs.empty()) {
+    state.SkipWithError("no cleaned copy was made");
+    return;
+  }
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    for (const CleanedPair& pair : pairs) {
+      WrittenCopyCheck check(std::make_unique<TextInputFile>(pair.source));
+      const std::string_view copy = pair.copy;
+      for (std::size_t at = 0; at < copy.size(); at += FileTable::kBufferSize) {
+        check.Take(copy.substr(at, FileTable::kBufferSize));
+      }
+      const SameProgramVerdict verdict = check.Verdict();
+      if (!verdict.same) {
+        state.SkipWithError(verdict.detail.c_str());
+        return;
+      }
+      bytes += pair.source.size() + pair.copy.size();
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+  state.counters["files"] = static_cast<double>(pairs.size());
+}
+
+BENCHMARK(WrittenCopyCheckOnItsThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace strata

@@ -227,22 +227,6 @@ void FileTable::PlaceWriting(int number, std::unique_ptr<Slot> slot) {
   writing_[number] = &slots_[number]->pending;
 }
 
-void FileTable::ReadStagedBack(int read_number, int staged_number) {
-  RequireNumber(read_number);
-  RequireNumber(staged_number);
-  if (slots_[read_number] || !slots_[staged_number]) Raise(Condition::kBadFileNameOrNumber);
-  Slot* staged = slots_[staged_number].get();
-  if (staged->staged_path.empty()) Raise(Condition::kBadFileMode);
-  staged->Flush();
-  // Through the staged file itself where it can be, else by its name.
-  if (std::unique_ptr<InputFile> back = staged->output->ReadBack()) {
-    OpenInput(read_number, std::move(back), staged->staged_path);
-    return;
-  }
-  staged->output->Close();
-  OpenReadAt(read_number, staged->staged_path);
-}
-
 void FileTable::Tap(int number, std::unique_ptr<WriteTap> tap) {
   WriteSlot(number).tap = std::move(tap);
 }

@@ -83,12 +83,6 @@ class FileTable {
   /// output, a device), written straight through; host_path is the name it
   /// is known by.
   void OpenOutput(int number, std::unique_ptr<OutputFile> output, const std::string& host_path);
-  /// Writes what is waiting and closes the staged copy open as
-  /// staged_number (from here on all of its bytes are in its temporary
-  /// file), and opens that temporary file for reading as read_number, so
-  /// the copy can be read back before it is committed. The staged copy
-  /// stays uncommitted: CommitStaged or closing staged_number follows.
-  void ReadStagedBack(int read_number, int staged_number);
   /// True when the number is open as a staged copy.
   bool Staged(int number) const;
   /// From here on the bytes written to the number, open for writing, are

@@ -176,36 +176,22 @@ TEST_F(FileTableTest, BytesInHandAreReadAgainAfterARewind) {
   }
 }
 
-TEST_F(FileTableTest, AStagedCopyReadBackIsStillUncommitted) {
+TEST_F(FileTableTest, AStagedCopyReplacesItsTargetOnlyWhenCommitted) {
   Store("T.NEW", "OLD\r\n");
   table.OpenStaged(2, PathOf("T.NEW"));
   table.WriteLine(2, "A = 1");
-  table.WriteLine(2, "B");
-  // Every line written so far is read back, though the buffer held them.
-  table.ReadStagedBack(3, 2);
-  EXPECT_EQ(table.ReadLine(3), "A = 1");
-  EXPECT_EQ(table.ReadLine(3), "B");
-  EXPECT_TRUE(table.AtEnd(3));
-  table.CloseFile(3);
+  table.Flush(2);
   EXPECT_EQ(Load("T.NEW"), "OLD\r\n");
   // Closed without a commit: the temporary file goes, the target stays.
   table.CloseFile(2);
   EXPECT_EQ(Load("T.NEW"), "OLD\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
-
-  // Committed after the read-back: the copy replaces the target.
+  // Committed: the copy replaces the target.
   table.OpenStaged(2, PathOf("T.NEW"));
   table.WriteLine(2, "NEW");
-  table.ReadStagedBack(3, 2);
-  table.CloseFile(3);
   table.CommitStaged(2);
   EXPECT_EQ(Load("T.NEW"), "NEW\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
-  // Only a staged copy can be read back, and only into a free number.
-  table.OpenWrite(4, PathOf("PLAIN.TXT"));
-  EXPECT_EQ(Raised([&] { table.ReadStagedBack(3, 4); }), Condition::kBadFileMode);
-  table.OpenStaged(2, PathOf("T.NEW"));
-  EXPECT_EQ(Raised([&] { table.ReadStagedBack(4, 2); }), Condition::kBadFileNameOrNumber);
 }
 
 /// Keeps what it is shown.

@@ -125,36 +125,55 @@ void ScreenLine::LayInto(Cell* cells) const {
   });
 }
 
-bool ScreenModel::PutListingLine(std::string_view lead, std::string_view text,
-                                 std::span<const ScreenRun> runs, uint8_t emphasis,
+bool ScreenModel::PutListingLine(std::string_view lead, std::string_view text, uint8_t emphasis,
                                  uint8_t listing) {
-  if (col_ != 1 || row_ > kWindowRows) return false;
-  if (lead.size() + text.size() > ScreenLine::kMaxBytes) return false;
-  // No byte of the lead below 32, none of the text but ESC: then nothing
-  // acts, and the runs say how wide the line is and the colour it leaves.
-  constexpr ByteSet kControlButEsc = ByteSet::Below(27) | ByteSet::Of("\x1c\x1d\x1e\x1f");
-  if (PlainPrefix(lead) != lead.size() || FindByte<kControlButEsc>(text) != text.size()) {
-    return false;
-  }
-  std::size_t shown = lead.size();
-  uint8_t color = color_;
-  for (const ScreenRun& run : runs) {
-    if (run.colour == RunColour::kEmphasis) color = emphasis;
-    if (run.colour == RunColour::kListing) color = listing;
-    shown += run.length;
-  }
-  if (shown > static_cast<std::size_t>(kCols)) return false;
+  const std::size_t size = lead.size() + text.size();
+  if (col_ != 1 || row_ > kWindowRows || size > ScreenLine::kMaxBytes) return false;
   if (pending_scrolls_ != 0) MakePendingScrolls();
   const auto slot = static_cast<std::size_t>(SlotOf(row_));
   ScreenLine& line = lines_[slot];
   if (laid_[slot] || line.size != 0) return false;
+  // The line goes into the row's bytes first (a blank row's are not read)
+  // and is looked at there, sixteen bytes a step, none beyond the line.
+  std::memcpy(line.bytes, lead.data(), lead.size());
+  std::memcpy(line.bytes + lead.size(), text.data(), text.size());
+  // The bytes below 32: none in the lead; in the text the ESC pairs (see
+  // ForEachScreenRun), whose two bytes are not shown and whose second byte
+  // may switch the colour, and the ESCs shown as glyphs. Any other byte
+  // below 32 is drawn by PutText.
+  std::size_t shown = size;
+  uint8_t color = color_;
+  std::size_t next_pair = 0;                    // where an ESC may begin a pair
+  std::size_t second = std::string_view::npos;  // the second byte of the last pair
+  static_assert(ScreenLine::kMaxBytes % 16 == 0);
+  for (std::size_t block = 0; block < size; block += 16) {
+    unsigned controls = ScanBlock<ByteSet::Below(32)>(line.bytes + block);
+    if (size - block < 16) controls &= (1U << (size - block)) - 1;
+    while (controls != 0) {
+      const std::size_t at = block + static_cast<std::size_t>(std::countr_zero(controls));
+      controls &= controls - 1;
+      if (at < lead.size() || line.bytes[at] != '\x1b') {
+        if (at == second) continue;
+        return false;
+      }
+      if (at == second || at < next_pair) continue;  // a pair's, or shown behind it
+      next_pair = at + 3;
+      if (at + 1 == size) {
+        --shown;
+        break;
+      }
+      second = at + 1;
+      if (line.bytes[second] == 'E') color = emphasis;
+      if (line.bytes[second] == 'F') color = listing;
+      shown -= 2;
+    }
+  }
+  if (shown > static_cast<std::size_t>(kCols)) return false;
   line.start = color_;
   line.emphasis = emphasis;
   line.listing = listing;
   line.lead = static_cast<uint8_t>(lead.size());
-  line.size = static_cast<uint8_t>(lead.size() + text.size());
-  std::memcpy(line.bytes, lead.data(), lead.size());
-  std::memcpy(line.bytes + lead.size(), text.data(), text.size());
+  line.size = static_cast<uint8_t>(size);
   color_ = color;
   col_ = 1 + static_cast<int>(shown);
   if (shown > 0) ++version_;

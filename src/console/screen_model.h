@@ -7,7 +7,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -111,16 +110,16 @@ class ScreenModel {
   void EndLines(uint64_t count);
   void PutLine(std::string_view text);
   /// Writes a line of a listing from column 1 of a blank window row: the
-  /// lead as it stands, then `runs`, the runs of the text as
-  /// ForEachScreenRun makes them, ESC E switching to the colour `emphasis`
-  /// and ESC F to `listing`, just as PutText of the lead and SetColor and
-  /// PutText of each run would; the cursor stays behind the line. The row
-  /// keeps the line until its cells are looked at. False, with nothing
-  /// drawn, where the line cannot be written so: the cursor elsewhere, a
-  /// row with cells of its own, a byte other than ESC below 32, a line
-  /// wider than the row or longer than ScreenLine holds.
-  bool PutListingLine(std::string_view lead, std::string_view text,
-                      std::span<const ScreenRun> runs, uint8_t emphasis, uint8_t listing);
+  /// lead as it stands, then the runs of the text as ForEachScreenRun makes
+  /// them, ESC E switching to the colour `emphasis` and ESC F to `listing`,
+  /// just as PutText of the lead and SetColor and PutText of each run
+  /// would; the cursor stays behind the line. The row keeps the line until
+  /// its cells are looked at. False, with nothing drawn, where the line
+  /// cannot be written so: the cursor elsewhere, a row with cells of its
+  /// own, a shown byte other than ESC below 32, a line wider than the row
+  /// or longer than ScreenLine holds.
+  bool PutListingLine(std::string_view lead, std::string_view text, uint8_t emphasis,
+                      uint8_t listing);
   /// Rows 1-24 blank in the current colour, cursor to row 1, column 1.
   void ClearWindow();
 

@@ -165,13 +165,10 @@ void SendPiece(Emitter& emitter, std::string_view piece) {
   ScreenTaker& screen = emitter.screen();
   // The piece is drawn for a person at the screen or for the sink; on a
   // screen nobody sees, with no sink, the line only moves the cursor on.
-  // Only a screen someone sees needs the piece's screen runs: the sink
-  // takes the piece whole.
   const bool draw = screen.draws();
   const PieceModes modes{.clean = emitter.copy() != nullptr,
                          .continuation = state.ContinuationFlag == 1,
-                         .comment_line = emitter.comment_line_flag == 1,
-                         .screen = screen.on_screen()};
+                         .comment_line = emitter.comment_line_flag == 1};
   if (modes.clean && !draw) {
     // The cleaned copy takes the piece as it stands and nobody sees it drawn:
     // the highlighter has nothing to do, and the piece goes straight to
@@ -196,8 +193,7 @@ void SendPiece(Emitter& emitter, std::string_view piece) {
     KEYWORDS(emitter.keywords, piece, modes, highlighted.quote, highlighted, shown);
     // The source's own text is in its encoding; the lead line and a line
     // Strata made are code page 437.
-    screen.Take(lead, highlighted, shown,
-                state.made_line ? TextEncoding::kCp437 : state.source_encoding);
+    screen.Take(lead, shown, state.made_line ? TextEncoding::kCp437 : state.source_encoding);
     // The piece becomes PreviousLine once it is shown; the buffer of the one
     // before it is kept for the next piece.
     emitter.PreviousLine.swap(shown);

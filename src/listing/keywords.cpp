@@ -243,12 +243,6 @@ void ScanCode(const KeywordTable& keywords, std::string_view piece, std::size_t 
   where = state;
 }
 
-// What the screen shows of the text, as a list of runs.
-void ScreenRunsOf(std::string_view text, std::vector<ScreenRun>& runs) {
-  runs.clear();
-  ForEachScreenRun(text, [&runs](const ScreenRun& run) { runs.push_back(run); });
-}
-
 // Whether the piece, from its first byte that is no blank (at `first`)
 // to its last, is one word of no blanks that ends in a colon.
 bool IsLabelAlone(std::string_view piece, std::size_t first) {
@@ -311,11 +305,6 @@ void KEYWORDS(const KeywordTable& keywords, std::string_view piece, PieceModes m
              result, text);
   }
 
-  if (modes.screen) {
-    ScreenRunsOf(text, result.screen);
-  } else {
-    result.screen.clear();
-  }
   result.quote = quote;
 }
 

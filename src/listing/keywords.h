@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/emphasis_runs.h"
 
@@ -40,15 +39,11 @@ struct PieceModes {
   bool continuation = false;
   /// CommentLineFlag: the piece belongs to a whole-line comment.
   bool comment_line = false;
-  /// Whether the screen runs are wanted: without them `screen` is left empty.
-  bool screen = true;
 };
 
-/// What one piece becomes on the screen, and where the scan of it ends.
+/// Where the scan of one piece ends. The screen reads the rebuilt piece's
+/// runs from its ESC pairs (ForEachScreenRun).
 struct HighlightedPiece {
-  /// What the screen shows of the rebuilt piece behind the lead line: runs of one
-  /// colour, the two bytes of every ESC pair left out.
-  std::vector<ScreenRun> screen;
   /// Where the scan stands at the end of the piece.
   QuoteState quote = QuoteState::kCode;
   /// Where the code of a piece is highlighted: kept from piece to piece,

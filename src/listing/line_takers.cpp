@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "basic/words.h"
+#include "console/byte_scan.h"
 #include "console/color_pairs.h"
+#include "console/emphasis_runs.h"
 #include "console/cp437.h"
 #include "console/text_rules.h"
 #include "listing/listing_sink.h"
@@ -20,28 +22,30 @@ ScreenTaker::ScreenTaker(Console& console, ListingSink* sink)
       emphasis_(ScreenModel::Attribute(kEmphasisColor.foreground, kEmphasisColor.background)),
       listing_(ScreenModel::Attribute(kListingColor.foreground, kListingColor.background)) {}
 
-void ScreenTaker::Take(std::string_view lead, const HighlightedPiece& piece,
-                       std::string_view text, TextEncoding text_encoding) {
+void ScreenTaker::Take(std::string_view lead, std::string_view text,
+                       TextEncoding text_encoding) {
   // A line that fills a blank row from its first column stays a line until
   // the row is looked at (ScreenModel::PutListingLine); the others, and
   // those of a screen that is written otherwise, are drawn run by run. The
-  // menu's screen job: 212 M to 175 M instructions (bench ScreenJob), 2.14
-  // to 1.70 times the print job's time (ScreenJobAgainstPrint).
-  if (on_screen_ && !console_.screen().PutListingLine(lead, text, piece.screen, emphasis_, listing_)) {
+  // menu's screen job: 212 M to 151 M instructions (bench ScreenJob), 2.14
+  // to 1.55 times the print job's time (ScreenJobAgainstPrint).
+  if (on_screen_ && !console_.screen().PutListingLine(lead, text, emphasis_, listing_)) {
     console_.PutText(lead);
-    for (const ScreenRun& run : piece.screen) {
+    ForEachScreenRun(text, [this, text](const ScreenRun& run) {
       if (run.colour == RunColour::kEmphasis) console_.SetColor(kEmphasisColor);
       if (run.colour == RunColour::kListing) console_.SetColor(kListingColor);
       if (run.length > 0) console_.PutText(text.substr(run.from, run.length));
-    }
+    });
   }
   console_.EndLine();
   if (sink_ != nullptr) sink_->PutLine(lead, text, text_encoding);
 }
 
 void ScreenTaker::TakeFrame(std::string_view old_lead, std::string_view line) {
-  // A screen nobody sees only moves on by the line.
-  if (on_screen_) {
+  // A screen nobody sees only moves on by the line. A frame line with no
+  // byte below 32 reads the same as a listing line: it goes in as one.
+  if (on_screen_ && (PlainPrefix(line) != line.size() ||
+                     !console_.screen().PutListingLine(old_lead, line, emphasis_, listing_))) {
     console_.PutText(old_lead);
     console_.PutText(line);
   }

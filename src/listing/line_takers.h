@@ -11,7 +11,6 @@
 #include "console/console.h"
 #include "console/printer_line.h"
 #include "console/text_encoding.h"
-#include "listing/keywords.h"
 
 namespace strata {
 
@@ -31,10 +30,10 @@ class ScreenTaker {
   bool on_screen() const { return on_screen_; }
 
   /// The lead line (code page 437) and the piece `text` as KEYWORDS rebuilt
-  /// it, on the screen as its runs say, to the sink whole, the source's own
-  /// text in `text_encoding`; then the end of the line.
-  void Take(std::string_view lead, const HighlightedPiece& piece, std::string_view text,
-            TextEncoding text_encoding);
+  /// it, on the screen as its runs say (ForEachScreenRun), to the sink
+  /// whole, the source's own text in `text_encoding`; then the end of the
+  /// line.
+  void Take(std::string_view lead, std::string_view text, TextEncoding text_encoding);
   /// A line of the page's frame or fill behind OldLeadLine, which the sink
   /// does not take.
   void TakeFrame(std::string_view old_lead, std::string_view line);

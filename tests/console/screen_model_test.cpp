@@ -404,7 +404,7 @@ TEST(ScreenModel, AListingLineKeptAsALineShowsWhatItsRunsDrawnOneByOneShow) {
       }
       std::vector<ScreenRun> runs;
       ForEachScreenRun(text, [&runs](const ScreenRun& run) { runs.push_back(run); });
-      if (as_line.PutListingLine(lead, text, runs, kEmphasis, kListing)) {
+      if (as_line.PutListingLine(lead, text, kEmphasis, kListing)) {
         ++as_lines;
       } else {
         as_line.PutText(lead);

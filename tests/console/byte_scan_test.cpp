@@ -51,6 +51,9 @@ constexpr ByteSet kBlanks = ByteSet::Of(" \t");
 constexpr ByteSet kUnprintable = ByteSet::Below(32) | ByteSet::High() | ByteSet::Of("\x7f");
 constexpr ByteSet kMarkup = kUnprintable | ByteSet::Of("&<>\"");
 constexpr ByteSet kAllBytes = ByteSet::Below(128) | ByteSet::High();
+// Bytes that pair off by one bit (the high one and nought among them), and
+// one left alone.
+constexpr ByteSet kPairs = ByteSet::Of(std::string_view("\x01\x03\x02\x06\x80\0\x41", 7));
 
 // A text of exactly `size` bytes on the heap, so that a read past either
 // end is seen by the address sanitizer.
@@ -152,6 +155,7 @@ TYPED_TEST(ByteScanTier, EveryByteAtEveryPlaceAgreesWithTheSet) {
   ExpectEveryByteAtEveryPlace<TypeParam, kUnprintable>();
   ExpectEveryByteAtEveryPlace<TypeParam, kMarkup>();
   ExpectEveryByteAtEveryPlace<TypeParam, kAllBytes>();
+  ExpectEveryByteAtEveryPlace<TypeParam, kPairs>();
 }
 
 TYPED_TEST(ByteScanTier, TextsOfManyMarksAgreeFromEveryOffset) {
@@ -176,6 +180,7 @@ TYPED_TEST(ByteScanTier, TextsOfManyMarksAgreeFromEveryOffset) {
     ExpectAgrees<TypeParam, kBlanks>(text, "blanks in [" + text + "]");
     ExpectAgrees<TypeParam, kUnprintable>(text, "unprintable in [" + text + "]");
     ExpectAgrees<TypeParam, kMarkup>(text, "markup in [" + text + "]");
+    ExpectAgrees<TypeParam, kPairs>(text, "pairs in [" + text + "]");
   }
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -214,6 +216,41 @@ TEST_F(PdfPrinterTest, CellsSitAtTenPerInchAndSixLinesPerInchOrCondensedOnAWideS
   EXPECT_NEAR(find(second, "X").y_min - find(second, "W").y_min, 12, 0.5);
 }
 
+/// A printout of some hundred kilobytes of PDF: 20,000 numbered lines.
+std::string LongPrintout() {
+  std::string bytes;
+  for (int line = 0; line < 20000; ++line) bytes += std::to_string(line * 7919) + "\r\n";
+  return bytes;
+}
+
+TEST(PdfMakingTest, ThePdfIsHandedOnInBoundedPiecesAsItIsDrawnAndATakersFailureEndsIt) {
+  const std::string printout = LongPrintout();
+  std::vector<std::size_t> pieces;
+  std::string pdf;
+  MakePdf(printout, [&](std::string_view bytes) {
+    pieces.push_back(bytes.size());
+    pdf.append(bytes);
+  });
+  ASSERT_GT(pdf.size(), std::size_t{1} << 17);
+  EXPECT_TRUE(pdf.starts_with("%PDF-"));
+  EXPECT_NE(pdf.find("%%EOF", pdf.size() - 8), std::string::npos);
+  // Not held whole, nor handed a few bytes at a time.
+  EXPECT_GE(pieces.size(), pdf.size() / (64 * 1024));
+  EXPECT_LE(*std::max_element(pieces.begin(), pieces.end()), std::size_t{64 * 1024});
+  EXPECT_LE(pieces.size(), pdf.size() / (16 * 1024));
+
+  // What the taker raises comes out as it was raised, at its first piece.
+  int taken = 0;
+  EXPECT_EQ(RaisedBy([&] {
+              MakePdf(printout, [&](std::string_view) {
+                ++taken;
+                throw Failure(Condition::kDeviceIoError, EIO);
+              });
+            }),
+            Condition::kDeviceIoError);
+  EXPECT_EQ(taken, 1);
+}
+
 TEST_F(PdfPrinterTest, AFileThatCannotBeWrittenIsAPrinterConditionAndTheOldFileStays) {
   const fs::path path = dir / "listing.pdf";
   PdfPrinter printer(path.string());
@@ -315,8 +352,7 @@ TEST_F(PdfPrinterTest, APipeIsWrittenStraightThroughAndNeverWaitedOnForEver) {
     ::close(reader);
   });
   // A PDF of more than a pipe holds, so the writer meets the closed end.
-  std::string pages;
-  for (int line = 0; line < 20000; ++line) pages += std::to_string(line * 7919) + "\r\n";
+  const std::string pages = LongPrintout();
   ASSERT_GT(RenderPdf(pages).size(), std::size_t{1} << 17);
   EXPECT_EQ(RaisedBy([&] { WritePdfFile(path.string(), pages); }), Condition::kDeviceFault);
   leaving.join();

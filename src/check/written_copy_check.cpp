@@ -43,9 +43,9 @@ constexpr int kCopy = 2;
 
 }  // namespace
 
-WrittenCopyCheck::WrittenCopyCheck(std::unique_ptr<InputFile> source) {
+void WrittenCopyCheck::Start() {
   try {
-    thread_ = std::thread(&WrittenCopyCheck::Compare, this, std::move(source));
+    thread_ = std::thread(&WrittenCopyCheck::Compare, this, std::move(source_));
   } catch (const std::system_error&) {
     Raise(Condition::kOutOfStringSpace);
   }
@@ -73,7 +73,12 @@ void WrittenCopyCheck::Compare(std::unique_ptr<InputFile> source) {
 
 SameProgramVerdict WrittenCopyCheck::Verdict() {
   feed_.End();
-  thread_.join();
+  if (thread_.joinable()) {
+    thread_.join();
+  } else {
+    // The whole copy is in the feed: the check is made here.
+    Compare(std::move(source_));
+  }
   if (failure_) std::rethrow_exception(failure_);
   return std::move(verdict_);
 }

@@ -107,21 +107,24 @@ char* WriteShown(std::string_view text, TextEncoding encoding, const Cp437Forms&
       to += plain;
       at += plain;
     }
+    // An ESC pair, the most of what stops a stretch in a piece, asked for
+    // first: list 123.8 M -> 121.3 M, list --html 131.8 M -> 129.4 M
+    // instructions (callgrind, 50,000 lines).
+    if (kPairs && *at == kEscape && at < end) {
+      // The byte behind an ESC at the end is a zero.
+      const char code = at[1];
+      emphasised = code == 'E' || (emphasised && code != 'F');
+      at += 2;
+      // The byte behind a pair is shown, even another ESC.
+      if (*at == kEscape && at < end) {
+        to = switch_to(to, emphasised);
+        to = forms.Put(*at++, to);
+      }
+      continue;
+    }
     // The bytes that are not, up to the next one shown as it is.
     while (at < end && byte_scan::In<kChanged>(*at)) {
-      if (kPairs && *at == kEscape) {
-        // The byte behind an ESC at the end is a zero.
-        const char code = at[1];
-        emphasised = code == 'E' || (emphasised && code != 'F');
-        at += 2;
-        if (at >= end) return to;
-        // The byte behind a pair is shown, even another ESC.
-        if (*at == kEscape) {
-          to = switch_to(to, emphasised);
-          to = forms.Put(*at++, to);
-        }
-        continue;
-      }
+      if (kPairs && *at == kEscape) break;
       to = switch_to(to, emphasised);
       if (encoding == TextEncoding::kUtf8 && static_cast<uint8_t>(*at) >= 0x80) {
         // A character of a UTF-8 text stays as it is; a byte of none takes

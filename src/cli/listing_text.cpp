@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "console/condition.h"
@@ -74,6 +75,11 @@ namespace {
 
 constexpr char kEscape = 27;
 
+/// The switch of a text without colour: nothing, and the colour not kept.
+struct NoSwitch {
+  char* operator()(char* to, bool) const { return to; }
+};
+
 /// The bytes of a code page 437 text that the listing's text does not show
 /// as they are (kCp437Shown), and ESC; the HTML listing's (kHtmlShown).
 constexpr ByteSet kTextChanged = ByteSet::Below(32) | ByteSet::High() | ByteSet::Of("\x7f");
@@ -112,8 +118,10 @@ char* WriteShown(std::string_view text, TextEncoding encoding, const Cp437Forms&
     // instructions (callgrind, 50,000 lines).
     if (kPairs && *at == kEscape && at < end) {
       // The byte behind an ESC at the end is a zero.
-      const char code = at[1];
-      emphasised = code == 'E' || (emphasised && code != 'F');
+      if constexpr (!std::is_same_v<SwitchTo, NoSwitch>) {
+        const char code = at[1];
+        emphasised = code == 'E' || (emphasised && code != 'F');
+      }
       at += 2;
       // The byte behind a pair is shown, even another ESC.
       if (*at == kEscape && at < end) {
@@ -217,9 +225,9 @@ void TextListing::PutLine(std::string_view lead, std::string_view piece, TextEnc
                                  [this](char* to, bool emphasis) { return Switch(to, emphasis); });
   } else {
     // Without colour nothing is switched, and nothing asked: list 125.4 M
-    // -> 123.8 M instructions (callgrind, 50,000 lines).
-    PutListingLine<kTextChanged>(lead, piece, encoding, kCp437Shown, emphasised_,
-                                 [](char* to, bool) { return to; });
+    // -> 123.8 M instructions (callgrind, 50,000 lines); the colour not
+    // kept, 121.3 M -> 119.3 M.
+    PutListingLine<kTextChanged>(lead, piece, encoding, kCp437Shown, emphasised_, NoSwitch{});
   }
 }
 

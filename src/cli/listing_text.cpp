@@ -89,10 +89,11 @@ constexpr ByteSet kHtmlChanged = kTextChanged | ByteSet::Of("&<>\"");
 /// the bytes outside `kChanged` as they are, the others in their `forms`,
 /// except that a UTF-8 text keeps its characters of more than one byte.
 /// With `kPairs`, the text is a piece: its ESC pairs are left out and set
-/// `emphasised` as ForEachScreenRun reads them. `switch_to(to, emphasised)`
-/// comes in front of every byte shown. Pre: sixteen bytes of `kChanged`
-/// follow the text, and the room at `to` holds sixteen bytes more than the
-/// text's forms.
+/// `emphasised` as ForEachScreenRun reads them, and `switch_to(to,
+/// emphasised)` comes behind each pair that a byte follows (the byte behind
+/// a pair is always shown; the colour changes nowhere else). Pre: sixteen
+/// bytes of `kChanged` follow the text, and the room at `to` holds sixteen
+/// bytes more than the text's forms.
 // One pass over a copy of the line, sixteen bytes looked at a step, against
 // finding the ESC pairs first and converting each run from the table: list
 // 141.4 M -> 131.1 M, list --html 148.9 M -> 141.6 M instructions (callgrind,
@@ -108,7 +109,6 @@ char* WriteShown(std::string_view text, TextEncoding encoding, const Cp437Forms&
     const auto plain =
         static_cast<std::size_t>(std::countr_zero(ScanBlock<kChanged>(at) | 0x10000U));
     if (plain > 0) {
-      to = switch_to(to, emphasised);
       std::memcpy(to, at, 16);
       to += plain;
       at += plain;
@@ -123,17 +123,15 @@ char* WriteShown(std::string_view text, TextEncoding encoding, const Cp437Forms&
         emphasised = code == 'E' || (emphasised && code != 'F');
       }
       at += 2;
+      if (at >= end) break;
       // The byte behind a pair is shown, even another ESC.
-      if (*at == kEscape && at < end) {
-        to = switch_to(to, emphasised);
-        to = forms.Put(*at++, to);
-      }
+      to = switch_to(to, emphasised);
+      if (*at == kEscape) to = forms.Put(*at++, to);
       continue;
     }
     // The bytes that are not, up to the next one shown as it is.
     while (at < end && byte_scan::In<kChanged>(*at)) {
       if (kPairs && *at == kEscape) break;
-      to = switch_to(to, emphasised);
       if (encoding == TextEncoding::kUtf8 && static_cast<uint8_t>(*at) >= 0x80) {
         // A character of a UTF-8 text stays as it is; a byte of none takes
         // its form.
@@ -179,6 +177,13 @@ void StreamedText::PutListingLine(std::string_view lead, std::string_view piece,
                                   bool& emphasised, SwitchTo switch_to) {
   // The line is written into room taken once for all of it.
   char* to = LineRoom(lead.size(), piece.size(), forms);
+  // The colour changes only behind an ESC pair; the line shows it from its
+  // first byte on, unless that is a pair's. Against the switch asked for in
+  // front of every stretch: list --html 129.4 M -> 128.7 M,
+  // list --color=always 125.5 M -> 123.7 M (callgrind, 50,000 lines).
+  if (!lead.empty() || (!piece.empty() && piece[0] != kEscape)) {
+    to = switch_to(to, emphasised);
+  }
   // The lead line a unit at a time, each unit's form made once.
   // Against the lead line read like the piece: list 129.1 M -> 126.9 M,
   // list --html 140.2 M -> 135.8 M instructions (callgrind, 50,000 lines).
@@ -189,7 +194,6 @@ void StreamedText::PutListingLine(std::string_view lead, std::string_view piece,
     const uint64_t key = front | uint64_t{static_cast<uint8_t>(lead[unit_at + 4])} << 32;
     UnitForm& unit = unit_forms_[(key * 0x9E37'79B9'7F4A'7C15ULL) >> 60];
     if (unit.key != key) MakeUnitForm<kChanged>(unit, key, lead.data() + unit_at, forms);
-    to = switch_to(to, emphasised);
     std::memcpy(to, unit.form, sizeof unit.form);
     to += unit.length;
   }

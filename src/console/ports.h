@@ -125,10 +125,6 @@ class OutputFile {
   virtual void Close() = 0;
   /// True when the bytes written go straight into this file of the host.
   virtual bool Writes(const FileIdentity& /*file*/) const { return false; }
-  /// The bytes written so far, read from the first through this open file
-  /// (a staged copy checked before it is saved), which stays open for more;
-  /// nothing where a file cannot be read that way.
-  virtual std::unique_ptr<InputFile> ReadBack() { return nullptr; }
   /// The first failure a write raised, so that a program that went on after
   /// it (the statement trap swallows it) still knows the file is incomplete.
   virtual std::optional<Failure> first_failure() const { return first_failure_; }

@@ -82,54 +82,17 @@ class PosixInputFile : public InputFile {
   uint64_t size_;
 };
 
-/// A descriptor shared by a staged file and its reading back: closed when
-/// the last of them is done with it.
-struct SharedDescriptor {
-  explicit SharedDescriptor(int descriptor) : fd(descriptor) {}
-  ~SharedDescriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-  SharedDescriptor(const SharedDescriptor&) = delete;
-  SharedDescriptor& operator=(const SharedDescriptor&) = delete;
-  int fd;
-};
-
-/// The bytes of a file open for writing, read from its first through the
-/// same descriptor, at offsets of their own.
-class ReadBackFile : public InputFile {
- public:
-  explicit ReadBackFile(std::shared_ptr<SharedDescriptor> descriptor)
-      : descriptor_(std::move(descriptor)) {}
-  std::size_t Read(char* buffer, std::size_t size) override {
-    for (;;) {
-      const ssize_t n = ::pread(descriptor_->fd, buffer, size, offset_);
-      if (n >= 0) {
-        offset_ += n;
-        return static_cast<std::size_t>(n);
-      }
-      if (errno == EINTR) continue;
-      RaiseReadFailure(errno);
-    }
-  }
-  bool Rewind() override {
-    offset_ = 0;
-    return true;
-  }
-
- private:
-  std::shared_ptr<SharedDescriptor> descriptor_;
-  off_t offset_ = 0;
-};
-
 class PosixOutputFile : public OutputFile {
  public:
-  /// A descriptor open for writing, and for reading too when `readable`.
-  PosixOutputFile(int fd, bool readable)
-      : descriptor_(std::make_shared<SharedDescriptor>(fd)), readable_(readable) {}
+  /// A descriptor open for writing.
+  explicit PosixOutputFile(int fd) : fd_(fd) {}
+  ~PosixOutputFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
   void Write(std::string_view bytes) override {
-    if (!descriptor_) Fail(Condition::kBadFileNameOrNumber);
+    if (fd_ < 0) Fail(Condition::kBadFileNameOrNumber);
     while (!bytes.empty()) {
-      ssize_t n = ::write(descriptor_->fd, bytes.data(), bytes.size());
+      ssize_t n = ::write(fd_, bytes.data(), bytes.size());
       if (n < 0) {
         if (errno == EINTR) continue;
         Fail(FileConditionOf(errno), errno);
@@ -140,30 +103,22 @@ class PosixOutputFile : public OutputFile {
     }
   }
   void Close() override {
-    if (!descriptor_) return;
-    std::shared_ptr<SharedDescriptor> descriptor = std::move(descriptor_);
-    // Still read back: it is closed when that reading ends.
-    if (descriptor.use_count() > 1) return;
-    const int fd = std::exchange(descriptor->fd, -1);
+    if (fd_ < 0) return;
+    const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0 && errno != EINTR) RaiseSystem(FileConditionOf(errno), errno);
-  }
-  std::unique_ptr<InputFile> ReadBack() override {
-    if (!descriptor_ || !readable_) return nullptr;
-    return std::make_unique<ReadBackFile>(descriptor_);
   }
   /// The file gets the permissions, reaches the disk and is closed.
   void Seal(mode_t mode) {
-    if (!descriptor_) Raise(Condition::kBadFileNameOrNumber);
-    if (::fchmod(descriptor_->fd, mode) != 0 || ::fsync(descriptor_->fd) != 0) {
+    if (fd_ < 0) Raise(Condition::kBadFileNameOrNumber);
+    if (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0) {
       RaiseSystem(FileConditionOf(errno), errno);
     }
     Close();
   }
-  bool open() const { return descriptor_ != nullptr; }
+  bool open() const { return fd_ >= 0; }
 
  private:
-  std::shared_ptr<SharedDescriptor> descriptor_;
-  bool readable_;
+  int fd_;
 };
 
 /// The folder of a path as the system opens it.
@@ -242,7 +197,7 @@ std::unique_ptr<OutputFile> PosixFileSystem::Create(const std::string& path) {
   if (fd < 0) {
     RaiseSystem(errno == ENOENT ? Condition::kPathNotFound : FileConditionOf(errno), errno);
   }
-  return std::make_unique<PosixOutputFile>(fd, false);
+  return std::make_unique<PosixOutputFile>(fd);
 }
 
 void PosixFileSystem::NoteStaged(const std::string& path) { NoteStagedFile(path); }
@@ -263,7 +218,7 @@ FileSystem::Temporary PosixFileSystem::CreateTemporary(const std::string& direct
     RaiseSystem(errno == ENOENT ? Condition::kPathNotFound : FileConditionOf(errno), errno);
   }
   // mkostemp opens for reading and writing: the copy is read back through it.
-  return Temporary{path, std::make_unique<PosixOutputFile>(fd, true)};
+  return Temporary{path, std::make_unique<PosixOutputFile>(fd)};
 }
 
 mode_t PosixFileSystem::ModeFor(const std::string& to) {

@@ -167,31 +167,6 @@ class DiskFolder {
   std::string path;
 };
 
-TEST(FileSystemTest, AStagedFileIsReadBackThroughItselfUntilTheReadingEnds) {
-  DiskFolder dir;
-  std::ofstream(dir.path + "/other.bas", std::ios::binary) << "OTHER";
-  PosixFileSystem disk;
-  FileSystem::Temporary staged = disk.CreateTemporary(dir.path);
-  staged.file->Write("ONE\r\n");
-  std::unique_ptr<InputFile> back = staged.file->ReadBack();
-  ASSERT_NE(back, nullptr);
-  staged.file->Write("TWO\r\n");
-  // Closed and moved while it is read back: the reading keeps its file, not
-  // whatever is opened next.
-  staged.file->Close();
-  disk.Rename(staged.path, dir.path + "/moved.new");
-  std::unique_ptr<InputFile> other = disk.Open(dir.path + "/other.bas");
-  for (int pass = 0; pass < 2; ++pass) {
-    char buffer[64];
-    std::string read;
-    while (const std::size_t n = back->Read(buffer, 3)) read.append(buffer, n);
-    EXPECT_EQ(read, "ONE\r\nTWO\r\n") << "pass " << pass;
-    EXPECT_TRUE(back->Rewind());
-  }
-  // Only a staged file is read back; a plain output is written only.
-  EXPECT_EQ(disk.Create(dir.path + "/plain.txt")->ReadBack(), nullptr);
-}
-
 TEST(FileSystemTest, AStagedFileStillOpenReplacesItsTargetWithTheTargetsMode) {
   DiskFolder dir;
   std::ofstream(dir.path + "/kept.new", std::ios::binary) << "OLD";

@@ -248,16 +248,7 @@ void ScreenModel::EndLines(uint64_t count) {
   row_ = kWindowRows;
 }
 
-void ScreenModel::MakePendingScrolls() {
-  if (pending_scrolls_ == 1 && unkept_rows_ == 0) {
-    // One scroll, the listing's own: row 1 leaves, its slot comes back as
-    // the blank row 24.
-    if (keeper_ != nullptr) KeepSlot(top_);
-    pending_scrolls_ = 0;
-    Blank(top_, color_);
-    top_ = top_ + 1 == kWindowRows ? 0 : top_ + 1;
-    return;
-  }
+void ScreenModel::MakeScrolls() {
   // The top rows leave the ring and their slots come back as the blank rows
   // at the bottom; 24 scrolls or more replace every row.
   const uint64_t scrolls = pending_scrolls_;
@@ -267,15 +258,6 @@ void ScreenModel::MakePendingScrolls() {
   top_ = static_cast<int>((static_cast<uint64_t>(top_) + scrolls) % kWindowRows);
   for (int row = kWindowRows - blank_rows + 1; row <= kWindowRows; ++row) {
     Blank(SlotOf(row), color_);
-  }
-}
-
-void ScreenModel::KeepSlot(int slot) {
-  const auto at = static_cast<std::size_t>(slot);
-  if (laid_[at]) {
-    keeper_->KeepRow(&cells_[at * kCols]);
-  } else {
-    keeper_->KeepLine(lines_[at]);
   }
 }
 

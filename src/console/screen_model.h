@@ -194,12 +194,33 @@ class ScreenModel {
     laid_[static_cast<std::size_t>(slot)] = false;
   }
   /// Hands the keeper the row of a slot.
-  void KeepSlot(int slot);
+  void KeepSlot(int slot) {
+    const auto at = static_cast<std::size_t>(slot);
+    if (laid_[at]) {
+      keeper_->KeepRow(&cells_[at * kCols]);
+    } else {
+      keeper_->KeepLine(lines_[at]);
+    }
+  }
   /// At while scrolls are counted but not made: the cell as they will
   /// leave it.
   const Cell& AtBeforeScrolls(int row, int col) const;
   /// Makes the scrolls counted by EndLine.
-  void MakePendingScrolls();
+  void MakePendingScrolls() {
+    if (pending_scrolls_ == 1 && unkept_rows_ == 0) {
+      // One scroll, the listing's own: row 1 leaves, its slot comes back as
+      // the blank row 24. The menu's screen job: 156 M instructions without
+      // this, 150 M with it (bench ScreenJob).
+      if (keeper_ != nullptr) KeepSlot(top_);
+      pending_scrolls_ = 0;
+      Blank(top_, color_);
+      top_ = top_ + 1 == kWindowRows ? 0 : top_ + 1;
+      return;
+    }
+    MakeScrolls();
+  }
+  /// MakePendingScrolls of any number of scrolls.
+  void MakeScrolls();
   /// Puts the window's rows back in order, top_ at 0.
   void Unroll();
   void PutByte(uint8_t byte);

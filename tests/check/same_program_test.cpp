@@ -178,6 +178,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "\r\n     IF A THEN\r\n          B\r\n     END IF\r\n",
                  true, 0},
         PairCase{"BoxTopAloneIsARemark", "A\r\n", kTop + "\r\nA\r\n", false, 1},
+        // A line alike on both sides is passed over unread, but for a box's
+        // top edge: what it says hangs on the lines after it.
+        PairCase{"LikeTopEdgesOnlyOneABox", kTop + "\r\nX\r\n" + kBottom + "\r\n",
+                 kTop + "\r\n' X\r\n" + kBottom + "\r\n", false, 1},
+        // A box between the pieces of a split line is nothing.
+        PairCase{"BoxBetweenSplitPieces", "X = 1: Y\r\n",
+                 "X = 1\r\n" + kUtf8Top + "\r\n" + kUtf8Middle + "\r\n" + kUtf8Bottom + "\r\nY\r\n",
+                 true, 0},
         PairCase{"Utf8CommentBox", "' Gr\u00FC\u00DFe\r\nA\r\n",
                  "' Gr\u00FC\u00DFe\r\n" + kUtf8Top + "\r\n" + kUtf8Middle + "\r\n" + kUtf8Bottom +
                      "\r\nA\r\n",

@@ -166,11 +166,12 @@ std::string MadeRunByRun(const std::vector<std::pair<std::string, std::string>>&
     if (lead) run_forms.encoding = TextEncoding::kCp437;
     out += ShownRun(text, run_forms);
   };
-  for (const auto& [lead, piece] : lines) {
-    put(lead, true);
+  for (const auto& line : lines) {
+    put(line.first, true);
+    const std::string_view piece = line.second;
     ForEachScreenRun(piece, [&](const ScreenRun& run) {
       if (run.colour != RunColour::kKeep) emphasised = run.colour == RunColour::kEmphasis;
-      if (run.length > 0) put(std::string_view(piece).substr(run.from, run.length), false);
+      if (run.length > 0) put(piece.substr(run.from, run.length), false);
     });
     if (forms.color && bright) out += forms.off;
     bright = false;

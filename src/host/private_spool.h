@@ -33,6 +33,10 @@ class PrivateSpool {
 
  private:
   void Flush();
+  /// Writes the bytes at the end of the file, before what the buffer
+  /// holds; false, with errno set and nothing counted as written, when the
+  /// system refuses them.
+  bool WriteAt(std::string_view bytes);
 
   int fd_ = -1;
   std::uint64_t written_ = 0;

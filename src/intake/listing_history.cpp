@@ -31,10 +31,8 @@ void ListingHistory::KeepRow(const Cell* cells) {
   if (!complete_) return;
   // A record: the colour of the blanks that end the row, the number of
   // cells before them, and those cells as they are (a character and a
-  // colour each). Built on the stack with one copy: this runs for every row
-  // a listing scrolls.
+  // colour each).
   static_assert(sizeof(Cell) == 2);
-  char record[2 + sizeof(Cell) * kCols];
   const Cell blank{' ', cells[kCols - 1].attr};
   // The blanks at the end, four cells at a time, then one at a time.
   const Cell four_blanks[4] = {blank, blank, blank, blank};
@@ -42,10 +40,11 @@ void ListingHistory::KeepRow(const Cell* cells) {
   while (used >= 4 && std::memcmp(cells + used - 4, four_blanks, sizeof four_blanks) == 0)
     used -= 4;
   while (used > 0 && cells[used - 1] == blank) --used;
+  const std::size_t cell_bytes = sizeof(Cell) * static_cast<std::size_t>(used);
+  char* record = Room(2 + cell_bytes);
   record[0] = static_cast<char>(blank.attr);
   record[1] = static_cast<char>(used);
-  std::memcpy(record + 2, cells, sizeof(Cell) * static_cast<std::size_t>(used));
-  Keep(std::string_view(record, 2 + sizeof(Cell) * static_cast<std::size_t>(used)));
+  std::memcpy(record + 2, cells, cell_bytes);
 }
 
 void ListingHistory::KeepLine(const ScreenLine& line) {
@@ -53,7 +52,7 @@ void ListingHistory::KeepLine(const ScreenLine& line) {
   // A record: the colour of the blanks behind the line, kLineRecord, the
   // colours and sizes of the line and its bytes. Most rows of a listing
   // leave the screen as lines; their cells are laid when they are read.
-  char record[kLineHead + ScreenLine::kMaxBytes];
+  char* record = Room(kLineHead + line.size);
   record[0] = static_cast<char>(line.fill);
   record[1] = static_cast<char>(kLineRecord);
   record[2] = static_cast<char>(line.start);
@@ -62,25 +61,45 @@ void ListingHistory::KeepLine(const ScreenLine& line) {
   record[5] = static_cast<char>(line.lead);
   record[6] = static_cast<char>(line.size);
   std::memcpy(record + kLineHead, line.bytes, line.size);
-  Keep(std::string_view(record, kLineHead + line.size));
 }
 
-void ListingHistory::Keep(std::string_view bytes) {
+char* ListingHistory::Room(std::size_t size) {
+  // The records are gathered in a block written with one write of its own:
+  // this runs for every row a listing scrolls.
+  if (block_used_ >= kBlockFull) Flush();
   // Every kRowsPerOffset-th row's offset is noted: a row is found from
   // the one before it that was noted, each record telling its own length.
-  const bool noted = rows_ % kRowsPerOffset == 0;
-  char offset[kOffsetSize];
-  std::memcpy(offset, &kept_bytes_, kOffsetSize);
-  const bool kept = !FailureOf([&] {
-                       if (noted) offsets_.Append(std::string_view(offset, kOffsetSize));
-                       cells_.Append(bytes);
-                     }).has_value();
-  if (!kept) {
-    complete_ = false;
-    return;
+  if (rows_ % kRowsPerOffset == 0) {
+    char offset[kOffsetSize];
+    std::memcpy(offset, &kept_bytes_, kOffsetSize);
+    block_offsets_.append(offset, kOffsetSize);
   }
-  kept_bytes_ += bytes.size();
+  char* record = block_.get() + block_used_;
+  block_used_ += size;
+  kept_bytes_ += size;
   ++rows_;
+  return record;
+}
+
+void ListingHistory::Flush() {
+  if (block_used_ == 0 && block_offsets_.empty()) return;
+  // The block goes to the file as it stands when it fills the spool's
+  // buffer; a last, partial one through the buffer.
+  const bool written = !FailureOf([this] {
+                          offsets_.Append(block_offsets_);
+                          cells_.Append(std::string_view(block_.get(), block_used_));
+                        }).has_value();
+  if (written) {
+    rows_written_ = rows_;
+    bytes_written_ = kept_bytes_;
+  } else {
+    // The rows of the block are not kept, nor any after them.
+    complete_ = false;
+    rows_ = rows_written_;
+    kept_bytes_ = bytes_written_;
+  }
+  block_used_ = 0;
+  block_offsets_.clear();
 }
 
 uint64_t ListingHistory::NotedOffset(uint64_t index) {
@@ -91,6 +110,7 @@ uint64_t ListingHistory::NotedOffset(uint64_t index) {
 }
 
 std::vector<ScreenModel::Row> ListingHistory::ReadRows(uint64_t first, std::size_t count) {
+  Flush();
   std::vector<ScreenModel::Row> rows;
   if (first >= rows_) return rows;
   count = static_cast<std::size_t>(std::min<uint64_t>(count, rows_ - first));

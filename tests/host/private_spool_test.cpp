@@ -49,7 +49,10 @@ TEST_F(PrivateSpoolTest, ReadsBackAcrossFileAndBuffer) {
   // Pieces of every size up to past the buffer, so that reads cross the
   // line between what is written out and what is still buffered.
   for (int i = 0; i < 400; ++i) {
-    const std::string piece(static_cast<std::size_t>(i * 37 % 1000 + (i == 200 ? 70000 : 0)),
+    // Pieces as large as the buffer (64 KiB) and larger go to the file as
+    // they stand, with buffered bytes before them or none.
+    const std::size_t large = i == 200 ? 70000 : i == 201 ? 65536 : i == 300 ? 65535 : 0;
+    const std::string piece(large > 0 ? large : static_cast<std::size_t>(i * 37 % 1000),
                             static_cast<char>('a' + i % 26));
     spool.Append(piece);
     expected += piece;
@@ -60,6 +63,10 @@ TEST_F(PrivateSpoolTest, ReadsBackAcrossFileAndBuffer) {
                            std::uint64_t{expected.size() + 3}}) {
     spool.ReadAt(at, 100, out);
     EXPECT_EQ(out, at < expected.size() ? expected.substr(at, 100) : "") << at;
+  }
+  for (std::uint64_t at = 0; at < expected.size(); at += 4000) {
+    spool.ReadAt(at, 4096, out);
+    ASSERT_EQ(out, expected.substr(at, 4096)) << at;
   }
   int pipe_fds[2];
   ASSERT_EQ(::pipe(pipe_fds), 0);

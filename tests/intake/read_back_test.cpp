@@ -128,9 +128,11 @@ class ReadBackTest : public ::testing::Test {
 
 TEST_F(ReadBackTest, RowsComeBackAsTheyWereKept) {
   ListingHistory history;
-  // Every third row is kept as the line written into it.
+  // Every third row is kept as the line written into it. The rows fill
+  // several of the blocks the history writes at a time.
+  constexpr int kKept = 3000;
   const auto expected = [](int n) { return n % 3 == 1 ? LaidLine(n) : MadeRow(n); };
-  for (int n = 0; n < 300; ++n) {
+  for (int n = 0; n < kKept; ++n) {
     if (n % 3 == 1) {
       history.KeepLine(MadeLine(n));
     } else {
@@ -138,7 +140,7 @@ TEST_F(ReadBackTest, RowsComeBackAsTheyWereKept) {
       history.KeepRow(row.data());
     }
   }
-  EXPECT_EQ(history.rows(), 300u);
+  EXPECT_EQ(history.rows(), static_cast<uint64_t>(kKept));
   EXPECT_TRUE(history.complete());
   // Nothing of them can be seen in the folder: the files have no name.
   EXPECT_TRUE(std::filesystem::is_empty(tmp_));
@@ -147,8 +149,9 @@ TEST_F(ReadBackTest, RowsComeBackAsTheyWereKept) {
     std::size_t count;
     std::size_t expected;
   };
-  for (const Case& c : {Case{0, 23, 23}, Case{150, 1, 1}, Case{290, 23, 10}, Case{299, 5, 1},
-                        Case{300, 5, 0}, Case{0, 300, 300}}) {
+  for (const Case& c : {Case{0, 23, 23}, Case{150, 1, 1}, Case{1500, 64, 64},
+                        Case{kKept - 10, 23, 10}, Case{kKept - 1, 5, 1}, Case{kKept, 5, 0},
+                        Case{0, kKept, kKept}}) {
     SCOPED_TRACE(c.first);
     const std::vector<ScreenModel::Row> rows = history.ReadRows(c.first, c.count);
     ASSERT_EQ(rows.size(), c.expected);

@@ -44,6 +44,9 @@ constexpr int kCopy = 2;
 }  // namespace
 
 void WrittenCopyCheck::Start() {
+  // A check whose thread could not be had lost its source with it, and can
+  // never give a verdict.
+  if (!source_) Raise(Condition::kOutOfStringSpace);
   try {
     thread_ = std::thread(&WrittenCopyCheck::Compare, this, std::move(source_));
   } catch (const std::system_error&) {
@@ -77,6 +80,7 @@ SameProgramVerdict WrittenCopyCheck::Verdict() {
     thread_.join();
   } else {
     // The whole copy is in the feed: the check is made here.
+    if (!source_) Raise(Condition::kOutOfStringSpace);
     Compare(std::move(source_));
   }
   if (failure_) std::rethrow_exception(failure_);

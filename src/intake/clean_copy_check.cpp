@@ -23,10 +23,6 @@ class CheckingTap final : public WriteTap {
 
 }  // namespace
 
-LineSource FileTableLines(FileTable& files, int number) {
-  return LineSource(files, number);
-}
-
 void StartCleanCopyCheck(FileTable& files) {
   if (!files.Staged(kCleanFile)) return;
   files.Tap(kCleanFile, std::make_unique<CheckingTap>(files.OpenAgain(kSourceFile)));

@@ -7,17 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "check/same_program.h"
 #include "traps/whereabouts.h"
 
 namespace strata {
 
 class FileTable;
-
-/// The lines of the file open for reading under a number, read by the
-/// program's reading rules (the ones a run reads), for the same-program check;
-/// a line lying whole in the bytes read in is handed where it stands.
-LineSource FileTableLines(FileTable& files, int number);
 
 /// Starts the check of the staged cleaned copy open as file 2 against the
 /// source open as file 1, read again from its first line: from here on the

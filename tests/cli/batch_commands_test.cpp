@@ -215,6 +215,18 @@ TEST_F(BatchCommandTest, StandardInputIsTheFileStdinBas) {
   EXPECT_EQ(cleaned.status, 0) << cleaned.err;
   EXPECT_NE(cleaned.out.find("\r\n     FOR I = 10 TO 1 STEP -1\r\n"), std::string::npos);
   EXPECT_EQ(HostNames(), std::vector<std::string>{}) << "nothing written beside it";
+  // Saved to a chosen file, the copy is checked against standard input kept
+  // aside, read again while the copy is written (a small copy and one of
+  // many writes).
+  std::string long_program;
+  for (int i = 0; i < 10000; ++i) long_program += "PRINT " + std::to_string(i) + ": X = X + 1\r\n";
+  for (const std::string& program : {std::string(kCountWithoutElse), long_program}) {
+    const ProcessResult to_standard_output = Strata({"clean", "-"}, program);
+    const ProcessResult saved = Strata({"clean", "-", "-o", "saved.new"}, program);
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    EXPECT_TRUE(Read("saved.new") == to_standard_output.out);
+    fs::remove(host_ / "saved.new");
+  }
 
   const ProcessResult checked = Strata({"clean", "--check", "-"}, cleaned.out);
   EXPECT_EQ(checked.status, 0) << checked.err;

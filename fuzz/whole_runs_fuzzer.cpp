@@ -51,10 +51,10 @@ void RunJob(int mode, std::string_view bytes, bool text) {
   rig.keys.Type(text ? std::string(bytes.size() + 8, 'x') : std::string("\r"));
   // The bytes of the cleaned copy as they are written, to say what differs.
   std::string written;
-  rig.files.alter = [&written](std::string_view out) {
+  program.console.files().ChangeWrittenBytes([&written](std::string_view out) {
     written.append(out);
     return std::string(out);
-  };
+  });
 
   RunEnd end = RunEnd::kMenu;
   bool fatal = false;

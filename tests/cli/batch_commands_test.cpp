@@ -271,6 +271,32 @@ TEST_F(BatchCommandTest, ACleanRefusedAsTheMenuRefusesItExitsOneAndSaysWhy) {
   RecordProperty("refused", refused);
 }
 
+TEST_F(BatchCommandTest, ASourceThatChangesUnderTheCheckIsRefusedByEveryJob) {
+  // The check reads the source again. /proc/self/io is a file whose first
+  // line (the bytes the program has read) is another by then: whatever the
+  // cleaner does, the copy is refused, with exit 1, its reason and no copy.
+  if (!fs::is_regular_file("/proc/self/io")) GTEST_SKIP() << "no /proc/self/io";
+  const std::string why = "strata: /proc/self/io: Meaning would change at line 1\n";
+  const std::vector<std::vector<std::string>> jobs = {
+      {"clean", "/proc/self/io", "-o", "io.new"},
+      {"clean", "--comments", "/proc/self/io", "-o", "io.new"},
+      {"clean", "--check", "/proc/self/io"},
+      {"clean", "--diff", "/proc/self/io"},
+  };
+  for (const std::vector<std::string>& job : jobs) {
+    SCOPED_TRACE(job[1]);
+    const ProcessResult result = Strata(job);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, why);
+    EXPECT_EQ(result.out, "");
+    EXPECT_FALSE(fs::exists(host_ / "io.new"));
+  }
+  const ProcessResult formatted = Strata({"format", "/proc/self/io"});
+  EXPECT_EQ(formatted.status, 3);
+  EXPECT_EQ(formatted.err, "strata: /proc/self/io:1: Meaning would change\n");
+  EXPECT_TRUE(fs::is_empty(host_));
+}
+
 TEST_F(BatchCommandTest, AMissingFileIsReportedAndTheOthersAreDone) {
   Write("a.bas", kCount);
   Write("b.bas", "PRINT 1\r\n");

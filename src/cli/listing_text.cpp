@@ -155,9 +155,11 @@ char* WriteShown(std::string_view text, TextEncoding encoding, const Cp437Forms&
 
 }  // namespace
 
+// Kept out of PutLine, where it is called a few times a listing: list --html
+// 128.7 M -> 127.5 M instructions (callgrind, 50,000 lines).
 template <ByteSet kChanged>
-void StreamedText::MakeUnitForm(UnitForm& unit, uint64_t key, const char* bytes,
-                                const Cp437Forms& forms) {
+[[gnu::noinline]] void StreamedText::MakeUnitForm(UnitForm& unit, uint64_t key,
+                                                  const char* bytes, const Cp437Forms& forms) {
   char text[kLeadUnitWidth + 16] = {};
   std::memcpy(text, bytes, kLeadUnitWidth);
   char form[sizeof unit.form + 32];

@@ -3,7 +3,8 @@
 // and remarks holding colons, THEN, ELSE and apostrophes, DATA, labels and
 // line numbers, comment boxes and lines that look like their edges, END IF
 // in other spellings, blank lines, every line end, Ctrl-Z), laid out again
-// as a clean lays them out, and the copy then spoiled at random. Whatever
+// as a clean lays them out (every fourth by the menu's clean job itself),
+// and the copy then spoiled at random. Whatever
 // the copy, the check must say what reading both texts whole says: the
 // same program when their statements are the same one for one (a comment
 // box is nothing), else the source line of the first statement that
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -23,7 +25,12 @@
 #include "check/same_program.h"
 #include "check/statement_stream.h"
 #include "check/written_copy_check.h"
+#include "console/condition.h"
 #include "console/ports.h"
+#include "intake/list_source.h"
+#include "listing/keyword_table.h"
+#include "program.h"
+#include "support/memory_devices.h"
 
 namespace strata {
 namespace {
@@ -216,6 +223,8 @@ struct SourceLine {
   bool is_whole = false;
   std::string label;  // "Start:" or "10"
   std::vector<Statement> statements;
+  /// A comment box of three lines, as a copy cleaned before has them.
+  std::vector<std::string> box;
 };
 
 class Maker {
@@ -280,6 +289,14 @@ class Maker {
   SourceLine Line() {
     SourceLine line;
     const int roll = Pick(rng_, 100);
+    if (roll < 5) {
+      line.box = Chance(rng_, 50) ? std::vector<std::string>{"'\xC9\xCD\xBB", "'\xBA old \xBA",
+                                                              "'\xC8\xCD\xBC"}
+                                  : std::vector<std::string>{"  '\u2554\u2550\u2557",
+                                                              "  '\u2551 old \u2551",
+                                                              "  '\u255A\u2550\u255D"};
+      return line;
+    }
     if (roll < 12) {
       line.is_whole = true;
       line.whole = OneOf<std::string>(
@@ -429,7 +446,7 @@ class Maker {
     }
     const std::size_t at = static_cast<std::size_t>(Pick(rng_, static_cast<int>(lines.size())));
     std::string& line = lines[at];
-    switch (Pick(rng_, 12)) {
+    switch (Pick(rng_, 13)) {
       case 0:
         lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
         break;
@@ -501,6 +518,16 @@ class Maker {
       case 10:
         line.insert(0, "\t");
         break;
+      case 11: {
+        // A line made a remark, or a remark's apostrophe taken away.
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start != std::string::npos && line[start] == '\'') {
+          line.erase(start, 1);
+        } else {
+          line.insert(start == std::string::npos ? 0 : start, "'");
+        }
+        break;
+      }
       default: {
         // Letter case changed somewhere.
         for (char& c : line) {
@@ -530,6 +557,29 @@ struct Pair {
   std::string copy;
 };
 
+/// The copy a clean job of the menu (3 with comment boxes, 4 without)
+/// saves of the source, if it saves one.
+std::optional<std::string> CleanedByTheProgram(const std::string& source, int mode) {
+  testing::Rig rig;
+  Program& program = rig.program;
+  FillKeywordTable(program.keywords);
+  program.modes.RunMode = static_cast<int16_t>(mode);
+  program.modes.PrinterFlag = 0;
+  program.modes.CleanFlag = 1;
+  program.modes.CommentFlag = mode == 3 ? 1 : 0;
+  rig.files.Store("P.BAS", source);
+  rig.keys.Type("P\r");
+  rig.keys.Type(std::string(source.size() + 8, 'x'));
+  try {
+    ListSource(program);
+  } catch (const Failure&) {
+    return std::nullopt;
+  } catch (const testing::OutOfKeys&) {
+    return std::nullopt;
+  }
+  return rig.files.Load("P.NEW");
+}
+
 /// The source and its copy made from a seed. Some pairs are led by many
 /// lines alike, so that the check of the written copy runs on its thread.
 Pair MakePair(uint32_t seed) {
@@ -547,14 +597,25 @@ Pair MakePair(uint32_t seed) {
     }
   }
   for (const SourceLine& line : lines) {
+    if (!line.box.empty()) {
+      source_lines.insert(source_lines.end(), line.box.begin(), line.box.end());
+      copy_lines.insert(copy_lines.end(), line.box.begin(), line.box.end());
+      continue;
+    }
     source_lines.push_back(maker.WrittenLine(line));
     maker.LaidOutLine(line, copy_lines);
   }
-  for (int k = Pick(rng, 4) - 1; k > 0; --k) maker.Spoil(copy_lines);
   Pair pair;
   pair.source = JoinLines(source_lines, rng, true);
-  pair.copy = JoinLines(copy_lines, rng, Chance(rng, 20));
   if (Chance(rng, 8)) pair.source += OneOf<std::string>(rng, {"\x1a", "\x1a\r\n", "\x1aGOTO 10\r\n"});
+  // Every fourth copy is the program's own, made by a clean job.
+  if (seed % 4 == 0) {
+    if (const std::optional<std::string> cleaned = CleanedByTheProgram(pair.source, 3 + Pick(rng, 2))) {
+      copy_lines = CutLines(*cleaned);
+    }
+  }
+  for (int k = Pick(rng, 4) - 1; k > 0; --k) maker.Spoil(copy_lines);
+  pair.copy = JoinLines(copy_lines, rng, Chance(rng, 20));
   if (Chance(rng, 3)) pair.copy += "\x1a" "BEEP";
   return pair;
 }

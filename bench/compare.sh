@@ -118,7 +118,7 @@ for file in "${programs[@]}"; do
   name=$(basename "$file" .BAS)
   echo
   echo "$(basename "$file"): medians (ms) and ratios"
-  run_rounds "$work/batch-$name" 5 \
+  run_rounds "$work/batch-$name" 10 \
     print "$STRATA print $file -o -" \
     clean "$STRATA clean $file --stdout" \
     clean-boxes "$STRATA clean --comments $file --stdout" \
@@ -138,12 +138,12 @@ for file in "${programs[@]}"; do
   report "$work/pdf-$name" pdf enscript-ps2pdf 0.1667 "pdf / enscript | ps2pdf"
 
   # Clean to NAME.NEW reads back the copy and checks it is the same program.
-  run_rounds "$work/new-$name" 3 \
+  run_rounds "$work/new-$name" 10 \
     new "$STRATA clean $file" \
     stdout "$STRATA clean $file --stdout"
   report "$work/new-$name" new stdout 2 "clean to NAME.NEW / clean --stdout"
 
-  run_rounds "$work/list-$name" 5 \
+  run_rounds "$work/list-$name" 10 \
     print "$STRATA print $file -o -" \
     list "$STRATA list $file" \
     html "$STRATA list --html $file"

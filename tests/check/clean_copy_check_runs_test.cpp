@@ -2,7 +2,8 @@
 // over a program long enough for the check to run on a thread of its own
 // and to fall behind by all its feed holds: however the run ends (the check
 // refusing the copy early or late, the disk filling up, the copy's writing
-// failing, a line too long read from the source, the run given up with the
+// failing, a line too long read from the source or by the check from the
+// copy, the run given up with the
 // check still waiting for bytes), it ends, the earlier NAME.NEW is left as
 // it was and no temporary file stays.
 
@@ -136,6 +137,7 @@ TEST_F(LongCleanRun, AFailureOfTheCopyOrTheSourceMidWayEndsTheRunAndItsCheck) {
     std::optional<std::size_t> room;  // the disk's room for bytes
     int raise_at = 0;                 // the write that fails (0: none)
     std::string last_line;            // the source's last line
+    bool long_line_written = false;   // a line too long for a text goes to the copy
   };
   const std::vector<Case> cases = {
       {"the disk full at once", 0, 0, ""},
@@ -146,6 +148,7 @@ TEST_F(LongCleanRun, AFailureOfTheCopyOrTheSourceMidWayEndsTheRunAndItsCheck) {
       {"a later write fails", std::nullopt, 4, ""},
       {"a line too long at the end of the source", std::nullopt, 0,
        std::string(40000, 'A') + "\r\n"},
+      {"a line too long in the copy, for the check to read", std::nullopt, 0, "", true},
   };
   for (const Case& c : cases) {
     for (int mode : {3, 4}) {
@@ -153,6 +156,7 @@ TEST_F(LongCleanRun, AFailureOfTheCopyOrTheSourceMidWayEndsTheRunAndItsCheck) {
       int writes = 0;
       rig.program.console.files().ChangeWrittenBytes([&](std::string_view bytes) {
         if (++writes == c.raise_at) Raise(Condition::kDiskFull);
+        if (c.long_line_written && writes == 2) return std::string(40000, 'Y') + "\r\n" + std::string(bytes);
         return std::string(bytes);
       });
       rig.files.room.reset();
@@ -162,8 +166,11 @@ TEST_F(LongCleanRun, AFailureOfTheCopyOrTheSourceMidWayEndsTheRunAndItsCheck) {
       const Outcome outcome = Run(mode, source);
       rig.files.room.reset();
       EXPECT_FALSE(outcome.out_of_keys);
-      EXPECT_TRUE(outcome.fatal || !outcome.not_saved.empty());
-      EXPECT_EQ(outcome.not_saved.find("Meaning"), std::string::npos) << outcome.not_saved;
+      // A full disk is told on row 23; a line too long for a text ends the
+      // program with its report, as reading the copy back after the run did.
+      const bool too_long = c.long_line_written || !c.last_line.empty();
+      EXPECT_EQ(outcome.fatal, too_long);
+      EXPECT_EQ(outcome.not_saved, too_long ? "" : "Disk full");
       ExpectNothingChanged();
     }
   }

@@ -3,7 +3,8 @@
 // and remarks holding colons, THEN, ELSE and apostrophes, DATA, labels and
 // line numbers, comment boxes and lines that look like their edges, END IF
 // in other spellings, blank lines, every line end, Ctrl-Z), laid out again
-// as a clean lays them out (every fourth by the menu's clean job itself),
+// as a clean lays them out (every fourth by the menu's clean job itself,
+// every eighth by the formatter's),
 // and the copy then spoiled at random. Whatever
 // the copy, the check must say what reading both texts whole says: the
 // same program when their statements are the same one for one (a comment
@@ -27,6 +28,7 @@
 #include "check/written_copy_check.h"
 #include "console/condition.h"
 #include "console/ports.h"
+#include "host/stream_ports.h"
 #include "intake/list_source.h"
 #include "listing/keyword_table.h"
 #include "program.h"
@@ -580,6 +582,34 @@ std::optional<std::string> CleanedByTheProgram(const std::string& source, int mo
   return rig.files.Load("P.NEW");
 }
 
+/// The formatter's copy of the source: the clean job's (3 or 4) with the
+/// blank lines kept and LF line ends, if the run finishes with one.
+std::optional<std::string> FormattedByTheProgram(const std::string& source, int mode) {
+  testing::Rig rig;
+  Program& program = rig.program;
+  FillKeywordTable(program.keywords);
+  program.modes.RunMode = static_cast<int16_t>(mode);
+  program.modes.CleanFlag = 1;
+  program.modes.CommentFlag = mode == 3 ? 1 : 0;
+  rig.files.Store("P.BAS", source);
+  rig.keys.Type(std::string(source.size() + 8, 'x'));
+  std::string copy;
+  RunRequest request;
+  request.source_name = "P.BAS";
+  request.clean_output = std::make_unique<MemoryOutputFile>(copy);
+  request.keep_blank_lines = true;
+  request.lf_line_ends = true;
+  try {
+    const RunOutcome outcome = ListFile(program, std::move(request));
+    if (!outcome.finished || !outcome.clean_failure.empty()) return std::nullopt;
+  } catch (const Failure&) {
+    return std::nullopt;
+  } catch (const testing::OutOfKeys&) {
+    return std::nullopt;
+  }
+  return copy;
+}
+
 /// The source and its copy made from a seed. Some pairs are led by many
 /// lines alike, so that the check of the written copy runs on its thread.
 Pair MakePair(uint32_t seed) {
@@ -608,9 +638,13 @@ Pair MakePair(uint32_t seed) {
   Pair pair;
   pair.source = JoinLines(source_lines, rng, true);
   if (Chance(rng, 8)) pair.source += OneOf<std::string>(rng, {"\x1a", "\x1a\r\n", "\x1aGOTO 10\r\n"});
-  // Every fourth copy is the program's own, made by a clean job.
-  if (seed % 4 == 0) {
-    if (const std::optional<std::string> cleaned = CleanedByTheProgram(pair.source, 3 + Pick(rng, 2))) {
+  // Every fourth copy is the program's own, made by a clean job, and every
+  // eighth the formatter's.
+  if (seed % 4 == 0 || seed % 8 == 2) {
+    const int mode = 3 + Pick(rng, 2);
+    if (const std::optional<std::string> cleaned = seed % 4 == 0
+                                                       ? CleanedByTheProgram(pair.source, mode)
+                                                       : FormattedByTheProgram(pair.source, mode)) {
       copy_lines = CutLines(*cleaned);
     }
   }

@@ -32,6 +32,7 @@
 #include "intake/list_source.h"
 #include "listing/keyword_table.h"
 #include "program.h"
+#include "support/corpus.h"
 #include "support/memory_devices.h"
 
 namespace strata {
@@ -690,6 +691,34 @@ std::string Shown(std::string_view text) {
   return out;
 }
 
+/// Whether the check, and the check of the copy as written (in writes of
+/// sizes from the seed, the source read in pieces), say what reading both
+/// texts whole says; a failure is reported (the texts shown in part).
+bool JudgedAsReadWhole(const Pair& pair, uint32_t seed, const SameProgramVerdict& expected) {
+  const SameProgramVerdict whole = CompareProgramTexts(pair.source, pair.copy);
+  WrittenCopyCheck check(std::make_unique<PiecemealInput>(pair.source, seed));
+  Rng rng(seed);
+  for (std::size_t at = 0; at < pair.copy.size();) {
+    const std::size_t n = 1 + (std::size_t{1} << Pick(rng, 18)) % (pair.copy.size() - at);
+    check.Take(std::string_view(pair.copy).substr(at, n));
+    at += n;
+  }
+  const SameProgramVerdict written = check.Verdict();
+  const bool right = whole.same == expected.same && written.same == expected.same &&
+                     (expected.same || (whole.source_line == expected.source_line &&
+                                        written.source_line == expected.source_line &&
+                                        written.detail == whole.detail));
+  if (right) return true;
+  ADD_FAILURE() << "seed " << seed << ": read whole "
+                << (expected.same ? "same" : "line " + std::to_string(expected.source_line))
+                << ", the check " << (whole.same ? "same" : "line " + std::to_string(whole.source_line))
+                << " (" << whole.detail << "), as written "
+                << (written.same ? "same" : "line " + std::to_string(written.source_line))
+                << "\nsource:\n" << Shown(pair.source).substr(0, 3000) << "\ncopy:\n"
+                << Shown(pair.copy).substr(0, 3000);
+  return false;
+}
+
 TEST(SameProgramProperty, TheCheckSaysWhatReadingBothTextsWholeSays) {
   int failures = 0;
   int same = 0;
@@ -697,34 +726,43 @@ TEST(SameProgramProperty, TheCheckSaysWhatReadingBothTextsWholeSays) {
     const Pair pair = MakePair(seed);
     const SameProgramVerdict expected = ReadWhole(pair.source, pair.copy);
     if (expected.same) ++same;
-
-    const SameProgramVerdict whole = CompareProgramTexts(pair.source, pair.copy);
-    // The copy as written, in writes of sizes from the seed.
-    WrittenCopyCheck check(std::make_unique<PiecemealInput>(pair.source, seed));
-    Rng rng(seed);
-    for (std::size_t at = 0; at < pair.copy.size();) {
-      const std::size_t n = 1 + (std::size_t{1} << Pick(rng, 18)) % (pair.copy.size() - at);
-      check.Take(std::string_view(pair.copy).substr(at, n));
-      at += n;
-    }
-    const SameProgramVerdict written = check.Verdict();
-    const bool right = whole.same == expected.same && written.same == expected.same &&
-                       (expected.same || (whole.source_line == expected.source_line &&
-                                          written.source_line == expected.source_line &&
-                                          written.detail == whole.detail));
-    if (right) continue;
-    ++failures;
-    ADD_FAILURE() << "seed " << seed << ": read whole "
-                  << (expected.same ? "same" : "line " + std::to_string(expected.source_line))
-                  << ", the check " << (whole.same ? "same" : "line " + std::to_string(whole.source_line))
-                  << " (" << whole.detail << "), as written "
-                  << (written.same ? "same" : "line " + std::to_string(written.source_line))
-                  << "\nsource:\n" << Shown(pair.source).substr(0, 3000) << "\ncopy:\n"
-                  << Shown(pair.copy).substr(0, 3000);
+    if (!JudgedAsReadWhole(pair, seed, expected)) ++failures;
   }
   // The pairs are not all alike: many are the same program, many are not.
   EXPECT_GT(same, 800);
   EXPECT_LT(same, 3200);
+}
+
+TEST(SameProgramProperty, RealProgramsCleanedAndSpoiledAreJudgedAsReadWhole) {
+  // The corpus's programs cleaned by both clean jobs: each copy as saved
+  // (the same program), then spoiled a few times over.
+  STRATA_NEEDS_CORPUS();
+  int failures = 0;
+  int copies = 0;
+  uint32_t seed = 100000;
+  for (const std::string& file : testing::CorpusTextFiles()) {
+    const std::string source = testing::ReadHostFile(testing::CorpusPath(file));
+    for (int mode : {3, 4}) {
+      const std::optional<std::string> cleaned = CleanedByTheProgram(source, mode);
+      if (!cleaned) continue;
+      ++copies;
+      SCOPED_TRACE(file + ", job " + std::to_string(mode));
+      for (int k = 0; k < 6 && failures < 5; ++k) {
+        Maker maker(++seed);
+        std::vector<std::string> lines = CutLines(*cleaned);
+        for (int spoils = k == 0 ? 0 : 1 + Pick(maker.rng(), 2); spoils > 0; --spoils) {
+          maker.Spoil(lines);
+        }
+        const Pair pair{source, k == 0 ? *cleaned : JoinLines(lines, maker.rng(), false)};
+        const SameProgramVerdict expected = ReadWhole(pair.source, pair.copy);
+        if (k == 0) {
+          EXPECT_TRUE(expected.same) << "the copy as saved";
+        }
+        if (!JudgedAsReadWhole(pair, seed, expected)) ++failures;
+      }
+    }
+  }
+  EXPECT_GT(copies, 100);
 }
 
 }  // namespace

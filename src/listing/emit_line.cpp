@@ -68,6 +68,16 @@ void FillPage(Emitter& emitter) {
 // drawn behind OldLeadLine so that it never passes the line width.
 void PrintPageHeader(Emitter& emitter) {
   EmitterState& state = emitter.state;
+  if (!emitter.screen().on_screen() && emitter.printer() == nullptr) {
+    // Nothing shows the header (the batch listing): the page counts and its
+    // three lines move the cursor on. list --html 127.5 M -> 126.4 M
+    // instructions (callgrind, 50,000 lines).
+    if (state.PageNumber == INT32_MAX) Raise(Condition::kOverflow);
+    ++state.PageNumber;
+    emitter.screen().MoveOn(3);
+    AddLines(state, 2);
+    return;
+  }
   const int box_width = kLineWidth - Length(emitter.lead.OldLeadLine);
   const std::string page_text = NumberText(state.PageNumber);
   // The title is made in a buffer kept from page to page.
@@ -105,8 +115,14 @@ void PrintPageHeader(Emitter& emitter) {
   // Pages count on past 32767; the header then shows the longer number.
   if (state.PageNumber == INT32_MAX) Raise(Condition::kOverflow);
   ++state.PageNumber;
-  for (const std::string* line : {&frame.top, &frame.middle, &frame.bottom}) {
-    PrintBehindOldLead(emitter, *line, true, false);
+  // The frame's lines move a screen nobody sees on at once: print 102.86 M
+  // -> 102.73 M instructions (callgrind, 50,000 lines).
+  if (emitter.screen().on_screen()) {
+    for (const std::string* line : {&frame.top, &frame.middle, &frame.bottom}) {
+      PrintBehindOldLead(emitter, *line, true, false);
+    }
+  } else {
+    emitter.screen().MoveOn(3);
   }
   if (emitter.printer() != nullptr) {
     for (const std::string* line : {&frame.top, &frame.middle, &frame.bottom}) {

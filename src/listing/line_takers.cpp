@@ -22,14 +22,14 @@ ScreenTaker::ScreenTaker(Console& console, ListingSink* sink)
       emphasis_(ScreenModel::Attribute(kEmphasisColor.foreground, kEmphasisColor.background)),
       listing_(ScreenModel::Attribute(kListingColor.foreground, kListingColor.background)) {}
 
-void ScreenTaker::Take(std::string_view lead, std::string_view text,
-                       TextEncoding text_encoding) {
+void ScreenTaker::TakeShown(std::string_view lead, std::string_view text,
+                            TextEncoding text_encoding) {
   // A line that fills a blank row from its first column stays a line until
   // the row is looked at (ScreenModel::PutListingLine); the others, and
   // those of a screen that is written otherwise, are drawn run by run. The
   // menu's screen job: 212 M to 151 M instructions (bench ScreenJob), 2.14
   // to 1.55 times the print job's time (ScreenJobAgainstPrint).
-  if (on_screen_ && !console_.screen().PutListingLine(lead, text, emphasis_, listing_)) {
+  if (!console_.screen().PutListingLine(lead, text, emphasis_, listing_)) {
     console_.PutText(lead);
     ForEachScreenRun(text, [this, text](const ScreenRun& run) {
       if (run.colour == RunColour::kEmphasis) console_.SetColor(kEmphasisColor);

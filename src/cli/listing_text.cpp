@@ -92,8 +92,8 @@ constexpr ByteSet kHtmlChanged = kTextChanged | ByteSet::Of("&<>\"");
 /// `emphasised` as ForEachScreenRun reads them, and `switch_to(to,
 /// emphasised)` comes behind each pair that a byte follows (the byte behind
 /// a pair is always shown; the colour changes nowhere else). Pre: sixteen
-/// bytes of `kChanged` follow the text, and the room at `to` holds sixteen
-/// bytes more than the text's forms.
+/// zero bytes follow the text, and the room at `to` holds sixteen bytes more
+/// than the text's forms.
 // One pass over a copy of the line, sixteen bytes looked at a step, against
 // finding the ESC pairs first and converting each run from the table: list
 // 141.4 M -> 131.1 M, list --html 148.9 M -> 141.6 M instructions (callgrind,
@@ -108,15 +108,17 @@ char* WriteShown(std::string_view text, TextEncoding encoding, const Cp437Forms&
     // latest the first byte behind the text).
     const auto plain =
         static_cast<std::size_t>(std::countr_zero(ScanBlock<kChanged>(at) | 0x10000U));
-    if (plain > 0) {
-      std::memcpy(to, at, 16);
-      to += plain;
-      at += plain;
-    }
+    // Copied even when none is (the room holds sixteen bytes more): list
+    // --html 122.7 M -> 122.2 M instructions (callgrind, 50,000 lines).
+    std::memcpy(to, at, 16);
+    to += plain;
+    at += plain;
     // An ESC pair, the most of what stops a stretch in a piece, asked for
     // first: list 123.8 M -> 121.3 M, list --html 131.8 M -> 129.4 M
     // instructions (callgrind, 50,000 lines).
-    if (kPairs && *at == kEscape && at < end) {
+    // The byte behind the text is a zero, so an ESC found is inside it: list
+    // --html 124.0 M -> 122.7 M instructions (callgrind, 50,000 lines).
+    if (kPairs && *at == kEscape) {
       // The byte behind an ESC at the end is a zero.
       if constexpr (!std::is_same_v<SwitchTo, NoSwitch>) {
         const char code = at[1];

@@ -64,6 +64,22 @@ void ListingHistory::KeepLine(const ScreenLine& line) {
 }
 
 char* ListingHistory::Room(std::size_t size) {
+  // The first records stay in the memory part, written nowhere.
+  if (in_memory_) {
+    if (memory_bytes_ < kMemoryFull) {
+      if (rows_ % kRowsPerOffset == 0) memory_offsets_.push_back(kept_bytes_);
+      char* record = memory_.get() + memory_bytes_;
+      memory_bytes_ += size;
+      kept_bytes_ += size;
+      ++rows_;
+      return record;
+    }
+    // The part is full: the rows after it go to the file.
+    in_memory_ = false;
+    rows_written_ = rows_;
+    bytes_written_ = kept_bytes_;
+    block_ = std::make_unique_for_overwrite<char[]>(kBlockBytes);
+  }
   // The records are gathered in a block written with one write of its own:
   // this runs for every row a listing scrolls.
   if (block_used_ >= kBlockFull) Flush();
@@ -103,10 +119,27 @@ void ListingHistory::Flush() {
 }
 
 uint64_t ListingHistory::NotedOffset(uint64_t index) {
+  if (index < memory_offsets_.size()) return memory_offsets_[index];
   std::string bytes;
-  offsets_.ReadAt(index * kOffsetSize, kOffsetSize, bytes);
+  offsets_.ReadAt((index - memory_offsets_.size()) * kOffsetSize, kOffsetSize, bytes);
   if (bytes.size() != kOffsetSize) Raise(Condition::kDeviceIoError);
   return OffsetAt(bytes, 0);
+}
+
+void ListingHistory::ReadRecords(uint64_t start, uint64_t end, std::string& out) {
+  out.clear();
+  if (start < memory_bytes_) {
+    const uint64_t stop = std::min(end, memory_bytes_);
+    out.assign(memory_.get() + start, static_cast<std::size_t>(stop - start));
+  }
+  if (end > memory_bytes_) {
+    // The file holds the records after the memory part's.
+    const uint64_t from = std::max(start, memory_bytes_);
+    std::string tail;
+    cells_.ReadAt(from - memory_bytes_, static_cast<std::size_t>(end - from), tail);
+    if (tail.size() != end - from) Raise(Condition::kDeviceIoError);
+    out += tail;
+  }
 }
 
 std::vector<ScreenModel::Row> ListingHistory::ReadRows(uint64_t first, std::size_t count) {
@@ -122,8 +155,7 @@ std::vector<ScreenModel::Row> ListingHistory::ReadRows(uint64_t first, std::size
   const uint64_t end = after_note * kRowsPerOffset < rows_ ? NotedOffset(after_note) : kept_bytes_;
   if (end < start) Raise(Condition::kDeviceIoError);
   std::string records;
-  cells_.ReadAt(start, static_cast<std::size_t>(end - start), records);
-  if (records.size() != end - start) Raise(Condition::kDeviceIoError);
+  ReadRecords(start, end, records);
 
   const auto* in = reinterpret_cast<const uint8_t*>(records.data());
   std::size_t at = 0;

@@ -6,9 +6,13 @@
 #include "intake/read_back.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -157,6 +161,140 @@ TEST_F(ReadBackTest, RowsComeBackAsTheyWereKept) {
     ASSERT_EQ(rows.size(), c.expected);
     for (std::size_t k = 0; k < rows.size(); ++k) {
       EXPECT_EQ(rows[k], expected(static_cast<int>(c.first + k))) << k;
+    }
+  }
+}
+
+/// While it lives, the files of this process can grow no more: every write
+/// to the temporary files is refused, as on a full disk.
+class DiskRefusingWrites {
+ public:
+  DiskRefusingWrites() {
+    ::getrlimit(RLIMIT_FSIZE, &before_);
+    rlimit none = before_;
+    none.rlim_cur = 0;
+    old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &none);
+  }
+  ~DiskRefusingWrites() {
+    ::setrlimit(RLIMIT_FSIZE, &before_);
+    ::signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit before_{};
+  void (*old_handler_)(int) = SIG_DFL;
+};
+
+/// The rows of a history made to end exactly where a case says: one record
+/// is 2 bytes and 2 a cell for a row of cells (the blanks that end it left
+/// out), 7 and 1 a byte for a row kept as a line.
+struct MadeHistory {
+  std::vector<ScreenModel::Row> expected;
+  uint64_t bytes = 0;
+  // The rows whose records start inside the memory part.
+  uint64_t memory_rows = 0;
+
+  void Keep(ListingHistory& history, std::size_t record_size) {
+    const int n = static_cast<int>(expected.size());
+    if (bytes < ListingHistory::kMemoryFull) ++memory_rows;
+    bytes += record_size;
+    if (record_size % 2 == 0 && record_size <= 2 + 2 * 80 && (record_size < 7 || n % 2 == 0)) {
+      // A row of cells with (size - 2) / 2 of them before its blanks.
+      ScreenModel::Row row;
+      row.fill(Cell{' ', static_cast<uint8_t>(0x10 + n % 5)});
+      for (std::size_t col = 0; col < (record_size - 2) / 2; ++col) {
+        row[col] = Cell{static_cast<uint8_t>('A' + (n + col) % 26), static_cast<uint8_t>(0x1F)};
+      }
+      history.KeepRow(row.data());
+      expected.push_back(row);
+      return;
+    }
+    ScreenLine line;
+    line.fill = static_cast<uint8_t>(0x10 + n % 7);
+    line.start = 0x1B;
+    line.emphasis = 0x1F;
+    line.listing = 0x1B;
+    line.size = static_cast<uint8_t>(record_size - 7);
+    line.lead = static_cast<uint8_t>(std::min<int>(line.size, n % 5));
+    for (std::size_t i = 0; i < line.size; ++i) {
+      line.bytes[i] = i < line.lead ? '\xB3' : static_cast<char>('a' + (n + i) % 26);
+    }
+    if (line.size >= line.lead + 4) {
+      line.bytes[line.lead] = '\x1b';
+      line.bytes[line.lead + 1] = 'E';
+    }
+    history.KeepLine(line);
+    ScreenModel::Row row;
+    line.LayInto(row.data());
+    expected.push_back(row);
+  }
+
+  /// Rows until the records end at `end`, the last of them `last` bytes.
+  void KeepUpTo(ListingHistory& history, uint64_t end, std::size_t last) {
+    const uint64_t start = end - last;
+    // No filler of fewer than 7 bytes is left but an even one.
+    while (start - bytes > 167) Keep(history, start - bytes - 162 < 7 ? 150 : 162);
+    if (start > bytes) Keep(history, static_cast<std::size_t>(start - bytes));
+    Keep(history, last);
+  }
+};
+
+TEST_F(ReadBackTest, RowsComeBackAcrossTheEndOfTheMemoryPart) {
+  constexpr uint64_t kFull = ListingHistory::kMemoryFull;
+  struct Case {
+    const char* name;
+    // Where the records end before the rows after them, and the size of
+    // the last of them (no records at all when end is 0).
+    uint64_t end;
+    std::size_t last;
+    int after;
+    // Whether a disk that refuses every write loses the rows after the
+    // memory part: it does once they fill a block of the file.
+    bool refused_loses_rows;
+  };
+  for (const Case& c : {
+           Case{"an empty history", 0, 0, 0, false},
+           Case{"a few rows", 1000, 162, 0, false},
+           Case{"rows ending exactly at the end of the part", kFull, 162, 0, false},
+           Case{"rows ending exactly at the end, a few after", kFull, 162, 30, false},
+           Case{"rows ending exactly at the end, several blocks after", kFull, 2, 3000, true},
+           Case{"rows ending a byte before the end, a row after", kFull - 1, 9, 1, false},
+           Case{"a row straddling the end, a few after", kFull + 100, 162, 30, false},
+           Case{"a line straddling the end, several blocks after", kFull + 3, 167, 1000, true},
+       }) {
+    for (const bool refusing : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (refusing ? ", disk refusing writes" : ""));
+      std::optional<DiskRefusingWrites> full_disk;
+      ListingHistory history;
+      if (refusing) full_disk.emplace();
+      MadeHistory made;
+      if (c.end > 0) made.KeepUpTo(history, c.end, c.last);
+      ASSERT_EQ(made.bytes, c.end);
+      for (int k = 0; k < c.after; ++k) made.Keep(history, k % 3 == 0 ? 2 + 2 * (k % 81) : 7 + k % 161);
+      const bool loses = refusing && c.refused_loses_rows;
+      const uint64_t kept = loses ? made.memory_rows : made.expected.size();
+      EXPECT_EQ(history.complete(), !loses);
+      ASSERT_EQ(history.rows(), kept);
+      EXPECT_TRUE(std::filesystem::is_empty(tmp_));
+      // The whole history, windows of a screen around the end of the memory
+      // part and at the end, and past the end.
+      std::vector<uint64_t> firsts = {0, kept, kept + 5};
+      for (const uint64_t back : {1, 2, 23, 64, 65}) {
+        if (made.memory_rows >= back) firsts.push_back(made.memory_rows - back);
+        if (kept >= back) firsts.push_back(kept - back);
+      }
+      firsts.push_back(made.memory_rows);
+      for (const uint64_t first : firsts) {
+        SCOPED_TRACE(first);
+        const std::size_t count = first == 0 ? made.expected.size() + 5 : 23;
+        const std::vector<ScreenModel::Row> rows = history.ReadRows(first, count);
+        const uint64_t shown = first >= kept ? 0 : std::min<uint64_t>(count, kept - first);
+        ASSERT_EQ(rows.size(), shown);
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+          ASSERT_EQ(rows[k], made.expected[first + k]) << k;
+        }
+      }
     }
   }
 }

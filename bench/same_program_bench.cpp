@@ -55,9 +55,11 @@ const std::vector<CleanedPair>& Pairs(int mode) {
   return out;
 }
 
-void SameProgramCheck(benchmark::State& state) {
+/// Times `check` (the verdict over one pair) over every pair of the mode,
+/// which must all be the same program.
+template <typename Check>
+void TimeOverPairs(benchmark::State& state, int mode, Check check) {
   if (!bench::HaveCorpusFor(state)) return;
-  const int mode = static_cast<int>(state.range(0));
   const std::vector<CleanedPair>& pairs = Pairs(mode);
   if (pairs.empty()) {
     state.SkipWithError("no cleaned copy was made");
@@ -66,7 +68,7 @@ void SameProgramCheck(benchmark::State& state) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     for (const CleanedPair& pair : pairs) {
-      const SameProgramVerdict verdict = CompareProgramTexts(pair.source, pair.copy);
+      const SameProgramVerdict verdict = check(pair);
       if (!verdict.same) {
         state.SkipWithError(verdict.detail.c_str());
         return;
@@ -76,36 +78,27 @@ void SameProgramCheck(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
   state.counters["files"] = static_cast<double>(pairs.size());
+}
+
+void SameProgramCheck(benchmark::State& state) {
+  const int mode = static_cast<int>(state.range(0));
+  TimeOverPairs(state, mode, [](const CleanedPair& pair) {
+    return CompareProgramTexts(pair.source, pair.copy);
+  });
   state.SetLabel(mode == 3 ? "copies with boxes" : "copies");
 }
 
 BENCHMARK(SameProgramCheck)->Arg(4)->Arg(3)->Unit(benchmark::kMillisecond);
 
 void WrittenCopyCheckOnItsThread(benchmark::State& state) {
-  if (!bench::HaveCorpusFor(state)) return;
-  const std::vector<CleanedPair>& pairs = Pairs(4);
-  if (pairs.empty()) {
-    state.SkipWithError("no cleaned copy was made");
-    return;
-  }
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    for (const CleanedPair& pair : pairs) {
-      WrittenCopyCheck check(std::make_unique<TextInputFile>(pair.source));
-      const std::string_view copy = pair.copy;
-      for (std::size_t at = 0; at < copy.size(); at += FileTable::kBufferSize) {
-        check.Take(copy.substr(at, FileTable::kBufferSize));
-      }
-      const SameProgramVerdict verdict = check.Verdict();
-      if (!verdict.same) {
-        state.SkipWithError(verdict.detail.c_str());
-        return;
-      }
-      bytes += pair.source.size() + pair.copy.size();
+  TimeOverPairs(state, 4, [](const CleanedPair& pair) {
+    WrittenCopyCheck check(std::make_unique<TextInputFile>(pair.source));
+    const std::string_view copy = pair.copy;
+    for (std::size_t at = 0; at < copy.size(); at += FileTable::kBufferSize) {
+      check.Take(copy.substr(at, FileTable::kBufferSize));
     }
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(bytes));
-  state.counters["files"] = static_cast<double>(pairs.size());
+    return check.Verdict();
+  });
 }
 
 BENCHMARK(WrittenCopyCheckOnItsThread)->Unit(benchmark::kMillisecond)->UseRealTime();

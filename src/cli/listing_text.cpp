@@ -103,16 +103,28 @@ char* WriteShown(std::string_view text, TextEncoding encoding, const Cp437Forms&
                  bool& emphasised, SwitchTo& switch_to, char* to) {
   const char* at = text.data();
   const char* const end = at + text.size();
+  // The bits of the sixteen bytes from `block` on that are in kChanged, and
+  // bit 16; looked at again only once the text is read past them, not after
+  // every stop: list --html 0.967 / 0.970, list 0.983 of the time (paired
+  // cpu medians, 30 pairs, 300,000 lines); 121.6 M -> 124.5 M instructions.
+  const char* block = at;
+  unsigned changed = ScanBlock<kChanged>(at) | 0x10000U;
   while (at < end) {
+    auto offset = static_cast<std::size_t>(at - block);
+    if (offset >= 16) {
+      block = at;
+      offset = 0;
+      changed = ScanBlock<kChanged>(at) | 0x10000U;
+    }
     // The bytes shown as they are, up to the next one that is not (at the
-    // latest the first byte behind the text).
-    const auto plain =
-        static_cast<std::size_t>(std::countr_zero(ScanBlock<kChanged>(at) | 0x10000U));
+    // latest the first byte behind the text) or the end of the block.
+    const auto plain = static_cast<std::size_t>(std::countr_zero(changed >> offset));
     // Copied even when none is (the room holds sixteen bytes more): list
     // --html 122.7 M -> 122.2 M instructions (callgrind, 50,000 lines).
     std::memcpy(to, at, 16);
     to += plain;
     at += plain;
+    if (at == block + 16) continue;
     // An ESC pair, the most of what stops a stretch in a piece, asked for
     // first: list 123.8 M -> 121.3 M, list --html 131.8 M -> 129.4 M
     // instructions (callgrind, 50,000 lines).

@@ -215,6 +215,13 @@ TEST(StreamedListingTest, PiecesShowAsTheirScreenRuns) {
     lines.emplace_back(b, b);
     lines.emplace_back("", "\x1b" "E" + b + "\x1b" "F" + b + b + std::string(byte % 20, 'a') + b);
   }
+  // A pair, a character of more bytes and an escape at every place of a
+  // step and across its end: the bytes looked at are kept for the next stop.
+  for (std::size_t place = 0; place < 34; ++place) {
+    const std::string a(place, 'a');
+    lines.emplace_back(a, a + "\x1b" "E<\x1b" "F&" + std::string(place % 17, 'b') + "\"\x1b" "E");
+    lines.emplace_back("", a + "\xE2\x95\x91<" + a + "\xC9\x1b" "F\x1b" "E" + a);
+  }
   std::mt19937 random(23);
   const char kBytes[] = {'\x1b', 'E', 'F', 'a', ' ', '\xBA', '\t', '\x07', '<', '"',
                          '&', '\xC3', '\xA9', '\xE2', '\x95', '\x91', '\x7f', '\0'};

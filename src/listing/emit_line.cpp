@@ -64,20 +64,11 @@ void FillPage(Emitter& emitter) {
   emitter.state.LineNumber = 1;
 }
 
-// The framed header with the file name, the date and the page number,
-// drawn behind OldLeadLine so that it never passes the line width.
-void PrintPageHeader(Emitter& emitter) {
+// The framed header of the page about to begin, with the file name, the
+// date and the page number, sized to stand behind OldLeadLine so that it
+// never passes the line width.
+const EmitterState::HeaderFrame& MakeHeaderFrame(Emitter& emitter) {
   EmitterState& state = emitter.state;
-  if (!emitter.screen().on_screen() && emitter.printer() == nullptr) {
-    // Nothing shows the header (the batch listing): the page counts and its
-    // three lines move the cursor on. list --html 127.5 M -> 126.4 M
-    // instructions (callgrind, 50,000 lines).
-    if (state.PageNumber == INT32_MAX) Raise(Condition::kOverflow);
-    ++state.PageNumber;
-    emitter.screen().MoveOn(3);
-    AddLines(state, 2);
-    return;
-  }
   const int box_width = kLineWidth - Length(emitter.lead.OldLeadLine);
   const std::string page_text = NumberText(state.PageNumber);
   // The title is made in a buffer kept from page to page.
@@ -111,21 +102,33 @@ void PrintPageHeader(Emitter& emitter) {
   int position = RoundToInt(box_width / 2 - Length(header) / 2.0);
   if (position < 1) position = 1;
   if (!middle.empty()) Overwrite(middle, position, header);
+  return frame;
+}
+
+// The page's header: made only where the screen or the printer shows it;
+// elsewhere (the batch listing) the page still counts and its three lines
+// move the cursor on (list --html 127.5 M -> 126.4 M instructions,
+// callgrind, 50,000 lines).
+void PrintPageHeader(Emitter& emitter) {
+  EmitterState& state = emitter.state;
+  const bool on_screen = emitter.screen().on_screen();
+  const EmitterState::HeaderFrame* frame =
+      on_screen || emitter.printer() != nullptr ? &MakeHeaderFrame(emitter) : nullptr;
 
   // Pages count on past 32767; the header then shows the longer number.
   if (state.PageNumber == INT32_MAX) Raise(Condition::kOverflow);
   ++state.PageNumber;
   // The frame's lines move a screen nobody sees on at once: print 102.86 M
   // -> 102.73 M instructions (callgrind, 50,000 lines).
-  if (emitter.screen().on_screen()) {
-    for (const std::string* line : {&frame.top, &frame.middle, &frame.bottom}) {
+  if (on_screen) {
+    for (const std::string* line : {&frame->top, &frame->middle, &frame->bottom}) {
       PrintBehindOldLead(emitter, *line, true, false);
     }
   } else {
     emitter.screen().MoveOn(3);
   }
   if (emitter.printer() != nullptr) {
-    for (const std::string* line : {&frame.top, &frame.middle, &frame.bottom}) {
+    for (const std::string* line : {&frame->top, &frame->middle, &frame->bottom}) {
       PrintBehindOldLead(emitter, *line, false, true);
     }
   }
